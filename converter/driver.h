@@ -1,0 +1,3 @@
+#pragma once
+// Runs one conversion from the command line; returns the process exit code.
+int RunConverter(int argc, char** argv);

@@ -1,0 +1,2 @@
+#include "mainform.h"
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) { setWindowTitle("Kestrano v1.25"); }

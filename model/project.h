@@ -1,0 +1,175 @@
+// The project: the one object the editor holds, with its arrays, scalars,
+// view state and the working state shared by the 3D view and the dialogs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct VertexData {
+  float X = 0, Y = 0, Z = 0;
+  int32_t Reserved = 0;
+  uint8_t Selected = 0;
+};
+
+struct TexCoordData {
+  float U = 0, V = 0;
+};
+
+// The game's 3DO primitive codes.
+constexpr int32_t ObjectTypeLine = 0x815;
+constexpr int32_t ObjectTypeFlatPolygon = 0x81B;
+constexpr int32_t ObjectTypeTexturedPolygon = 0x81F;
+
+constexpr int32_t NoTexture = 999;  // TextureIdx, SelectedTexture
+constexpr int32_t NoSelection = 9999;  // SelectedPolygon, SelectedLine, PivotVertex
+
+// One record type for lines, visualization lines and polygons. A polygon is a
+// closed loop: its last VertexIdx entry repeats the first.
+struct ObjectData {
+  int32_t ObjectType = 0;
+  float R = 0, G = 0, B = 0;
+  std::vector<int32_t> VertexIdx;
+  int32_t TextureIdx = 0;
+  std::vector<TexCoordData> TexCoords;
+  std::vector<float> SpareValues;
+  uint8_t Selected = 0;
+
+  // The number of VertexIdx entries, the closing repeat included.
+  int NumVerts() const { return static_cast<int>(VertexIdx.size()); }
+  // Distinct corners of a polygon.
+  int CornerCount() const { return NumVerts() > 0 ? NumVerts() - 1 : 0; }
+  bool Textured() const { return TextureIdx < NoTexture; }
+};
+
+constexpr int32_t DefaultBackColor = 0xDDDDDD;
+
+struct TextureData {
+  std::string Filename;
+  int32_t Transparent = 0;
+  std::string MaskFilename;  // empty: the default mask in the program folder
+  int32_t RepeatValue = 0;   // 0 none, 1 horizontal, 2 vertical, 3 both
+  int32_t BackColor = DefaultBackColor;  // Windows colour value 00BBGGRR
+};
+
+// PolygonIdx and Characteristic always have the same length.
+struct CollVol {
+  std::vector<int32_t> PolygonIdx;
+  std::vector<int32_t> Characteristic;
+  int NumPlanes() const { return static_cast<int>(PolygonIdx.size()); }
+};
+
+struct PlaneData {
+  float A = 0, B = 0, C = 0, D = 0;
+};
+
+// A polygon that gives no plane keeps its place in Planes with a zero normal.
+inline bool PlaneIsValid(const PlaneData& pl) { return pl.A != 0 || pl.B != 0 || pl.C != 0; }
+
+struct GLTextureData {
+  uint32_t ImageName = 0;
+  uint32_t MaskName = 0;
+};
+
+struct Project {
+  // Arrays. The vector's size is the count.
+  std::vector<VertexData> Vertices;
+  std::vector<ObjectData> Lines;
+  std::vector<ObjectData> VisLines;
+  std::vector<ObjectData> Polygons;
+  std::vector<TextureData> Textures;
+  std::vector<GLTextureData> GLTextureNames;
+  std::vector<CollVol> CollisionVolumes;
+  std::vector<PlaneData> Planes;  // derived: rebuilt only by BuildPlanes
+
+  int VertexCount() const { return static_cast<int>(Vertices.size()); }
+  int LineCount() const { return static_cast<int>(Lines.size()); }
+  int VisLineCount() const { return static_cast<int>(VisLines.size()); }
+  int PolygonCount() const { return static_cast<int>(Polygons.size()); }
+  int TextureCount() const { return static_cast<int>(Textures.size()); }
+  int CollisionVolumeCount() const { return static_cast<int>(CollisionVolumes.size()); }
+  int PlaneCount() const { return static_cast<int>(Planes.size()); }
+
+  // Bumped on every add, delete, load and reset of vertices, lines, polygons
+  // or textures. Undo copies remember it and are refused when it moved on,
+  // since their indices may no longer fit.
+  uint64_t StructureRevision = 0;
+  void StructureChanged() { ++StructureRevision; }
+
+  // Project scalars.
+  std::string ProjectFileName = "None";
+  std::string ProjectName;
+  std::string ProjectDescription = "None available";
+  int DisplayClass = 3;
+  bool HasGeometry = false;
+  bool GeometryShown = false;
+  bool ShowVerticesNow = false;
+  int SelectedPolygon = NoSelection;
+  int SelectedLine = NoSelection;
+  int SelectedTexture = 0;
+  std::string AppPath;  // program folder, with a trailing '/'
+  std::string ProductName = "Kestrano";
+  std::string ProductVersion = "v1.25";
+
+  bool HasProjectFile() const { return ProjectFileName != "None"; }
+
+  // View and project-option state.
+  int Zoom = 70;
+  int RotX = 0, RotY = 0, RotZ = 0;
+  int PanX = 0, PanY = 0;
+  std::string BackgroundColorName = "clwhite";
+  std::string VertexColorName = "$00408000";
+  std::string SelVertexColorName = "$004080FF";
+  float BackgroundColorR = 1, BackgroundColorG = 1, BackgroundColorB = 1;
+  float VertexColorR = 0, VertexColorG = 0.6f, VertexColorB = 0;
+  float SelVertexColorR = 1, SelVertexColorG = 0, SelVertexColorB = 0;
+  int VertexDisplaySize = 3;
+  int AxisSize = 10;
+  std::string TrackFolder;
+  std::string AdditionalGPLParams;
+
+  // Bounding box, written by UpdateBounds (and the centre by the centre dialog).
+  float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0, MinZ = 0, MaxZ = 0;
+  float CenterX = 0, CenterY = 0, CenterZ = 0;
+
+  // Working state shared by the 3D view and the dialogs. A pick mode is -1
+  // while active.
+  int LinePickMode = 0, PolygonPickMode = 0, PolygonRepickMode = 0, LineRepickMode = 0,
+      PivotPickMode = 0;
+  int LineFirstVertex = 0, LineSecondVertex = 0, LinePickCount = 0;
+  float LineColorR = 0.5f, LineColorG = 0.5f, LineColorB = 0.5f;
+  float PolygonColorR = 0.5f, PolygonColorG = 0.5f, PolygonColorB = 0.5f;
+  std::vector<int32_t> PickList;
+  int PickCount() const { return static_cast<int>(PickList.size()); }
+  std::vector<TexCoordData> TexCoordWork;
+  int PivotVertex = NoSelection;
+  float OffsetX = 0, OffsetY = 0, OffsetZ = 0;
+  bool OffsetAccepted = false;
+  std::string DXFImportFileName, TextFileName, DXFExportFileName;
+  bool ProjectNameCancelled = false;
+  bool OpenParamPending = false;
+
+  bool AnyPickModeActive() const {
+    return LinePickMode != 0 || PolygonPickMode != 0 || PolygonRepickMode != 0 ||
+           LineRepickMode != 0 || PivotPickMode != 0;
+  }
+  void EndPickModes();
+};
+
+// Recomputes the bounding box and its centre; with no vertices nothing changes.
+void UpdateBounds(Project& p);
+
+// Appends the plane through three vertices. When they give no plane (an index
+// out of range, collinear or coincident corners, non-finite coordinates) it
+// appends a zero plane instead, so Planes[i] still belongs to Polygons[i],
+// and returns false.
+bool AppendPlane(Project& p, int i0, int i1, int i2);
+
+// Rebuilds Planes, one per polygon in order, and returns the indices of the
+// polygons that gave no plane (a polygon with fewer than three corners is one).
+std::vector<int> BuildPlanes(Project& p);
+
+// The model's part of "Close Project" and "Clear All": empties every array but
+// Planes and resets scalars, view state and project options. The caller logs,
+// sets the view's caption, repaints and resets its menu items.
+void ResetProject(Project& p);

@@ -1,0 +1,172 @@
+#include "prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+PromptResponder* g_responder = nullptr;
+QString g_title = QStringLiteral("Kestrano");
+
+// The message texts use a lone CR as line break, which a Qt label ignores.
+QString DisplayText(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+PromptReply Ask(const PromptRequest& rq) { return g_responder->Respond(rq); }
+
+Answer ShowBox(QWidget* parent, PromptKind kind, const QString& caption, const QString& text) {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = kind;
+    rq.caption = caption;
+    rq.text = text;
+    return Ask(rq).answer;
+  }
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (kind) {
+    case PromptKind::YesNo:
+      buttons = QMessageBox::Yes | QMessageBox::No;
+      icon = QMessageBox::Question;
+      break;
+    case PromptKind::YesNoCancel:
+      buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      icon = QMessageBox::Question;
+      break;
+    case PromptKind::Error:
+      icon = QMessageBox::Critical;
+      break;
+    default:
+      break;
+  }
+  QMessageBox box(icon, caption, DisplayText(text), buttons, parent);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      return kind == PromptKind::YesNoCancel ? Answer::Cancel : Answer::Ok;
+  }
+}
+
+}  // namespace
+
+void SetPromptResponder(PromptResponder* responder) { g_responder = responder; }
+PromptResponder* CurrentPromptResponder() { return g_responder; }
+
+void SetApplicationTitle(const QString& title) {
+  g_title = title;
+  if (qApp) QApplication::setApplicationDisplayName(title);
+}
+QString ApplicationTitle() { return g_title; }
+
+void ShowMessage(QWidget* parent, const QString& text) {
+  ShowBox(parent, PromptKind::Message, g_title, text);
+}
+
+void ShowError(QWidget* parent, const QString& text) {
+  ShowBox(parent, PromptKind::Error, g_title, text);
+}
+
+Answer AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
+  return ShowBox(parent, PromptKind::YesNo, caption.isEmpty() ? g_title : caption, text);
+}
+
+Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
+  return ShowBox(parent, PromptKind::YesNoCancel, caption.isEmpty() ? g_title : caption, text);
+}
+
+void Beep() {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = PromptKind::Beep;
+    Ask(rq);
+    return;
+  }
+  QApplication::beep();
+}
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = PromptKind::Folder;
+    rq.caption = caption;
+    rq.initial = start;
+    PromptReply r = Ask(rq);
+    return r.answer == Answer::Cancel ? QString() : r.path;
+  }
+  return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
+QColor ChooseColor(QWidget* parent, const QColor& initial) {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = PromptKind::Color;
+    rq.color = initial;
+    PromptReply r = Ask(rq);
+    return r.answer == Answer::Cancel ? QColor() : r.color;
+  }
+  return QColorDialog::getColor(initial, parent);
+}
+
+QStringList NameFilters(const QString& filter) {
+  // "Name [*.ext]|*.ext" pairs: the name already shows the pattern, but Qt
+  // matches on the text in parentheses, so the pattern is appended that way.
+  QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i].trimmed() + QStringLiteral(" (") + parts[i + 1].trimmed() + QLatin1Char(')');
+  return out;
+}
+
+bool FileDialog::Execute(QWidget* parent) {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = mode_ == Mode::Open ? PromptKind::OpenFile : PromptKind::SaveFile;
+    rq.caption = Title;
+    rq.filter = Filter;
+    rq.filterIndex = FilterIndex;
+    rq.defaultExt = DefaultExt;
+    rq.initial = InitialDir;
+    PromptReply r = Ask(rq);
+    if (r.answer == Answer::Cancel) return false;
+    FileName = r.path;
+    FilterIndex = r.filterIndex > 0 ? r.filterIndex : FilterIndex;
+    return true;
+  }
+  QFileDialog dlg(parent, Title, InitialDir);
+  dlg.setAcceptMode(mode_ == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dlg.setFileMode(mode_ == Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const QStringList filters = NameFilters(Filter);
+  dlg.setNameFilters(filters);
+  if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
+  if (!DefaultExt.isEmpty()) dlg.setDefaultSuffix(DefaultExt);
+  if (!FileName.isEmpty()) dlg.selectFile(FileName);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  FileName = dlg.selectedFiles().first();
+  const int idx = filters.indexOf(dlg.selectedNameFilter());
+  if (idx >= 0) FilterIndex = idx + 1;
+  return true;
+}
+
+void WidgetPrompter::Message(const std::string& text) {
+  ShowMessage(parent_, QString::fromStdString(text));
+}
+Answer WidgetPrompter::YesNo(const std::string& caption, const std::string& text) {
+  return AskYesNo(parent_, QString::fromStdString(caption), QString::fromStdString(text));
+}
+Answer WidgetPrompter::YesNoCancel(const std::string& caption, const std::string& text) {
+  return AskYesNoCancel(parent_, QString::fromStdString(caption), QString::fromStdString(text));
+}
+
+}  // namespace platform

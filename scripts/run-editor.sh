@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs and starts the editor.
+# Arguments are passed on to the editor (a project file to open).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+kestrano_install_missing
+kestrano_build build/release -DCMAKE_BUILD_TYPE=Release -DKESTRANO_TESTS=OFF -DKESTRANO_BENCH=OFF
+exec build/release/bin/Kestrano "$@"

@@ -1,0 +1,35 @@
+# Shared set-up of the two README commands: install what is missing, configure, build.
+# Sourced, not run.
+
+KESTRANO_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libx11-dev
+  libgl1 libglu1-mesa libgl1-mesa-dri libglx-mesa0
+  fontconfig fonts-dejavu-core
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth
+)
+
+kestrano_install_missing() {
+  local missing=()
+  local p
+  for p in "${KESTRANO_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# kestrano_build DIR [cmake options...]
+kestrano_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}

@@ -1,0 +1,49 @@
+#include "scripted_prompts.h"
+
+ScriptedPrompts& ScriptedPrompts::Then(Answer a) {
+  platform::PromptReply r;
+  r.answer = a;
+  replies_.push_back(r);
+  return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::ThenFile(const QString& path, int filterIndex) {
+  platform::PromptReply r;
+  r.answer = Answer::Ok;
+  r.path = path;
+  r.filterIndex = filterIndex;
+  replies_.push_back(r);
+  return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::ThenColor(const QColor& c) {
+  platform::PromptReply r;
+  r.answer = Answer::Ok;
+  r.color = c;
+  replies_.push_back(r);
+  return *this;
+}
+
+platform::PromptReply ScriptedPrompts::Respond(const platform::PromptRequest& request) {
+  requests.push_back(request);
+  if (request.kind == platform::PromptKind::Beep) return {};
+  const bool plain = request.kind == platform::PromptKind::Message ||
+                     request.kind == platform::PromptKind::Error;
+  if (plain) return {};  // OK is the only answer a plain box has
+  if (replies_.empty()) {
+    ++unexpected;
+    platform::PromptReply r;
+    r.answer = Answer::Cancel;
+    return r;
+  }
+  platform::PromptReply r = replies_.front();
+  replies_.pop_front();
+  return r;
+}
+
+QStringList ScriptedPrompts::Texts() const {
+  QStringList out;
+  for (const auto& r : requests)
+    if (r.kind != platform::PromptKind::Beep) out << r.text;
+  return out;
+}

@@ -1,0 +1,36 @@
+// Answers the editor's message boxes and dialogs from a script and records
+// every request, so GUI tests run without modal loops.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "prompts.h"
+
+class ScriptedPrompts : public platform::PromptResponder {
+ public:
+  ScriptedPrompts() : previous_(platform::CurrentPromptResponder()) {
+    platform::SetPromptResponder(this);
+  }
+  ~ScriptedPrompts() override { platform::SetPromptResponder(previous_); }
+  ScriptedPrompts(const ScriptedPrompts&) = delete;
+  ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+  // Queue the reply to the next request.
+  ScriptedPrompts& Then(Answer a);
+  ScriptedPrompts& ThenFile(const QString& path, int filterIndex = 0);
+  ScriptedPrompts& ThenColor(const QColor& c);
+
+  platform::PromptReply Respond(const platform::PromptRequest& request) override;
+
+  // Every request seen, beeps included.
+  std::vector<platform::PromptRequest> requests;
+  // Requests that found no scripted reply (answered Cancel, or OK for a message).
+  int unexpected = 0;
+  // Texts of every message-kind request, in order.
+  QStringList Texts() const;
+
+ private:
+  std::deque<platform::PromptReply> replies_;
+  platform::PromptResponder* previous_;
+};
