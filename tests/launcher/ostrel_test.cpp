@@ -1,0 +1,193 @@
+#include "ostrel_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "scripted_prompts.h"
+#include "standin_program.h"
+
+namespace {
+
+TEST(OstrelArguments, AreReadAsTheyCome) {
+  struct Case {
+    QStringList arguments;
+    QString gameParameters;
+  };
+  const QStringList three = {"/e/Kestrano", "/p/ab.3dp", "/g/gpl.exe"};
+  const Case cases[] = {
+      {three + QStringList{"abc"}, "-ko\"abc\""},
+      {three + QStringList{""}, ""},
+      {three, ""},
+      {three + QStringList{"x y", "fifth"}, "-ko\"x y\""},
+  };
+  ScriptedPrompts prompts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join('|').toStdString());
+    TOstrelForm form(c.arguments);
+    EXPECT_FALSE(form.Ending());
+    EXPECT_EQ(form.EditorExePath, three[0]);
+    EXPECT_EQ(form.ProjectFilePath, three[1]);
+    EXPECT_EQ(form.GameExePath, three[2]);
+    EXPECT_EQ(form.GameParameters, c.gameParameters);
+  }
+  TOstrelForm two({"/e/Kestrano", "/p/ab.3dp"});
+  EXPECT_TRUE(two.GameExePath.isEmpty());
+  EXPECT_TRUE(prompts.requests.empty());
+}
+
+TEST(OstrelArguments, NoneEndsTheProgramWithItsMessage) {
+  ScriptedPrompts prompts;
+  TOstrelForm form({});
+  EXPECT_TRUE(form.Ending());
+  EXPECT_EQ(prompts.Texts(),
+            QStringList{"This program is exclusively used to start GPL from within Kestrano.\r"
+                        "It can't be used as a standalone.\r\rNow exiting...."});
+}
+
+TEST(OstrelCaption, IsTheCapitalisedProgramName) {
+  EXPECT_EQ(MessageCaption("/opt/kestrano/ostrel"), "Ostrel");
+  EXPECT_EQ(MessageCaption("/x/OSTREL.EXE"), "Ostrel");
+}
+
+class OstrelRun : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteStandIn(editor_); }
+  QString Game(const QString& name, const StandInOptions& options = {}) {
+    return folder_.Add(name, options);
+  }
+  QString WindowsGame() {
+    WriteWindowsProgram(dir_ + "/gpl.exe", false);
+    return dir_ + "/gpl.exe";
+  }
+
+  QTemporaryDir tmp_;
+  StandInFolder folder_{tmp_.path()};
+  const QString dir_ = folder_.path();
+  const QString editor_ = dir_ + "/Kes trano $(id)";
+  const QString project_ = dir_ + "/my 'proj' \"x\";$(touch injected).3dp";
+};
+
+const QString HostileParameter = "a b \"c\" ;$(touch injected) 'd' `id`";
+
+TEST_F(OstrelRun, StartsTheGameThenTheEditorWithOneArgumentEach) {
+  const QString game = Game("G P L;$(x)'\".sh", {false, "exit 3"});
+  ScriptedPrompts prompts;
+  TOstrelForm form({editor_, project_, game, HostileParameter});
+  form.FormShow();
+  EXPECT_TRUE(form.Ending());
+  EXPECT_TRUE(prompts.requests.empty());
+
+  const auto gameRun = ReadStandInRecord(game);
+  ASSERT_TRUE(gameRun);
+  EXPECT_EQ(gameRun->arguments, QStringList{"-ko\"" + HostileParameter + "\""});
+  EXPECT_EQ(gameRun->folder, QDir(QDir::currentPath()).canonicalPath());
+  const auto editorRun = WaitForStandIn(editor_);
+  ASSERT_TRUE(editorRun);
+  EXPECT_EQ(editorRun->arguments, QStringList{project_});
+
+  const QString g = QFileInfo(game).fileName(), e = QFileInfo(editor_).fileName();
+  EXPECT_EQ(OrderLog(dir_), (QStringList{g + " start", g + " end", e + " start", e + " end"}));
+  EXPECT_FALSE(QFileInfo::exists(dir_ + "/injected"));
+}
+
+TEST_F(OstrelRun, GameWithoutParameterGetsNoArguments) {
+  const QStringList extras[] = {{}, {""}};
+  for (const QStringList& extra : extras) {
+    const QString game = Game("gpl");
+    WriteStandIn(editor_);
+    TOstrelForm form(QStringList{editor_, project_, game} + extra);
+    form.FormShow();
+    ASSERT_TRUE(ReadStandInRecord(game));
+    EXPECT_EQ(ReadStandInRecord(game)->arguments, QStringList());
+    EXPECT_TRUE(WaitForStandIn(editor_));
+  }
+}
+
+TEST_F(OstrelRun, WindowsGameRunsThroughWine) {
+  const QString game = WindowsGame();
+  const QString wineDir = tmp_.path() + "/bin";
+  ASSERT_TRUE(QDir().mkpath(wineDir));
+  WriteStandIn(wineDir + "/wine");
+  PathGuard path(wineDir);
+  TOstrelForm form({editor_, project_, game, "abc"});
+  form.FormShow();
+  ASSERT_TRUE(ReadStandInRecord(wineDir + "/wine"));
+  EXPECT_EQ(ReadStandInRecord(wineDir + "/wine")->arguments, (QStringList{game, "-ko\"abc\""}));
+  EXPECT_EQ(WaitForStandIn(editor_)->arguments, QStringList{project_});
+}
+
+TEST_F(OstrelRun, ClosingTheLauncherStartsTheEditorAtOnceAndLeavesTheGameRunning) {
+  const QString game = Game("gpl", {true, {}});
+  TOstrelForm form({editor_, project_, game});
+  // Closed once the game has started; the timer firing also shows that the
+  // wait keeps events flowing.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (QFileInfo::exists(game + ".args")) form.close();
+  });
+  poll.start(10);
+  form.FormShow();
+  poll.stop();
+  EXPECT_TRUE(form.Ending());
+  ASSERT_TRUE(WaitForStandIn(editor_));
+  EXPECT_FALSE(ReadStandInRecord(game));
+  ReleaseStandIn(game);
+  ASSERT_TRUE(WaitForStandIn(game));
+  EXPECT_EQ(OrderLog(dir_), (QStringList{"gpl start", "Kes trano $(id) start", "Kes trano $(id) end", "gpl end"}));
+}
+
+TEST_F(OstrelRun, RefusalsShowTheirMessageAndStartNoEditor) {
+  struct Case {
+    const char* name;
+    QString game;
+    QString message;
+  };
+  const QString notExecutable = dir_ + "/gpl";
+  QFile f(notExecutable);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  const QString noWine = tmp_.path() + "/empty";
+  ASSERT_TRUE(QDir().mkpath(noWine));
+  const Case cases[] = {
+      {"missing", dir_ + "/absent", "GPL not found !"},
+      {"folder", dir_, "GPL not found !"},
+      {"not executable", notExecutable, "Error starting GPL.exe!"},
+      {"Windows game, no wine", WindowsGame(), "Error starting GPL.exe!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrompts prompts;
+    PathGuard path(noWine);
+    TOstrelForm form({editor_, project_, c.game, "abc"});
+    form.FormShow();
+    EXPECT_TRUE(form.Ending());
+    EXPECT_EQ(prompts.Texts(), QStringList{c.message});
+  }
+  // A started editor records itself within milliseconds; give it far longer.
+  QTest::qWait(300);
+  EXPECT_TRUE(OrderLog(dir_).isEmpty());
+}
+
+// The real program: the arguments must survive QApplication, which takes
+// some of its own (-reverse) out of the command line.
+TEST_F(OstrelRun, ProgramPassesItsCommandLineThrough) {
+  const QString game = Game("gpl");
+  QProcess ostrel;
+  ostrel.setProgram(QStringLiteral(KESTRANO_BIN_DIR "/ostrel"));
+  ostrel.setArguments({editor_, project_, game, "-reverse", "-style"});
+  ostrel.setProcessChannelMode(QProcess::ForwardedChannels);
+  ostrel.start();
+  ASSERT_TRUE(ostrel.waitForFinished(20000));
+  EXPECT_EQ(ostrel.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(ostrel.exitCode(), 0);
+  EXPECT_EQ(ReadStandInRecord(game)->arguments, QStringList{"-ko\"-reverse\""});
+  EXPECT_EQ(WaitForStandIn(editor_)->arguments, QStringList{project_});
+}
+
+}  // namespace

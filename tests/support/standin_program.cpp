@@ -1,0 +1,92 @@
+#include "standin_program.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+constexpr int StandInBoundMs = 20000;  // only reached when something is broken
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+void WriteStandIn(const QString& path, const StandInOptions& options) {
+  QByteArray script =
+      "#!/bin/sh\n"
+      "log=\"${0%/*}/order.log\"\n"
+      "printf '%s start\\n' \"${0##*/}\" >> \"$log\"\n"
+      "printf '%s\\0' \"$(pwd -P)\" \"$#\" \"$@\" > \"$0.args\"\n";
+  if (options.holdUntilReleased)
+    script +=
+        "n=0\n"
+        "while [ ! -e \"$0.release\" ] && [ $n -lt 400 ]; do sleep 0.025; n=$((n+1)); done\n";
+  script +=
+      "printf '%s end\\n' \"${0##*/}\" >> \"$log\"\n"
+      "printf '' > \"$0.done\"\n" +
+      options.tail.toUtf8() + "\n";
+  QFile::remove(path + ".args");
+  QFile::remove(path + ".done");
+  QFile::remove(path + ".release");
+  if (!WriteFile(path, script)) qFatal("cannot write stand-in %s", qPrintable(path));
+  QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
+}
+
+std::optional<StandInRecord> ReadStandInRecord(const QString& path) {
+  if (!QFileInfo::exists(path + ".done")) return std::nullopt;
+  QFile f(path + ".args");
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QList<QByteArray> parts = f.readAll().split('\0');
+  if (parts.size() < 2) return std::nullopt;
+  StandInRecord r;
+  r.folder = QString::fromUtf8(parts[0]);
+  const int count = parts[1].toInt();
+  for (int i = 0; i < count && 2 + i < parts.size(); ++i) r.arguments << QString::fromUtf8(parts[2 + i]);
+  return r;
+}
+
+std::optional<StandInRecord> WaitForStandIn(const QString& path) {
+  if (!QTest::qWaitFor([&] { return QFileInfo::exists(path + ".done"); }, StandInBoundMs))
+    return std::nullopt;
+  return ReadStandInRecord(path);
+}
+
+QStringList OrderLog(const QString& folder) {
+  QFile f(folder + "/order.log");
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void ReleaseStandIn(const QString& path) { WriteFile(path + ".release", {}); }
+
+QString HostileName() { return QStringLiteral("a b 'q' \"dq\" ;x; $(touch injected) `id` \\"); }
+
+void WriteWindowsProgram(const QString& path, bool executable) {
+  if (!WriteFile(path, QByteArray("MZ\x90\0", 4))) qFatal("cannot write %s", qPrintable(path));
+  if (executable) QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+}
+
+StandInFolder::StandInFolder(const QString& parent) : path_(parent + "/" + HostileName()) {
+  if (!QDir().mkpath(path_)) qFatal("cannot make %s", qPrintable(path_));
+}
+
+StandInFolder::~StandInFolder() {
+  for (const QString& p : held_) ReleaseStandIn(p);
+}
+
+QString StandInFolder::Add(const QString& name, const StandInOptions& options) {
+  const QString p = path_ + "/" + name;
+  WriteStandIn(p, options);
+  if (options.holdUntilReleased) held_ << p;
+  return p;
+}
+
+PathGuard::PathGuard(const QString& path) : previous_(qgetenv("PATH")) {
+  qputenv("PATH", QFile::encodeName(path));
+}
+PathGuard::~PathGuard() { qputenv("PATH", previous_); }
