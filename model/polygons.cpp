@@ -1,0 +1,68 @@
+#include "polygons.h"
+
+#include <cstdint>
+
+namespace {
+
+// doomed[i] marks polygon i; its size is the polygon count.
+int DeleteMarkedPolygons(Project& p, const std::vector<uint8_t>& doomed) {
+  const int oldCount = p.PolygonCount();
+  std::vector<int32_t> newIndex(oldCount);
+  int kept = 0;
+  for (int i = 0; i < oldCount; ++i) {
+    if (doomed[i]) {
+      newIndex[i] = -1;
+      continue;
+    }
+    newIndex[i] = kept;
+    if (kept != i) p.Polygons[kept] = std::move(p.Polygons[i]);
+    ++kept;
+  }
+  const int removed = oldCount - kept;
+  if (removed == 0) return 0;
+  p.Polygons.resize(kept);
+
+  std::vector<CollVol> volumes;
+  volumes.reserve(p.CollisionVolumes.size());
+  for (CollVol& cv : p.CollisionVolumes) {
+    CollVol out;
+    bool lostPlane = false;
+    for (size_t j = 0; j < cv.PolygonIdx.size(); ++j) {
+      int32_t idx = cv.PolygonIdx[j];
+      // Entries that named no polygon before keep their value; readers check
+      // the range.
+      if (idx >= 0 && idx < oldCount) {
+        if (newIndex[idx] < 0) {
+          lostPlane = true;
+          continue;
+        }
+        idx = newIndex[idx];
+      }
+      out.PolygonIdx.push_back(idx);
+      if (j < cv.Characteristic.size()) out.Characteristic.push_back(cv.Characteristic[j]);
+    }
+    if (lostPlane && out.PolygonIdx.empty()) continue;
+    volumes.push_back(std::move(out));
+  }
+  p.CollisionVolumes = std::move(volumes);
+
+  p.SelectedPolygon = NoSelection;
+  p.StructureChanged();
+  return removed;
+}
+
+}  // namespace
+
+int DeletePolygons(Project& p, const std::vector<int>& indices) {
+  std::vector<uint8_t> doomed(p.Polygons.size(), 0);
+  for (int i : indices) {
+    if (i >= 0 && i < p.PolygonCount()) doomed[i] = 1;
+  }
+  return DeleteMarkedPolygons(p, doomed);
+}
+
+void DeletePolygon(Project& p, int index) { DeletePolygons(p, {index}); }
+
+void DeleteAllPolygons(Project& p) {
+  DeleteMarkedPolygons(p, std::vector<uint8_t>(p.Polygons.size(), 1));
+}
