@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 kestrano_install_missing
+kestrano_ensure_test_locale
 kestrano_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_SANITIZE=ON
 
 export XDG_RUNTIME_DIR=$(mktemp -d)

@@ -9,6 +9,7 @@ KESTRANO_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  locales
 )
 
 kestrano_install_missing() {
@@ -25,6 +26,15 @@ kestrano_install_missing() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The number-text test also runs under a German locale; make it when missing.
+kestrano_ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE.utf8' && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 2>/dev/null ||
+    echo "Note: locale de_DE.UTF-8 could not be made; the test that needs it is skipped"
 }
 
 # kestrano_build DIR [cmake options...]

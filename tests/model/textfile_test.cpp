@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "temp_folder.h"
+#include "textfile.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(SplitLines, Table) {
+  const struct {
+    const char* text;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r\n\nc", {"a", "b", "", "c"}},
+      {"\r\n", {""}},
+      {"a\n\n", {"a", ""}},
+      {"a\r\r\n", {"a", ""}},
+      {"\n\r", {"", ""}},
+      {"x \t\r\ny", {"x \t", "y"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
+TEST(JoinCrLf, EndsEveryLineTheLastToo) {
+  EXPECT_EQ(JoinCrLf({}), "");
+  EXPECT_EQ(JoinCrLf({"a", ""}), "a\r\n\r\n");
+  const Lines lines = {"one", "", "three"};
+  EXPECT_EQ(SplitLines(JoinCrLf(lines)), lines);
+}
+
+TEST(ReadTextFile, ReadsMixedLineEnds) {
+  TempFolder dir;
+  Put(dir.File("f.txt"), "a\r\nb\nc\rd");
+  Lines lines;
+  std::string error;
+  ASSERT_TRUE(ReadTextFile(dir.File("f.txt"), lines, error)) << error;
+  EXPECT_EQ(lines, (Lines{"a", "b", "c", "d"}));
+}
+
+TEST(ReadTextFile, RefusesMissingFileAndFolder) {
+  TempFolder dir;
+  Lines lines = {"kept"};
+  std::string error;
+  EXPECT_FALSE(ReadTextFile(dir.File("missing.txt"), lines, error));
+  EXPECT_NE(error.find(dir.File("missing.txt")), std::string::npos) << error;
+  EXPECT_FALSE(ReadTextFile(dir.path(), lines, error));
+  EXPECT_EQ(lines, Lines{"kept"});
+}
+
+TEST(WriteFileAtomic, CreatesAndReplaces) {
+  TempFolder dir;
+  const std::string path = dir.File("out.ase");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(path, "first\r\n", error)) << error;
+  EXPECT_EQ(Slurp(path), "first\r\n");
+  ASSERT_TRUE(WriteFileAtomic(path, "", error)) << error;
+  EXPECT_EQ(Slurp(path), "");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out.ase"});
+}
+
+TEST(WriteFileAtomic, KeepsPermissionsOfReplacedFile) {
+  TempFolder dir;
+  const std::string path = dir.File("p.3dp");
+  Put(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(path, "new", error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(WriteFileAtomic, MissingFolderFailsWithMessage) {
+  TempFolder dir;
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(dir.File("no/such/out.txt"), "x", error));
+  EXPECT_NE(error.find("no/such/out.txt"), std::string::npos) << error;
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(WriteFileAtomic, FailedRenameLeavesTargetAndNoTempFile) {
+  TempFolder dir;
+  const std::string target = dir.File("taken");
+  std::filesystem::create_directory(target);
+  Put(target + "/inside", "keep");
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(target, "x", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"taken"});
+  EXPECT_EQ(Slurp(target + "/inside"), "keep");
+}
+
+// A write that stops half-way (here the file size limit; a full disk is the
+// same) must leave the old file as it was.
+TEST(WriteFileAtomic, FailedWriteLeavesOldFileUntouched) {
+  TempFolder dir;
+  const std::string path = dir.File("project.3dp");
+  Put(path, "good old content");
+  rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool ok = WriteFileAtomic(path, std::string(100000, 'x'), error);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(Slurp(path), "good old content");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"project.3dp"});
+}
+
+}  // namespace
