@@ -1,0 +1,74 @@
+#include "binary_io.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace trivex {
+
+void FileSink::Put(const void* data, size_t size) {
+  if (Failed()) return;
+  if (std::fwrite(data, 1, size, file_) != size) Fail(errno);
+}
+
+void FileSink::Seek(int64_t position) {
+  if (Failed()) return;
+  if (std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0) Fail(errno);
+}
+
+void MemorySink::Put(const void* data, size_t size) {
+  if (position_ + size > bytes_.size()) bytes_.resize(position_ + size);
+  std::memcpy(bytes_.data() + position_, data, size);
+  position_ += size;
+}
+
+void MemorySink::Seek(int64_t position) {
+  if (position < 0 || static_cast<uint64_t>(position) > bytes_.size()) {
+    Fail(EINVAL);
+    return;
+  }
+  position_ = static_cast<size_t>(position);
+}
+
+void WriteUInt32(ByteSink& out, uint32_t value) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+  out.Put(bytes, 4);
+}
+
+void WriteInt32(ByteSink& out, int32_t value) { WriteUInt32(out, static_cast<uint32_t>(value)); }
+
+void WriteByte(ByteSink& out, uint8_t value) { out.Put(&value, 1); }
+
+void WriteFloat32(ByteSink& out, double value) {
+  WriteUInt32(out, std::bit_cast<uint32_t>(static_cast<float>(value)));
+}
+
+void ByteReader::Seek(size_t position) {
+  if (position > bytes_.size()) {
+    throw MalformedFile("offset " + std::to_string(position) + " lies past the end (" +
+                        std::to_string(bytes_.size()) + " bytes)");
+  }
+  position_ = position;
+}
+
+std::span<const uint8_t> ByteReader::ReadBytes(size_t n) {
+  if (n > bytes_.size() - position_) {
+    throw MalformedFile("reading " + std::to_string(n) + " bytes at offset " +
+                        std::to_string(position_) + " runs past the end (" +
+                        std::to_string(bytes_.size()) + " bytes)");
+  }
+  auto result = bytes_.subspan(position_, n);
+  position_ += n;
+  return result;
+}
+
+int32_t ByteReader::ReadInt32() {
+  auto b = ReadBytes(4);
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+}
+
+float ByteReader::ReadFloat32() { return std::bit_cast<float>(static_cast<uint32_t>(ReadInt32())); }
+
+}  // namespace trivex

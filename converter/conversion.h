@@ -1,0 +1,45 @@
+// One conversion: everything a run of trivexc builds, from the ASE bytes to
+// the tables and the node tree that make the 3DO file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collisions.h"
+#include "nodes.h"
+#include "tables.h"
+
+namespace trivex {
+
+// Counts of each stage, printed on request.
+struct ConversionStats {
+  std::vector<std::pair<std::string, int64_t>> Lines() const;
+
+  int64_t faces = 0;
+  int64_t polygons = 0;
+  int64_t nodeRecords = 0;
+  int64_t vertices = 0;
+  int64_t planes = 0;
+  int64_t strings = 0;
+  int64_t volumes = 0;
+  int64_t fileBytes = 0;
+};
+
+struct Conversion {
+  ZertexList vertices;
+  ZertexList planes;
+  GStringList strings;
+  Collisions collisions;
+  std::unique_ptr<Node> root;  // null when the input yields no usable face
+  ConversionStats stats;
+};
+
+// Reads the ASE bytes and builds the tables and the node tree; collision
+// planes are registered behind the tree's. Throws ConversionError.
+void Convert(std::span<const uint8_t> ase, Conversion& conversion);
+
+}  // namespace trivex

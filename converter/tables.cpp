@@ -1,0 +1,150 @@
+#include "tables.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace trivex {
+
+int32_t GStringList::Find(std::string_view text) const {
+  auto it = ids_.find(std::string(text));
+  return it == ids_.end() ? -1 : it->second;
+}
+
+int32_t GStringList::Append(std::string_view text) {
+  const auto id = static_cast<int32_t>(byteLength_);
+  entries_.push_back({id, std::string(text)});
+  ids_.emplace(std::string(text), id);
+  byteLength_ += static_cast<int64_t>(text.size()) + 1;
+  return id;
+}
+
+int32_t GStringList::Add(std::string_view text) {
+  const int32_t id = Find(text);
+  return id >= 0 ? id : Append(text);
+}
+
+const GString* GStringList::ById(int32_t id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const GString& s, int32_t v) { return s.id < v; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+std::string GStringList::NameOf(int32_t id) const {
+  const GString* s = ById(id);
+  return s ? s->text : std::string("!unknown!\n");
+}
+
+void GStringList::Write(ByteSink& out) const {
+  WriteUInt32(out, kTagSTRN);
+  WriteInt32(out, 0);
+  WriteInt32(out, static_cast<int32_t>(ByteSize()));
+  for (const GString& s : entries_) {
+    out.Put(s.text.data(), s.text.size());
+    WriteByte(out, 0);
+  }
+  WriteByte(out, 0x7F);
+  for (int64_t n = ByteSize(); n % 4 != 0; ++n) WriteByte(out, 0x20);
+}
+
+GStringList GStringList::FromPayload(std::span<const uint8_t> payload, int32_t sizeField) {
+  if (sizeField < 1 || static_cast<size_t>(sizeField) > payload.size()) {
+    throw MalformedFile("string table size " + std::to_string(sizeField) + " does not fit its chunk");
+  }
+  if (payload[sizeField - 1] != 0x7F) throw MalformedFile("string table does not end in 0x7F");
+  GStringList list;
+  size_t start = 0;
+  const size_t end = static_cast<size_t>(sizeField) - 1;
+  while (start < end) {
+    size_t stop = start;
+    while (stop < end && payload[stop] != 0) ++stop;
+    if (stop == end) throw MalformedFile("string at offset " + std::to_string(start) + " is not terminated");
+    list.Append(std::string_view(reinterpret_cast<const char*>(payload.data()) + start, stop - start));
+    start = stop + 1;
+  }
+  return list;
+}
+
+size_t ZertexList::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (double v : k.v) {
+    // 0.0 and -0.0 compare equal, so they must hash alike.
+    const uint64_t bits = v == 0 ? 0 : std::bit_cast<uint64_t>(v);
+    h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+  }
+  return static_cast<size_t>(h ^ (h >> 31));
+}
+
+int32_t ZertexList::Append(double v0, double v1, double v2, double v3) {
+  Zertex z;
+  z.value[0] = v0;
+  z.value[1] = v1;
+  z.value[2] = v2;
+  z.value[3] = v3;
+  z.index = Count();
+  entries_.push_back(z);
+  if (vertexIndexed_) vertexIndex_.emplace(VertexKey(z), z.index);
+  if (planeIndexed_) planeIndex_.emplace(PlaneKey(z), z.index);
+  return z.index;
+}
+
+const Zertex* ZertexList::At(int32_t position) const {
+  if (position < 0 || position >= Count()) return nullptr;
+  return &entries_[static_cast<size_t>(position)];
+}
+
+int32_t ZertexList::FindVertex(double x, double y, double z) const {
+  if (!vertexIndexed_) {
+    for (const Zertex& e : entries_) vertexIndex_.emplace(VertexKey(e), e.index);
+    vertexIndexed_ = true;
+  }
+  auto it = vertexIndex_.find(Key{{0, x, y, z}});
+  return it == vertexIndex_.end() ? -1 : it->second;
+}
+
+int32_t ZertexList::FindPlane(const Zertex& entry) const {
+  if (!planeIndexed_) {
+    for (const Zertex& e : entries_) planeIndex_.emplace(PlaneKey(e), e.index);
+    planeIndexed_ = true;
+  }
+  auto it = planeIndex_.find(PlaneKey(entry));
+  return it == planeIndex_.end() ? -1 : it->second;
+}
+
+int32_t ZertexList::AddVertex(double x, double y, double z) {
+  const int32_t found = FindVertex(x, y, z);
+  return found >= 0 ? found : Append(0.0, x, y, z);
+}
+
+int32_t ZertexList::AddPlane(const Zertex& entry) {
+  const int32_t found = FindPlane(entry);
+  return found >= 0 ? found : Append(entry.value[0], entry.value[1], entry.value[2], entry.value[3]);
+}
+
+int32_t ZertexList::AddPlane(double d, double a, double b, double c) {
+  Zertex z;
+  z.value[0] = d;
+  z.value[1] = a;
+  z.value[2] = b;
+  z.value[3] = c;
+  return AddPlane(z);
+}
+
+void ZertexList::Write(ByteSink& out, uint32_t tag) const {
+  WriteUInt32(out, tag);
+  WriteInt32(out, 0);
+  WriteInt32(out, static_cast<int32_t>(16 * static_cast<int64_t>(entries_.size())));
+  const bool plane = tag == kTagPLAN;
+  for (const Zertex& e : entries_) {
+    if (plane) {
+      WriteFloat32(out, e.value[1]);
+      WriteFloat32(out, e.value[2]);
+      WriteFloat32(out, e.value[3]);
+      WriteFloat32(out, e.value[0]);
+    } else {
+      for (double v : e.value) WriteFloat32(out, v);
+    }
+  }
+}
+
+}  // namespace trivex
