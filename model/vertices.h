@@ -1,0 +1,109 @@
+// Vertex operations shared by the vertex dialog, the main window's commands,
+// the importers and the other editing dialogs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host.h"
+#include "project.h"
+
+// A fixed-width field: Text cut to Width, or padded with Fill repeated once
+// per missing character, after Text when Right is true, before it otherwise.
+std::string PadString(std::string_view Text, std::string_view Fill, int Width, bool Right);
+
+// One row of the vertex list: the index in 4 columns, ':', then X, Y and Z
+// with 3 decimals, each right-aligned in (or cut to) 9 columns.
+std::string VertexRowText(int Index, const VertexData& v);
+
+// Coordinates as a hash key: exact float equality, so +0 and -0 meet and a
+// NaN coordinate matches nothing.
+struct VertexKey {
+  uint32_t X, Y, Z;
+  bool operator==(const VertexKey&) const = default;
+};
+struct VertexKeyHash {
+  size_t operator()(const VertexKey& k) const;
+};
+// The index of the first vertex at exactly (X, Y, Z), or -1. A single scan;
+// use VertexLookup for many look-ups.
+int FindVertex(const Project& p, float X, float Y, float Z);
+
+// FindVertex for many look-ups over a vertex array that only grows while the
+// lookup lives (the importers append what they do not find). Vertices
+// appended since the last call are taken in on the next one; if the array
+// shrinks it is indexed afresh. Changing coordinates in place is not seen.
+class VertexLookup {
+ public:
+  explicit VertexLookup(const std::vector<VertexData>& vertices) : vertices_(vertices) {}
+  int FindVertex(float X, float Y, float Z);
+
+ private:
+  const std::vector<VertexData>& vertices_;
+  size_t indexed_ = 0;
+  std::unordered_map<VertexKey, int, VertexKeyHash> first_;
+};
+
+void ClearVertexSelection(Project& p);
+
+// Removes one vertex and leaves lines and polygons to the caller. When
+// vertices remain the bounding box is recomputed and HasGeometry and
+// GeometryShown are set; when none remain both are cleared and the box keeps
+// its last values.
+void DeleteVertex(Project& p, int Index);
+
+// The vertex dialog's one-step undo: vertices, lines, polygons, and the
+// collision volumes, which follow polygon deletions. It fits the model only at
+// Revision; a caller that also rebuilds structure the copy does not hold (the
+// visualization lines around removal and undo) sets Revision to the model's
+// revision afterwards.
+struct VertexSnapshot {
+  bool Held = false;
+  uint64_t Revision = 0;
+  std::vector<VertexData> Vertices;
+  std::vector<ObjectData> Lines;
+  std::vector<ObjectData> Polygons;
+  std::vector<CollVol> CollisionVolumes;
+
+  // Whether "Undo" may restore it.
+  bool Fits(const Project& p) const { return Held && Revision == p.StructureRevision; }
+  void Clear() { *this = VertexSnapshot{}; }
+};
+
+VertexSnapshot TakeVertexSnapshot(const Project& p);
+
+// Puts a fitting snapshot back (vertices and objects unmarked) and empties it;
+// returns false and changes nothing when it does not fit.
+bool RestoreVertexSnapshot(Project& p, VertexSnapshot& s);
+
+// Removes the vertices of the given list rows (any order; repeats and rows
+// outside the array are ignored) with every line, visualization line and
+// polygon that uses one of them, in one pass. References to later vertices
+// are renumbered, collision volumes follow the removed polygons, and the
+// bounding box is recomputed when vertices remain. When anything is removed
+// and Undo is given, it receives the model as it was. Returns the number of
+// vertices removed.
+int RemoveSelectedVertices(Project& p, const std::vector<int>& Rows, VertexSnapshot* Undo = nullptr);
+
+// "Remove All Vertices": asks first; empties vertices, lines, visualization
+// lines, polygons (and the volumes made of them) and textures. The caller
+// releases the texture names of the view before, takes the snapshot after.
+// Returns false when the user declined.
+bool RemoveAllVertices(Project& p, Prompter& ask, LogSink& log);
+
+// Merges vertices with exactly equal coordinates into the one with the lowest
+// index, which takes over their references in lines, visualization lines and
+// polygons. Returns the number of vertices removed.
+int MergeDuplicateVertices(Project& p);
+
+// Inserts after every vertex but the last the midpoint towards the next one.
+// Lines and polygons are dropped first after a Yes. Returns false when it
+// refused or the user declined.
+bool InterpolateVertices(Project& p, Prompter& ask, LogSink& log);
+
+// Appends the midpoint of the two marked vertices, marked in their place.
+// Returns false when it refused.
+bool AddMidpointVertex(Project& p, Prompter& ask, LogSink& log);

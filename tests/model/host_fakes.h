@@ -1,0 +1,36 @@
+// Fakes for the host interfaces: a log that records and prompts that answer
+// from a script and record what they were asked.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+struct RecordingLog : LogSink {
+  std::vector<std::string> lines;
+  void AddLog(const std::string& Msg) override { lines.push_back(Msg); }
+};
+
+struct ScriptedPrompter : Prompter {
+  std::deque<Answer> answers;  // for YesNo and YesNoCancel; Cancel when empty
+  std::vector<std::string> asked;  // message texts and question captions: texts
+
+  void Message(const std::string& text) override { asked.push_back(text); }
+  Answer YesNo(const std::string& caption, const std::string& text) override {
+    return Next(caption, text);
+  }
+  Answer YesNoCancel(const std::string& caption, const std::string& text) override {
+    return Next(caption, text);
+  }
+
+ private:
+  Answer Next(const std::string& caption, const std::string& text) {
+    asked.push_back(caption + ": " + text);
+    if (answers.empty()) return Answer::Cancel;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
