@@ -1,7 +1,244 @@
+// The main window: menus, tool bar, camera panel, action log, the frame of
+// the 3D view, and the project commands of the File menu.
 #pragma once
+
 #include <QMainWindow>
-class TMainForm : public QMainWindow {
+#include <QSet>
+
+#include "host.h"
+#include "prompts.h"
+
+class EditorApp;
+struct Project;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QScrollBar;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+namespace platform {
+class MRUFileList;
+}
+
+class TMainForm : public QMainWindow, public LogSink {
   Q_OBJECT
+
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  explicit TMainForm(EditorApp& app, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  void AddLog(const std::string& Msg) override;
+  void AddLog(const QString& Msg);
+
+  // Enables tool buttons and menu items from the model; runs whenever the
+  // event queue has become empty.
+  void AppIdle();
+
+  // The project reset with its log line ("Project Closed !" or "All Data Cleared !").
+  void ResetProjectAndWindow(const QString& logLine);
+  // "&Close Project"; true when the project is closed afterwards (no vertices).
+  bool CloseProject();
+  // Opens a project file after the old one was closed; false when it failed.
+  bool OpenProjectFile(const QString& path, bool addToRecent);
+  // Opens the project named on the command line, once.
+  void OpenParamProject();
+
+  // Saving, as the close question's Yes needs it; false when nothing was saved.
+  bool SaveProject();
+
+  // Marks the commands whose feature is not there yet: they stay disabled.
+  void SetAvailable(QObject* command, bool available);
+  bool IsAvailable(QObject* command) const { return !unavailable_.contains(command); }
+
+  Project& project();
+  EditorApp& app() { return app_; }
+  platform::WidgetPrompter& prompter() { return prompter_; }
+
+  // Menus.
+  QMenu* FileMenu;
+  QAction* OpenProjectMenu;
+  QAction* SaveProjectMenu;
+  QAction* CloseProjectMenu;
+  QAction* ClearAllMenu;
+  QAction* SaveProjectAsMenu;
+  QMenu* WriteASEMenu;
+  QAction* WriteASEOnlyMenu;
+  QAction* WriteASEandStartMenu;
+  QAction* WriteASEConvertGPLMenu;
+  QAction* WriteASEViewerMenu;
+  QAction* Write3DOMenu;
+  QAction* DisplayAllContentsMenu;
+  QAction* PrintProjectMenu;
+  QAction* OptionsMenu;
+  QAction* MRUSeparator;  // recent projects are inserted before it
+  QAction* Exit1;
+
+  QMenu* BasicMenu;
+  QAction* CreatManVertMenu;
+  QAction* InterpolVMenu;
+  QMenu* ImportMenu;
+  QAction* ImportTxtMenu;
+  QAction* ImportDXFMenu;
+  QAction* Import3DOTextMenu;
+  QMenu* ExportMenu;
+  QAction* ExportTxtMenu;
+  QMenu* ExportDXFMenu;
+  QAction* ExportDXF_VMenu;
+  QAction* ExportDXF_VLMenu;
+  QAction* ExportDXF_VLPMenu;
+  QAction* Export3DOTextMenu;
+  QAction* AddFromProjectMenu;
+  QAction* RemDoubleMenu;
+
+  QMenu* VisualElementsMenu;
+  QAction* LineMenu;
+  QAction* PolyMenu;
+  QAction* AssignTexMenu;
+  QAction* LoadRemTexfileMenu;
+  QAction* BackColorMenu;
+
+  QMenu* ModifyMenu;
+  QAction* RotateMenu;
+  QAction* MoveMenu;
+  QAction* MirrorMenu;
+  QAction* ScaleMenu;
+  QAction* CenterMenu;
+  QAction* CopyPolyMenu;
+  QAction* MovePolyMenu;
+
+  QMenu* ViewOptionsMenu;
+  QAction* ShowAxisMenu;
+  QAction* ShowVerticesMenu;
+  QAction* ShowLinesMenu;
+  QAction* ShowPolygonsMenu;
+  QAction* ShowTexturesMenu;
+  QAction* ShowPlanesMenu;
+  QAction* ShowNormalsMenu;
+
+  QMenu* MiscMainMenu;
+  QAction* DescriptionMenu;
+  QAction* SetVisibilityMenu;
+  QAction* CollMenu;
+  QAction* CreateVislinesMenu;
+  QAction* RemVislinesMenu;
+  QAction* ConvLineMenu;
+  QAction* InterpolateMenu;
+  QAction* OstrelMenu;
+  QAction* ViewerStartMenu;
+  QAction* UserStartMenu;
+
+  QMenu* HelpMenu;
+  QAction* OnlineHelp1;
+  QAction* LocalMenu;
+  QAction* About1;
+
+  // Tool bar.
+  QToolBar* ToolBar1;
+  QToolButton* OpenToolButton;
+  QToolButton* SaveToolButton;
+  QToolButton* CloseToolButton;
+  QToolButton* SaveAsToolButton;
+  QToolButton* ASEToolButton;
+  QToolButton* _3DOToolButton;
+  QToolButton* VertexToolButton;
+  QToolButton* LineToolButton;
+  QToolButton* PolyToolButton;
+  QToolButton* LoadTexToolButton;
+  QToolButton* AssignTexToolButton;
+  QToolButton* MoveToolButton;
+  QToolButton* MirrorToolButton;
+  QToolButton* ScaleToolButton;
+  QToolButton* CenterToolButton;
+  QToolButton* CopyPolyToolButton;
+  QToolButton* MovePolyToolButton;
+  QToolButton* OstrelToolButton;
+  QToolButton* ViewerStartToolButton;
+  QToolButton* UserStartToolButton;
+
+  // Camera panel and log.
+  QWidget* Panel1;
+  QScrollBar* XScrollBar;
+  QScrollBar* YScrollBar;
+  QScrollBar* ZScrollBar;
+  QScrollBar* ZoomScrollBar;
+  QToolButton* XRotateButton;
+  QToolButton* YRotateButton;
+  QToolButton* ZRotateButton;
+  QSpinBox* SpinEdit1;
+  QPlainTextEdit* LogMemo;
+  QMenu* LogPopupMenu;
+  QAction* CopyLogClipboardMenu;
+  QAction* SaveLogMenu;
+  QAction* ClearAllLogMenu;
+
+  QMdiArea* MdiArea;
+  platform::MRUFileList* MRUFileList;
+
+  platform::FileDialog OpenDialog1;
+  platform::FileDialog SaveDialog1;
+
+ public slots:
+  void OpenProjectMenuClick();
+  void CloseProjectMenuClick();
+  void ClearAllMenuClick();
+  void MRUFileListMRUItemClick(const QString& path);
+  void AddFromProjectMenuClick();
+  void Exit1Click();
+  void SaveProjectMenuClick();
+  void SaveProjectAsMenuClick();
+  void OptionsMenuClick();
+
+  void XScrollBarChange();
+  void YScrollBarChange();
+  void ZScrollBarChange();
+  void ZoomScrollBarChange();
+  void XScrollBarScroll();
+  void YScrollBarScroll();
+  void ZScrollBarScroll();
+  void ZoomScrollBarScroll();
+  void XRotateButtonClick();
+  void YRotateButtonClick();
+  void ZRotateButtonClick();
+
+  void ShowAxisMenuClick();
+  void ShowVerticesMenuClick();
+  void ShowLinesMenuClick();
+  void ShowPolygonsMenuClick();
+  void ShowTexturesMenuClick();
+
+  void BasicmenuClick();
+  void VisualElementsClick();
+  void ModifyClick();
+  void MiscMainMenuClick();
+
+  void CopyLogClipboardClick();
+  void SaveLogClick();
+  void ClearAllLogClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildPanel();
+  QToolButton* AddToolButton(const char* name, const QString& hint, QAction* calls);
+  void SetCommandEnabled(QObject* command, bool enabled);
+  void RotationBarChanged(QScrollBar* bar, int& rotation, const QString& hintPrefix);
+  void RotateButtonClicked(QToolButton* button, QScrollBar* bar, int rotation);
+  void AfterCameraRepaint();
+  bool ReadProjectFile(const QString& path);
+  void AddRecentProject(const QString& path);
+
+  EditorApp& app_;
+  platform::WidgetPrompter prompter_;
+  QSet<QObject*> unavailable_;
+  bool terminating_ = false;
+  bool shownOnce_ = false;
 };

@@ -44,6 +44,7 @@ platform::PromptReply ScriptedPrompts::Respond(const platform::PromptRequest& re
 QStringList ScriptedPrompts::Texts() const {
   QStringList out;
   for (const auto& r : requests)
-    if (r.kind != platform::PromptKind::Beep) out << r.text;
+    if (r.kind == platform::PromptKind::Message || r.kind == platform::PromptKind::Error)
+      out << r.text;
   return out;
 }

@@ -1,0 +1,35 @@
+#include "editorapp.h"
+
+#include <QCoreApplication>
+
+#include "mainform.h"
+#include "optionsform.h"
+
+EditorApp::EditorApp(Config config) : config_(std::move(config)) {}
+
+EditorApp::~EditorApp() {
+  // Dialogs first: they may still refer to the main window.
+  delete OptionsForm;
+  delete MainForm;
+}
+
+QString EditorApp::ProgramFolder() const {
+  QString dir = config_.appPath.isEmpty() ? QCoreApplication::applicationDirPath() : config_.appPath;
+  if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+  return dir;
+}
+
+void EditorApp::CreateForms() {
+  MainForm = new TMainForm(*this);
+  OptionsForm = new TOptionsForm(*this, MainForm);
+}
+
+void EditorApp::RepaintView() {
+  if (repaintHook) repaintHook();
+}
+
+void EditorApp::SetViewCaption(const QString& caption) { viewCaption_ = caption; }
+
+void EditorApp::SetRotationTimer(bool running) {
+  if (rotationTimerHook) rotationTimerHook(running);
+}

@@ -1,0 +1,50 @@
+// The editor's application object: owns the project and every window, which
+// it creates once, in a fixed order, and which live until the program ends.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "project.h"
+
+class TMainForm;
+class TOptionsForm;
+
+class EditorApp {
+ public:
+  struct Config {
+    QString appPath;     // program folder; empty: the executable's folder
+    QStringList args;    // command-line arguments after the program name
+  };
+
+  explicit EditorApp(Config config);
+  ~EditorApp();
+  EditorApp(const EditorApp&) = delete;
+  EditorApp& operator=(const EditorApp&) = delete;
+
+  // Creates the windows in their order of dependence; the main window first,
+  // since it sets AppPath and ProductName that the others read.
+  void CreateForms();
+
+  Project project;
+  const Config& config() const { return config_; }
+
+  // The program folder with a trailing '/'.
+  QString ProgramFolder() const;
+
+  // The 3D view, through these until it exists.
+  void RepaintView();
+  void SetViewCaption(const QString& caption);
+  QString ViewCaption() const { return viewCaption_; }
+  void SetRotationTimer(bool running);
+  std::function<void()> repaintHook;
+  std::function<void(bool)> rotationTimerHook;
+
+  TMainForm* MainForm = nullptr;
+  TOptionsForm* OptionsForm = nullptr;
+
+ private:
+  Config config_;
+  QString viewCaption_ = QStringLiteral("New Project");
+};

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "inifile.h"
+#include "textfile.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("kestrano_ini_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    path = (dir / "Kestrano.ini").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  std::string Read() {
+    std::string bytes, error;
+    ReadFileBytes(path, bytes, error);
+    return bytes;
+  }
+  std::filesystem::path dir;
+  std::string path;
+};
+
+// As a user on Windows might have left it: CR LF, blanks in section names,
+// backslash paths with a ';', other sections and comments.
+const char* const WindowsFile =
+    "; written by hand\r\n"
+    "[Other Tool]\r\n"
+    "Colour=red\r\n"
+    "\r\n"
+    "[general options]\r\n"
+    "GPLPATH=C:\\Sierra\\GPL;old\\gpl.exe\r\n"
+    "  GridScale = 0x0A  \r\n"
+    "ShowGrid=1\r\n"
+    "\r\n"
+    "[Recent Used Files]\r\n"
+    "F0=C:\\Projects\\barrier.3dp\r\n"
+    "F1=\r\n"
+    "Anything=D:\\x=y.3dp\r\n";
+
+TEST_F(IniFileTest, ReadsAWindowsFileWithoutRegardToCase) {
+  Write(WindowsFile);
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("General Options", "GPLPath", ""), "C:\\Sierra\\GPL;old\\gpl.exe");
+  EXPECT_EQ(ini.ReadInteger("General Options", "GridScale", 1), 10);
+  EXPECT_TRUE(ini.ReadBool("General Options", "ShowGrid", false));
+  EXPECT_EQ(ini.ReadString("General Options", "Missing", "dflt"), "dflt");
+  EXPECT_EQ(ini.ReadSectionValues("Recent Used Files"),
+            (std::vector<std::string>{"C:\\Projects\\barrier.3dp", "", "D:\\x=y.3dp"}));
+}
+
+TEST_F(IniFileTest, AChangedKeyLeavesEverythingElseInPlace) {
+  Write(WindowsFile);
+  IniFile ini(path);
+  std::string error;
+  ASSERT_TRUE(ini.WriteString("General Options", "ShowGrid", "0", error)) << error;
+  ASSERT_TRUE(ini.WriteString("General Options", "MaxOnStartup", "1", error));
+  ASSERT_TRUE(ini.WriteString("New Section", "Key", "v", error));
+  EXPECT_EQ(Read(),
+            "; written by hand\r\n"
+            "[Other Tool]\r\n"
+            "Colour=red\r\n"
+            "\r\n"
+            "[general options]\r\n"
+            "GPLPATH=C:\\Sierra\\GPL;old\\gpl.exe\r\n"
+            "  GridScale = 0x0A  \r\n"
+            "ShowGrid=0\r\n"
+            "MaxOnStartup=1\r\n"
+            "\r\n"
+            "[Recent Used Files]\r\n"
+            "F0=C:\\Projects\\barrier.3dp\r\n"
+            "F1=\r\n"
+            "Anything=D:\\x=y.3dp\r\n"
+            "[New Section]\r\n"
+            "Key=v\r\n");
+}
+
+TEST_F(IniFileTest, ReplaceSectionRewritesOnlyThatSection) {
+  Write(WindowsFile);
+  IniFile ini(path);
+  std::string error;
+  ASSERT_TRUE(ini.ReplaceSection("recent used files", {{"F0", "/b.3dp"}, {"F1", "/a.3dp"}}, error));
+  ASSERT_TRUE(ini.ReplaceSection("Other Tool", {}, error));
+  const std::string text = Read();
+  EXPECT_NE(text.find("[Other Tool]\r\n\r\n[general options]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Recent Used Files]\r\nF0=/b.3dp\r\nF1=/a.3dp\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("barrier"), std::string::npos);
+}
+
+TEST_F(IniFileTest, IntegerTexts) {
+  const struct {
+    const char* text;
+    int expected;
+  } cases[] = {{"12", 12}, {"-3", -3}, {"0x10", 16}, {"0X1f", 31}, {"0x", 7},
+               {"abc", 7}, {"", 7},   {"0xZZ", 7},  {"1.5", 7}};
+  IniFile ini(path);
+  std::string error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(ini.WriteString("S", "K", c.text, error));
+    EXPECT_EQ(ini.ReadInteger("S", "K", 7), c.expected);
+  }
+}
+
+TEST_F(IniFileTest, AFailedWriteNamesTheFile) {
+  IniFile ini((dir / "no such folder" / "Kestrano.ini").string());
+  std::string error;
+  EXPECT_FALSE(ini.WriteString("S", "K", "v", error));
+  EXPECT_NE(error.find("no such folder"), std::string::npos);
+}
+
+TEST_F(IniFileTest, SettingsFileMovesToTheConfigFolderWhenTheProgramFolderIsReadOnly) {
+  const std::string program = (dir / "bin").string() + "/";
+  std::filesystem::create_directories(program);
+  EXPECT_EQ(ChooseSettingsFile(program, "Kestrano"), program + "Kestrano.ini");
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+  EXPECT_EQ(ChooseSettingsFile(program, "Kestrano"), (dir / "cfg" / "Kestrano" / "Kestrano.ini").string());
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
