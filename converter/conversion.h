@@ -11,6 +11,7 @@
 
 #include "collisions.h"
 #include "nodes.h"
+#include "scene.h"
 #include "tables.h"
 
 namespace trivex {
@@ -29,7 +30,13 @@ struct ConversionStats {
   int64_t fileBytes = 0;
 };
 
+// The display class of faces read before any DISPLAY_CLASS line.
+constexpr int32_t kDefaultDisplayClass = 3;
+
 struct Conversion {
+  Scene scene;
+  Cupboard cupboard;
+  int32_t currentDisplayClass = kDefaultDisplayClass;
   ZertexList vertices;
   ZertexList planes;
   GStringList strings;
@@ -37,6 +44,11 @@ struct Conversion {
   std::unique_ptr<Node> root;  // null when the input yields no usable face
   ConversionStats stats;
 };
+
+// Refuses, with ConversionError, a usable face whose corner coordinates or
+// texture coordinates, or a collision plane whose coefficients, are not
+// finite: such values would reach the tables.
+void CheckFiniteInput(const Conversion& conversion);
 
 // Reads the ASE bytes and builds the tables and the node tree; collision
 // planes are registered behind the tree's. Throws ConversionError.

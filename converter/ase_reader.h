@@ -1,0 +1,15 @@
+// Reads an ASE file into the scene, the cupboard and the collision volumes.
+// The reader knows 27 keywords and skips the rest line by line; it reports
+// nothing and reads any input to its end.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace trivex {
+
+struct Conversion;
+
+void ReadAseFile(std::span<const uint8_t> bytes, Conversion& conversion);
+
+}  // namespace trivex
