@@ -252,6 +252,14 @@ void TMainForm::BuildMenus() {
   connect(ShowLinesMenu, &QAction::triggered, this, &TMainForm::ShowLinesMenuClick);
   connect(ShowPolygonsMenu, &QAction::triggered, this, &TMainForm::ShowPolygonsMenuClick);
   connect(ShowTexturesMenu, &QAction::triggered, this, &TMainForm::ShowTexturesMenuClick);
+  connect(RemDoubleMenu, &QAction::triggered, this, &TMainForm::RemDoubleMenuClick);
+  connect(InterpolateMenu, &QAction::triggered, this, &TMainForm::InterpolateMenuClick);
+  connect(CreateVislinesMenu, &QAction::triggered, this, &TMainForm::CreateVislinesMenuClick);
+  connect(RemVislinesMenu, &QAction::triggered, this, &TMainForm::RemVislinesMenuClick);
+  connect(ConvLineMenu, &QAction::triggered, this, &TMainForm::ConvLineMenuClick);
+  connect(BackColorMenu, &QAction::triggered, this, &TMainForm::BackColorMenuClick);
+  connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
+  connect(LocalMenu, &QAction::triggered, this, &TMainForm::LocalMenuClick);
   connect(BasicMenu, &QMenu::aboutToShow, this, &TMainForm::BasicmenuClick);
   connect(VisualElementsMenu, &QMenu::aboutToShow, this, &TMainForm::VisualElementsClick);
   connect(ModifyMenu, &QMenu::aboutToShow, this, &TMainForm::ModifyClick);
@@ -263,11 +271,10 @@ void TMainForm::BuildMenus() {
            WriteASEConvertGPLMenu, DisplayAllContentsMenu, PrintProjectMenu,
            CreatManVertMenu, InterpolVMenu, ImportTxtMenu, ImportDXFMenu, Import3DOTextMenu,
            ExportTxtMenu, ExportDXF_VMenu, ExportDXF_VLMenu, ExportDXF_VLPMenu, Export3DOTextMenu,
-           AddFromProjectMenu, RemDoubleMenu, LineMenu, PolyMenu, AssignTexMenu,
-           LoadRemTexfileMenu, BackColorMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
+           AddFromProjectMenu, LineMenu, PolyMenu, AssignTexMenu,
+           LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
            CenterMenu, CopyPolyMenu, MovePolyMenu, DescriptionMenu, SetVisibilityMenu, CollMenu,
-           CreateVislinesMenu, RemVislinesMenu, ConvLineMenu, InterpolateMenu, OstrelMenu,
-           ViewerStartMenu, UserStartMenu, OnlineHelp1, LocalMenu, About1})
+           OstrelMenu, ViewerStartMenu, UserStartMenu, About1})
     SetAvailable(c, false);
   // Never enabled.
   WriteASEViewerMenu->setEnabled(false);
@@ -541,6 +548,9 @@ void TMainForm::MiscMainMenuClick() {
   const Project& p = project();
   SetCommandEnabled(CollMenu, p.PolygonCount() > 0);
   SetCommandEnabled(CreateVislinesMenu, p.VisLineCount() == 0 && p.VertexCount() >= 2);
+  // Also for visualization lines that came with a project file.
+  SetCommandEnabled(RemVislinesMenu, p.VisLineCount() > 0);
+  SetCommandEnabled(ConvLineMenu, p.VisLineCount() > 0);
   SetCommandEnabled(InterpolateMenu, p.VertexCount() > 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QSet>
+#include <functional>
 
 #include "host.h"
 #include "prompts.h"
@@ -214,6 +215,15 @@ class TMainForm : public QMainWindow, public LogSink {
   void ModifyClick();
   void MiscMainMenuClick();
 
+  void RemDoubleMenuClick();
+  void InterpolateMenuClick();
+  void CreateVislinesMenuClick();
+  void RemVislinesMenuClick();
+  void ConvLineMenuClick();
+  void BackColorMenuClick();
+  void OnlineHelp1Click();
+  void LocalMenuClick();
+
   void CopyLogClipboardClick();
   void SaveLogClick();
   void ClearAllLogClick();
@@ -234,6 +244,11 @@ class TMainForm : public QMainWindow, public LogSink {
   void RotateButtonClicked(QToolButton* button, QScrollBar* bar, int rotation);
   void AfterCameraRepaint();
   bool ReadProjectFile(const QString& path);
+  // The three visualization-line items of the Misc. menu, kept in step.
+  void SetVislineItems(bool create, bool remove, bool convert);
+  // Runs a vertex operation that changes the vertex order with the
+  // visualization lines taken away before and made again after it.
+  void AroundVisualizationLines(const std::function<void()>& operation);
   void AddRecentProject(const QString& path);
 
   EditorApp& app_;

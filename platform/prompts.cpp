@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -94,6 +96,17 @@ void Beep() {
     return;
   }
   QApplication::beep();
+}
+
+void OpenUrl(const QString& url) {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = PromptKind::OpenUrl;
+    rq.text = url;
+    Ask(rq);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromUserInput(url));
 }
 
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {

@@ -23,6 +23,7 @@ enum class PromptKind {
   Folder,
   Color,
   Beep,
+  OpenUrl,      // a file or address handed to the desktop's handler; text holds it
 };
 
 struct PromptRequest {
@@ -64,6 +65,8 @@ Answer AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text);
 // A short sound; tests see it as a Beep request.
 void Beep();
+// Opens a file or web address with the desktop's handler; failures are not reported.
+void OpenUrl(const QString& url);
 // Empty when cancelled.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
 // Invalid when cancelled.
