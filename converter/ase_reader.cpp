@@ -94,6 +94,7 @@ class Reader {
     if (object_) c_.scene.Add(std::move(*object_));
     // A material still pending here is never entered.
     c_.scene.ApplyTexCoords();
+    CreateFromScene(c_.polys, c_.scene);
   }
 
  private:

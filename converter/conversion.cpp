@@ -4,6 +4,7 @@
 
 #include "ase_reader.h"
 #include "errors.h"
+#include "node_tree.h"
 
 namespace trivex {
 
@@ -11,6 +12,11 @@ std::vector<std::pair<std::string, int64_t>> ConversionStats::Lines() const {
   return {
       {"faces read", faces},
       {"polygons", polygons},
+      {"polygons after splitting", polygonsAfterSplitting},
+      {"BSP nodes", bsp.nodes},
+      {"BSP depth", bsp.depth},
+      {"splits", bsp.splits},
+      {"stalled nodes", bsp.stalls},
       {"node records", nodeRecords},
       {"vertices", vertices},
       {"planes", planes},
@@ -66,14 +72,58 @@ void CheckFiniteInput(const Conversion& conversion) {
   }
 }
 
-void Convert(std::span<const uint8_t> ase, Conversion& conversion) {
-  conversion.currentDisplayClass = kDefaultDisplayClass;
-  ReadAseFile(ase, conversion);
-  conversion.stats.faces = conversion.scene.FaceCount();
-  conversion.stats.volumes = conversion.collisions.Count();
-  CheckFiniteInput(conversion);
-  conversion.cupboard.StripBitmapNames();
-  if (conversion.collisions.Count() > 0) conversion.collisions.RegisterPlanes(conversion.planes);
+namespace {
+
+void CheckFiniteTable(const ZertexList& table, const char* what) {
+  for (const Zertex& z : table.Entries()) {
+    for (double v : z.value) {
+      if (!std::isfinite(v)) {
+        throw ConversionError(kExitBadNumber, std::string(what) + " " + std::to_string(z.index) +
+                                                  " is not a finite number: the coordinates are too large");
+      }
+    }
+  }
+}
+
+void CountRecords(const Node& root, ConversionStats& stats) {
+  std::vector<const Node*> pending{&root};
+  while (!pending.empty()) {
+    const Node* n = pending.back();
+    pending.pop_back();
+    ++stats.nodeRecords;
+    if (n->Tag() == kTagNode81F) ++stats.polygonsAfterSplitting;
+    for (const auto& link : n->Links()) {
+      if (link) pending.push_back(link.get());
+    }
+  }
+}
+
+}  // namespace
+
+void Convert(std::span<const uint8_t> ase, Conversion& c) {
+  c.currentDisplayClass = kDefaultDisplayClass;
+  ReadAseFile(ase, c);
+  c.stats.faces = c.scene.FaceCount();
+  c.stats.polygons = static_cast<int64_t>(c.polys.size());
+  c.stats.volumes = c.collisions.Count();
+  CheckFiniteInput(c);
+  c.scene = Scene{};  // everything needed now is in the polygons
+
+  auto root = std::make_unique<BSPNode>();
+  root->polys = std::move(c.polys);
+  c.polys.clear();
+  Build(*root, c.limits, c.stats.bsp);
+  c.noSplitter = c.stats.bsp.noSplitter;
+
+  c.cupboard.StripBitmapNames();
+  c.root = Create3DO(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard});
+  if (c.collisions.Count() > 0) c.collisions.RegisterPlanes(c.planes);
+  CheckFiniteTable(c.vertices, "vertex");
+  CheckFiniteTable(c.planes, "plane");
+  if (c.root) CountRecords(*c.root, c.stats);
+  c.stats.vertices = c.vertices.Count();
+  c.stats.planes = c.planes.Count();
+  c.stats.strings = c.strings.Count();
 }
 
 }  // namespace trivex

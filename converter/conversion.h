@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "bsp.h"
 #include "collisions.h"
+#include "geometry.h"
 #include "nodes.h"
 #include "scene.h"
 #include "tables.h"
@@ -22,6 +24,8 @@ struct ConversionStats {
 
   int64_t faces = 0;
   int64_t polygons = 0;
+  int64_t polygonsAfterSplitting = 0;
+  BuildStats bsp;
   int64_t nodeRecords = 0;
   int64_t vertices = 0;
   int64_t planes = 0;
@@ -37,11 +41,14 @@ struct Conversion {
   Scene scene;
   Cupboard cupboard;
   int32_t currentDisplayClass = kDefaultDisplayClass;
+  PolyList polys;  // one triangle per usable face
+  BuildLimits limits;
   ZertexList vertices;
   ZertexList planes;
   GStringList strings;
   Collisions collisions;
   std::unique_ptr<Node> root;  // null when the input yields no usable face
+  bool noSplitter = false;     // the BSP builder found no polygon at all ("ARSE!")
   ConversionStats stats;
 };
 

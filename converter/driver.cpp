@@ -66,7 +66,7 @@ int Run(const std::string& inputPath, const std::string& outputPath, bool stats)
   try {
     Convert(ase, conversion);
     if (!conversion.root) {
-      Print(stderr, "ARSE!\n");
+      if (conversion.noSplitter) Print(stderr, "ARSE!\n");
       return Fail(kExitNoFace, inputPath + " holds no usable face; no 3DO file was written");
     }
 

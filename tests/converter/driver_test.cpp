@@ -66,6 +66,7 @@ TEST(Trivexc, InputsThatGiveNoFileEndWithTheirOwnCodes) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older") << c.what;
+    if (c.exitCode == 252) EXPECT_EQ(r.err.rfind("ARSE!\n", 0), 0u) << r.err;
     EXPECT_EQ(FolderEntries(cwd.Path()), (std::vector<std::string>{"in.ase", "out.3do", "trivexout.txt"}));
   }
 }

@@ -1,0 +1,30 @@
+// Generated objects for the converter's benchmark and its identity tests,
+// built as editor projects so that the editor's own ASE writer writes them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "project.h"
+
+namespace meshes {
+
+// An open height field of quads, facing up; 2 faces per quad.
+Project TerrainGrid(int faces);
+// A box with flat sides cut into quads, facing outwards.
+Project ClosedBox(int faces);
+// A UV sphere: triangle caps and quad bands, facing outwards.
+Project Sphere(int faces);
+// Triangles of random size and place, facing anywhere.
+Project TriangleSoup(int faces, uint32_t seed);
+// Flat quads stacked a hair apart, each tilted by a tiny random angle: their
+// planes nearly coincide.
+Project NearlyCoplanar(int faces, uint32_t seed);
+// Gives every n-th polygon (from the first) to a collision volume, one volume
+// per group of `perVolume` planes, with varying surface values.
+void AddCollisionVolumes(Project& p, int every, int perVolume);
+
+// The ASE text the editor writes for the project.
+std::string AseText(Project p);
+
+}  // namespace meshes

@@ -1,0 +1,57 @@
+// The BSP builder: at every node one polygon's plane splits the others into
+// a front and a back child; polygons in the plane stay at the node, sorted by
+// the way they face.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "geometry.h"
+
+namespace trivex {
+
+struct BSPNode {
+  BSPNode() = default;
+  BSPNode(const BSPNode&) = delete;
+  BSPNode& operator=(const BSPNode&) = delete;
+  ~BSPNode();  // releases the subtree without recursion
+
+  PolyList polys;  // to be sorted here; emptied by the distribution
+  Plane plane;     // the splitting plane
+  bool built = false;
+  std::unique_ptr<BSPNode> infront;
+  PolyList onfront;  // in the plane, facing the same way
+  PolyList onback;   // in the plane, facing the other way
+  std::unique_ptr<BSPNode> inback;
+  // Holds every polygon of a node whose sort made no progress; its children
+  // were then not built.
+  PolyList stallList;
+};
+
+// Bounds that end a runaway build with an error instead of exhausting memory.
+struct BuildLimits {
+  int64_t maxDepth = 5'000'000;
+  int64_t maxPolygons = 5'000'000;  // polygons in the tree at once, about 1 GB
+};
+
+struct BuildStats {
+  int64_t nodes = 0;
+  int64_t depth = 0;
+  int64_t stalls = 0;
+  int64_t splits = 0;
+  bool noSplitter = false;  // the root had no polygon: the "ARSE!" case
+};
+
+void CountSides(BSPNode& node);
+// False when the list is empty and there is no splitter.
+bool ChooseSplitter(BSPNode& node);
+void Distribute(BSPNode& node, BuildStats& stats);
+
+using SortCounts = std::array<int64_t, 4>;  // in front, on front, on back, in back
+
+// Builds the tree below the root, depth first and front first, with an
+// explicit stack. Throws ConversionError when a limit is passed.
+void Build(BSPNode& root, const BuildLimits& limits, BuildStats& stats);
+
+}  // namespace trivex
