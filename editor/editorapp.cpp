@@ -4,11 +4,13 @@
 
 #include "mainform.h"
 #include "optionsform.h"
+#include "vertexform.h"
 
 EditorApp::EditorApp(Config config) : config_(std::move(config)) {}
 
 EditorApp::~EditorApp() {
   // Dialogs first: they may still refer to the main window.
+  delete Vertexform;
   delete OptionsForm;
   delete MainForm;
 }
@@ -22,6 +24,7 @@ QString EditorApp::ProgramFolder() const {
 void EditorApp::CreateForms() {
   MainForm = new TMainForm(*this);
   OptionsForm = new TOptionsForm(*this, MainForm);
+  Vertexform = new TVertexform(*this, MainForm);
 }
 
 void EditorApp::RepaintView() {

@@ -10,6 +10,7 @@
 
 class TMainForm;
 class TOptionsForm;
+class TVertexform;
 
 class EditorApp {
  public:
@@ -43,6 +44,7 @@ class EditorApp {
 
   TMainForm* MainForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;
+  TVertexform* Vertexform = nullptr;
 
  private:
   Config config_;

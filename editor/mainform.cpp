@@ -25,6 +25,7 @@
 #include "optionsform.h"
 #include "paths.h"
 #include "textfile.h"
+#include "vertexform.h"
 #include "viewcolors.h"
 
 namespace {
@@ -246,6 +247,8 @@ void TMainForm::BuildMenus() {
   connect(SaveProjectAsMenu, &QAction::triggered, this, &TMainForm::SaveProjectAsMenuClick);
   connect(OptionsMenu, &QAction::triggered, this, &TMainForm::OptionsMenuClick);
   connect(AddFromProjectMenu, &QAction::triggered, this, &TMainForm::AddFromProjectMenuClick);
+  connect(CreatManVertMenu, &QAction::triggered, this, &TMainForm::CreatManVertMenuClick);
+  connect(InterpolVMenu, &QAction::triggered, this, &TMainForm::InterpolVMenuClick);
   connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
   connect(ShowAxisMenu, &QAction::triggered, this, &TMainForm::ShowAxisMenuClick);
   connect(ShowVerticesMenu, &QAction::triggered, this, &TMainForm::ShowVerticesMenuClick);
@@ -269,7 +272,7 @@ void TMainForm::BuildMenus() {
   for (QObject* c : std::initializer_list<QObject*>{
            SaveProjectMenu, SaveProjectAsMenu, WriteASEOnlyMenu, WriteASEandStartMenu,
            WriteASEConvertGPLMenu, DisplayAllContentsMenu, PrintProjectMenu,
-           CreatManVertMenu, InterpolVMenu, ImportTxtMenu, ImportDXFMenu, Import3DOTextMenu,
+           ImportTxtMenu, ImportDXFMenu, Import3DOTextMenu,
            ExportTxtMenu, ExportDXF_VMenu, ExportDXF_VLMenu, ExportDXF_VLPMenu, Export3DOTextMenu,
            AddFromProjectMenu, LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
@@ -334,7 +337,7 @@ void TMainForm::BuildToolBar() {
   UserStartToolButton = AddToolButton("UserStartToolButton",
                                       QStringLiteral("Start User-Defined Program"), UserStartMenu);
   for (QObject* c : std::initializer_list<QObject*>{
-           SaveToolButton, SaveAsToolButton, VertexToolButton, LineToolButton, PolyToolButton,
+           SaveToolButton, SaveAsToolButton, LineToolButton, PolyToolButton,
            LoadTexToolButton, AssignTexToolButton, MoveToolButton, MirrorToolButton,
            ScaleToolButton, CenterToolButton, CopyPolyToolButton, MovePolyToolButton,
            OstrelToolButton, ViewerStartToolButton, UserStartToolButton})
@@ -740,6 +743,14 @@ void TMainForm::OptionsMenuClick() {
 }
 
 void TMainForm::AddFromProjectMenuClick() {}
+
+void TMainForm::CreatManVertMenuClick() {
+  if (app_.Vertexform) app_.Vertexform->show();
+}
+
+void TMainForm::InterpolVMenuClick() {
+  if (app_.Vertexform) app_.Vertexform->AddMidpointVertex();
+}
 
 void TMainForm::Exit1Click() {
   if (!CloseProject()) return;

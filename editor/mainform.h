@@ -50,6 +50,10 @@ class TMainForm : public QMainWindow, public LogSink {
   // Saving, as the close question's Yes needs it; false when nothing was saved.
   bool SaveProject();
 
+  // Runs a vertex operation that changes the vertex order with the
+  // visualization lines taken away before and made again after it.
+  void AroundVisualizationLines(const std::function<void()>& operation);
+
   // Marks the commands whose feature is not there yet: they stay disabled.
   void SetAvailable(QObject* command, bool available);
   bool IsAvailable(QObject* command) const { return !unavailable_.contains(command); }
@@ -191,6 +195,8 @@ class TMainForm : public QMainWindow, public LogSink {
   void SaveProjectMenuClick();
   void SaveProjectAsMenuClick();
   void OptionsMenuClick();
+  void CreatManVertMenuClick();
+  void InterpolVMenuClick();
 
   void XScrollBarChange();
   void YScrollBarChange();
@@ -246,9 +252,6 @@ class TMainForm : public QMainWindow, public LogSink {
   bool ReadProjectFile(const QString& path);
   // The three visualization-line items of the Misc. menu, kept in step.
   void SetVislineItems(bool create, bool remove, bool convert);
-  // Runs a vertex operation that changes the vertex order with the
-  // visualization lines taken away before and made again after it.
-  void AroundVisualizationLines(const std::function<void()>& operation);
   void AddRecentProject(const QString& path);
 
   EditorApp& app_;

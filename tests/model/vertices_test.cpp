@@ -8,6 +8,7 @@
 #include <random>
 
 #include "host_fakes.h"
+#include "model_builders.h"
 #include "vertices.h"
 
 namespace {
@@ -19,35 +20,6 @@ Project WithVertices(std::vector<VertexData> vs) {
   p.Vertices = std::move(vs);
   p.HasGeometry = p.GeometryShown = !p.Vertices.empty();
   return p;
-}
-
-ObjectData Line(int32_t a, int32_t b) {
-  ObjectData o;
-  o.ObjectType = ObjectTypeLine;
-  o.VertexIdx = {a, b};
-  return o;
-}
-
-ObjectData Polygon(std::vector<int32_t> loop) {
-  ObjectData o;
-  o.ObjectType = ObjectTypeFlatPolygon;
-  o.VertexIdx = std::move(loop);
-  o.TextureIdx = NoTexture;
-  return o;
-}
-
-std::vector<std::vector<int32_t>> Refs(const std::vector<ObjectData>& objects) {
-  std::vector<std::vector<int32_t>> refs;
-  for (const auto& o : objects) refs.push_back(o.VertexIdx);
-  return refs;
-}
-
-using Coords = std::vector<std::array<float, 3>>;
-
-Coords CoordsOf(const Project& p) {
-  Coords c;
-  for (const auto& v : p.Vertices) c.push_back({v.X, v.Y, v.Z});
-  return c;
 }
 
 // Bit for bit, so a surviving -0 or NaN is told apart.

@@ -1,0 +1,504 @@
+#include "vertexform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractListModel>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <bit>
+
+#include "editorapp.h"
+#include "mainform.h"
+#include "numtext.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const QString AddCaption = QStringLiteral("Add Vertex");
+const QString ModifyCaption = QStringLiteral("Modify");
+
+// The rows line up only in a fixed-pitch font; where "Courier New" is not
+// installed the style hint finds a substitute, and failing that the system's.
+QFont ListFont() {
+  constexpr int PixelHeight = 12;
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPixelSize(PixelHeight);
+  if (!QFontInfo(f).fixedPitch()) {
+    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(PixelHeight);
+  }
+  return f;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+}  // namespace
+
+// The list's rows as a view on the vertex array: the text of a row is made
+// when it is drawn, so it always shows the coordinates as they are; the row
+// count is taken at each rebuild.
+class VertexListModel : public QAbstractListModel {
+ public:
+  VertexListModel(const Project& p, QObject* parent) : QAbstractListModel(parent), p_(p) {}
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int row = index.row();
+    if (role != Qt::DisplayRole || row < 0 || row >= count_ || row >= p_.VertexCount()) return {};
+    return Q(VertexRowText(row, p_.Vertices[row]));
+  }
+
+  void Rebuild() {
+    beginResetModel();
+    count_ = p_.VertexCount();
+    revision_ = p_.StructureRevision;
+    endResetModel();
+  }
+
+  // Whether vertices came or went since the last rebuild.
+  bool Stale() const { return count_ != p_.VertexCount() || revision_ != p_.StructureRevision; }
+
+ private:
+  const Project& p_;
+  int count_ = 0;
+  uint64_t revision_ = 0;
+};
+
+std::string CoordinateText(float c) { return FormatFixed(c, 3); }
+
+CoordinateTexts SharedCoordinateTexts(const std::vector<VertexData>& vertices, const std::vector<int>& rows) {
+  CoordinateTexts texts;
+  bool first = true;
+  for (int r : rows) {
+    if (r < 0 || r >= static_cast<int>(vertices.size())) continue;
+    const VertexData& v = vertices[r];
+    const float c[3] = {v.X, v.Y, v.Z};
+    for (int k = 0; k < 3; ++k) {
+      const std::string t = CoordinateText(c[k]);
+      if (first) {
+        texts[k] = t;
+      } else if (texts[k] != t) {
+        texts[k].clear();
+      }
+    }
+    first = false;
+  }
+  return texts;
+}
+
+bool ParseCoordinateBoxes(const CoordinateTexts& texts, CoordinateValues& values, std::string& error) {
+  CoordinateValues parsed;
+  for (int k = 0; k < 3; ++k) {
+    if (texts[k].empty()) continue;
+    float f = 0;
+    if (!ParseFloat(texts[k], f, &error)) return false;
+    parsed[k] = f;
+  }
+  values = parsed;
+  return true;
+}
+
+bool WriteCoordinates(Project& p, const std::vector<int>& rows, const CoordinateValues& values) {
+  bool changed = false;
+  for (int r : rows) {
+    if (r < 0 || r >= p.VertexCount()) continue;
+    VertexData& v = p.Vertices[r];
+    float* c[3] = {&v.X, &v.Y, &v.Z};
+    for (int k = 0; k < 3; ++k) {
+      if (!values[k] || SameBits(*c[k], *values[k])) continue;
+      *c[k] = *values[k];
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+TVertexform::TVertexform(EditorApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), prompter_(this) {
+  setObjectName(QStringLiteral("Vertexform"));
+  setWindowTitle(QStringLiteral("Create/Add vertices manually"));
+  // Stays on top and closes through "Close" only.
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(false);
+  listModel_ = new VertexListModel(app_.project, this);
+  BuildControls();
+  setFixedWidth(FormWidth);
+  setMinimumHeight(MinFormHeight);
+  resize(FormWidth, 420);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TVertexform::~TVertexform() {
+  // Tearing the window down still signals (a box losing the focus, the list
+  // its selection); no handler may run on a half-destroyed form.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+Project& TVertexform::project() { return app_.project; }
+
+void TVertexform::BuildControls() {
+  auto button = [this](const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+  };
+  const QFont fixed = ListFont();
+
+  auto* outer = new QVBoxLayout(this);
+  Label5 = new QLabel(QStringLiteral("Index           X-Value        Y-Value         Z-Value"), this);
+  Label5->setObjectName(QStringLiteral("Label5"));
+  outer->addWidget(Label5);
+
+  VertexListBox = new QListView(this);
+  VertexListBox->setObjectName(QStringLiteral("VertexListBox"));
+  VertexListBox->setToolTip(QStringLiteral("List Of All Vertices"));
+  VertexListBox->setFont(fixed);
+  VertexListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  VertexListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  VertexListBox->setUniformItemSizes(true);  // large models: no per-row measuring
+  VertexListBox->setModel(listModel_);
+  outer->addWidget(VertexListBox, 1);
+
+  Label4 = new QLabel(this);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  outer->addWidget(Label4);
+
+  AddModGroupBox = new QGroupBox(QStringLiteral("Add/Modify"), this);
+  AddModGroupBox->setObjectName(QStringLiteral("AddModGroupBox"));
+  auto* boxes = new QHBoxLayout(AddModGroupBox);
+  auto coordinate = [&](const char* name, const QString& label, const char* color, const QString& hint) {
+    auto* l = new QLabel(label, AddModGroupBox);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(color)));
+    auto* e = new QLineEdit(AddModGroupBox);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setToolTip(hint);
+    l->setBuddy(e);
+    boxes->addWidget(l);
+    boxes->addWidget(e, 1);
+    return e;
+  };
+  VertexEdit_X = coordinate("VertexEdit_X", QStringLiteral("X"), "red", QStringLiteral("X Value Of Selected"));
+  VertexEdit_Y = coordinate("VertexEdit_Y", QStringLiteral("Y"), "green", QStringLiteral("Y Value Of Selected"));
+  VertexEdit_Z = coordinate("VertexEdit_Z", QStringLiteral("Z"), "blue", QStringLiteral("Z Value Of Selected"));
+  AddModVertexButton = button("AddModVertexButton", AddCaption,
+                              QStringLiteral("Add Or Modify Selected. When 'Modify', double-click in "
+                                             "table to get 'Add Vertex' back"));
+  boxes->addWidget(AddModVertexButton);
+  outer->addWidget(AddModGroupBox);
+
+  auto* buttons = new QGridLayout();
+  RemoveVertexButton = button("RemoveVertexButton", QStringLiteral("Remove Selected"),
+                              QStringLiteral("Remove Only Selected"));
+  RemoveAllButton = button("RemoveAllButton", QStringLiteral("Remove All Vertices"),
+                           QStringLiteral("Remove All Vertices"));
+  UndoButton = button("UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Action"));
+  CloseVertexButton = button("CloseVertexButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  buttons->addWidget(RemoveVertexButton, 0, 0);
+  buttons->addWidget(RemoveAllButton, 0, 1);
+  buttons->addWidget(UndoButton, 1, 0);
+  buttons->addWidget(CloseVertexButton, 1, 1);
+  outer->addLayout(buttons);
+
+  connect(CloseVertexButton, &QPushButton::clicked, this, &TVertexform::CloseVertexButtonClick);
+  connect(AddModVertexButton, &QPushButton::clicked, this, &TVertexform::AddModVertexButtonClick);
+  connect(RemoveVertexButton, &QPushButton::clicked, this, &TVertexform::RemoveVertexButtonClick);
+  connect(RemoveAllButton, &QPushButton::clicked, this, &TVertexform::RemoveAllButtonClick);
+  connect(UndoButton, &QPushButton::clicked, this, &TVertexform::UndoButtonClick);
+  // A click may leave the selection as it was, and the keyboard changes it
+  // without a click: both run the click handler.
+  connect(VertexListBox, &QListView::clicked, this, &TVertexform::VertexListBoxClick);
+  connect(VertexListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TVertexform::VertexListBoxClick);
+  connect(VertexListBox, &QListView::doubleClicked, this, &TVertexform::VertexListBoxDblClick);
+  connect(VertexEdit_X, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_XExit);
+  connect(VertexEdit_Y, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_YExit);
+  connect(VertexEdit_Z, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_ZExit);
+  for (QLineEdit* e : {VertexEdit_X, VertexEdit_Y, VertexEdit_Z})
+    connect(e, &QLineEdit::textChanged, this, &TVertexform::UpdateAddModButton);
+  UpdateAddModButton();
+}
+
+// ---- List ----
+
+void TVertexform::RebuildRows() {
+  settingSelection_ = true;
+  listModel_->Rebuild();
+  settingSelection_ = false;
+  Label4->setText(QStringLiteral("No. of Vertices: ") + QString::number(project().VertexCount()));
+}
+
+void TVertexform::RefreshVertexList() {
+  RebuildRows();
+  for (const auto& fill : listRefreshes_) fill();
+}
+
+void TVertexform::JoinListRefresh(std::function<void()> fill) { listRefreshes_.push_back(std::move(fill)); }
+
+void TVertexform::SyncWithModel() {
+  if (listModel_->Stale()) RebuildRows();
+  UpdateUndoButton();
+}
+
+std::vector<int> TVertexform::SelectedRows() {
+  SyncWithModel();
+  std::vector<int> rows;
+  const int n = std::min(listModel_->rowCount({}), project().VertexCount());
+  for (const QItemSelectionRange& range : VertexListBox->selectionModel()->selection()) {
+    for (int r = std::max(range.top(), 0); r <= range.bottom() && r < n; ++r) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void TVertexform::SelectRow(int row) {
+  if (row < 0 || row >= listModel_->rowCount({})) return;
+  settingSelection_ = true;
+  const QModelIndex index = listModel_->index(row);
+  VertexListBox->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  VertexListBox->scrollTo(index);
+  settingSelection_ = false;
+}
+
+int TVertexform::RowCount() const { return listModel_->rowCount({}); }
+
+QString TVertexform::RowText(int row) const { return listModel_->index(row).data().toString(); }
+
+// ---- Showing and closing ----
+
+void TVertexform::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    if (const QScreen* screen = this->screen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  FormShow();
+}
+
+void TVertexform::FormShow() {
+  Project& p = project();
+  RemoveVertexButton->setEnabled(false);
+  RemoveAllButton->setEnabled(p.VertexCount() >= 1);
+  // An undo copy of nothing (left by "Remove All Vertices") has nothing to offer.
+  UndoButton->setEnabled(undo_.Fits(p) && !undo_.Vertices.empty());
+  RefreshVertexList();
+  ClearVertexSelection(p);
+  UpdateAddModButton();
+}
+
+void TVertexform::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TVertexform::reject() { close(); }
+
+void TVertexform::FormClose() {
+  Project& p = project();
+  ClearVertexSelection(p);
+  if (p.VertexCount() > 0) {
+    UpdateBounds(p);
+    TMainForm* main = app_.MainForm;
+    for (QAction* a : {main->SaveProjectMenu, main->SaveProjectAsMenu})
+      if (main->IsAvailable(a)) a->setEnabled(true);
+  }
+  app_.RepaintView();
+}
+
+void TVertexform::CloseVertexButtonClick() { close(); }
+
+// ---- Boxes ----
+
+CoordinateTexts TVertexform::BoxTexts() const {
+  return {VertexEdit_X->text().trimmed().toStdString(), VertexEdit_Y->text().trimmed().toStdString(),
+          VertexEdit_Z->text().trimmed().toStdString()};
+}
+
+void TVertexform::SetBoxTexts(const CoordinateTexts& texts) {
+  VertexEdit_X->setText(Q(texts[0]));
+  VertexEdit_Y->setText(Q(texts[1]));
+  VertexEdit_Z->setText(Q(texts[2]));
+}
+
+void TVertexform::EmptyBoxes() { SetBoxTexts({}); }
+
+void TVertexform::UpdateAddModButton() {
+  const CoordinateTexts texts = BoxTexts();
+  AddModVertexButton->setEnabled(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); }));
+}
+
+void TVertexform::UpdateUndoButton() {
+  // Enabled by a snapshot only; disabled once the model has moved on from it.
+  if (!undo_.Fits(project())) UndoButton->setEnabled(false);
+}
+
+void TVertexform::CoordinateBoxExit(QLineEdit* box) {
+  const std::string text = box->text().trimmed().toStdString();
+  float value = 0;
+  // A text that is no number stays for the user to mend; Add and Modify say why.
+  if (!text.empty() && ParseFloat(text, value)) box->setText(Q(CoordinateText(value)));
+}
+
+void TVertexform::VertexEdit_XExit() { CoordinateBoxExit(VertexEdit_X); }
+void TVertexform::VertexEdit_YExit() { CoordinateBoxExit(VertexEdit_Y); }
+void TVertexform::VertexEdit_ZExit() { CoordinateBoxExit(VertexEdit_Z); }
+
+// ---- Adding and modifying ----
+
+void TVertexform::AddModVertexButtonClick() {
+  if (ModifyMode && project().VertexCount() > 0)
+    ModifyVertices();
+  else
+    AddVertex();
+}
+
+void TVertexform::AddVertex() {
+  Project& p = project();
+  const CoordinateTexts texts = BoxTexts();
+  if (std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); })) {
+    prompter_.Message("Every coordinate needs to be assigned !");
+    return;
+  }
+  CoordinateValues values;
+  std::string error;
+  if (!ParseCoordinateBoxes(texts, values, error)) {
+    platform::ShowError(this, Q(error));
+    return;
+  }
+  p.Vertices.push_back(VertexData{*values[0], *values[1], *values[2]});
+  p.StructureChanged();
+  p.HasGeometry = p.GeometryShown = true;
+  RefreshVertexList();
+  ClearVertexSelection(p);
+  // The mode follows the button's caption, so the next click adds too.
+  EnterAddMode();
+  UpdateUndoButton();
+  app_.RepaintView();
+}
+
+void TVertexform::ModifyVertices() {
+  Project& p = project();
+  CoordinateValues values;
+  std::string error;
+  if (!ParseCoordinateBoxes(BoxTexts(), values, error)) {
+    platform::ShowError(this, Q(error));
+    return;
+  }
+  const std::vector<int> rows = SelectedRows();
+  VertexSnapshot before = TakeVertexSnapshot(p);
+  if (WriteCoordinates(p, rows, values)) {
+    undo_ = std::move(before);
+    UndoButton->setEnabled(true);
+  }
+  EnterAddMode();
+  RefreshVertexList();
+  SelectRow(rows.empty() ? 0 : rows.back());
+  app_.RepaintView();
+  VertexEdit_X->setFocus();
+}
+
+// ---- Selecting ----
+
+void TVertexform::VertexListBoxClick() {
+  if (settingSelection_) return;
+  Project& p = project();
+  RemoveVertexButton->setEnabled(true);
+  AddModVertexButton->setText(ModifyCaption);
+  ModifyMode = true;
+  const std::vector<int> rows = SelectedRows();
+  ClearVertexSelection(p);
+  for (int r : rows) p.Vertices[r].Selected = 1;
+  SetBoxTexts(SharedCoordinateTexts(p.Vertices, rows));
+  UpdateAddModButton();
+  app_.RepaintView();
+}
+
+void TVertexform::VertexListBoxDblClick() {
+  const Project& p = project();
+  EnterAddMode();
+  RefreshVertexList();
+  RemoveVertexButton->setEnabled(p.VertexCount() >= 1 && p.LineCount() == 0 && p.PolygonCount() == 0);
+  RemoveAllButton->setEnabled(p.VertexCount() >= 1);
+}
+
+void TVertexform::EnterAddMode() {
+  EmptyBoxes();
+  ModifyMode = false;
+  AddModVertexButton->setText(AddCaption);
+}
+
+// ---- Removing and undo ----
+
+void TVertexform::RemoveVertexButtonClick() {
+  Project& p = project();
+  const std::vector<int> rows = SelectedRows();
+  if (!rows.empty()) {
+    app_.MainForm->AroundVisualizationLines([&] {
+      if (RemoveSelectedVertices(p, rows, &undo_) > 0) UndoButton->setEnabled(true);
+    });
+  }
+  ClearVertexSelection(p);
+  RefreshVertexList();
+  UpdateUndoButton();
+  app_.RepaintView();
+}
+
+void TVertexform::RemoveAllButtonClick() {
+  Project& p = project();
+  if (!RemoveAllVertices(p, prompter_, *app_.MainForm)) return;
+  ClearVertexSelection(p);
+  // Taken after the emptying: this command cannot be undone, and "Undo"
+  // then brings nothing back.
+  undo_ = TakeVertexSnapshot(p);
+  UndoButton->setEnabled(true);
+  app_.RepaintView();
+  RefreshVertexList();
+  ClearVertexSelection(p);
+  TMainForm* main = app_.MainForm;
+  main->CloseProjectMenu->setEnabled(false);
+  main->SaveProjectMenu->setEnabled(false);
+  main->WriteASEMenu->menuAction()->setEnabled(false);
+}
+
+void TVertexform::UndoButtonClick() {
+  Project& p = project();
+  if (undo_.Fits(p)) app_.MainForm->AroundVisualizationLines([&] { RestoreVertexSnapshot(p, undo_); });
+  UndoButton->setEnabled(false);
+  ClearVertexSelection(p);
+  RefreshVertexList();
+  app_.RepaintView();
+}
+
+void TVertexform::AddMidpointVertex() {
+  if (!::AddMidpointVertex(project(), prompter_, *app_.MainForm)) return;
+  RefreshVertexList();
+  app_.RepaintView();
+}

@@ -1,0 +1,129 @@
+// The vertex dialog: the table of every vertex, adding a vertex from three
+// typed coordinates, writing typed coordinates into the selected vertices,
+// removing them with what hangs on them, and a one-step undo.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "prompts.h"
+#include "vertices.h"
+
+class EditorApp;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class VertexListModel;
+
+using CoordinateTexts = std::array<std::string, 3>;
+using CoordinateValues = std::array<std::optional<float>, 3>;
+
+// A coordinate as the boxes show it: fixed notation with 3 decimals.
+std::string CoordinateText(float c);
+
+// What the boxes show for the selected rows: one vertex's coordinates, or
+// for several the coordinates they all share to 3 decimals, empty where they
+// differ. Nothing selected gives three empty texts.
+CoordinateTexts SharedCoordinateTexts(const std::vector<VertexData>& vertices, const std::vector<int>& rows);
+
+// Parses all three boxes before anything is changed: an empty box gives no
+// value; false, with the message in error, when a text is not a number.
+bool ParseCoordinateBoxes(const CoordinateTexts& texts, CoordinateValues& values, std::string& error);
+
+// Writes the given coordinates into the vertices of the rows, leaving a
+// coordinate without a value as it is. Returns whether any vertex changed.
+bool WriteCoordinates(Project& p, const std::vector<int>& rows, const CoordinateValues& values);
+
+class TVertexform : public QDialog {
+  Q_OBJECT
+
+ public:
+  TVertexform(EditorApp& app, QWidget* parent = nullptr);
+  ~TVertexform() override;
+
+  static constexpr int FormWidth = 393;
+  static constexpr int MinFormHeight = 330;
+
+  // Rebuilds the rows and the count label, then the lists that joined.
+  void RefreshVertexList();
+  // The line and polygon dialogs join here: their rows show vertex numbers.
+  void JoinListRefresh(std::function<void()> fill);
+
+  // Rebuilds the list when the vertex array changed its structure behind the
+  // dialog's back (it then drops its selection, which may name other
+  // vertices), and puts "Undo" in step with the snapshot. Runs whenever the
+  // event queue has become empty while the dialog is shown.
+  void SyncWithModel();
+
+  // Rows selected in the list, ascending; always vertices that exist.
+  std::vector<int> SelectedRows();
+  void SelectRow(int row);
+  int RowCount() const;
+  QString RowText(int row) const;
+
+  // "Create Interpolated Vertex": the midpoint of the two marked vertices.
+  void AddMidpointVertex();
+
+  bool ModifyMode = false;
+  const VertexSnapshot& ModelUndo() const { return undo_; }
+
+  QLabel* Label5;
+  QListView* VertexListBox;
+  QLabel* Label4;
+  QGroupBox* AddModGroupBox;
+  QLineEdit* VertexEdit_X;
+  QLineEdit* VertexEdit_Y;
+  QLineEdit* VertexEdit_Z;
+  QPushButton* AddModVertexButton;
+  QPushButton* RemoveVertexButton;
+  QPushButton* RemoveAllButton;
+  QPushButton* UndoButton;
+  QPushButton* CloseVertexButton;
+
+ public slots:
+  void CloseVertexButtonClick();
+  void AddModVertexButtonClick();
+  void VertexListBoxClick();
+  void VertexListBoxDblClick();
+  void VertexEdit_XExit();
+  void VertexEdit_YExit();
+  void VertexEdit_ZExit();
+  void RemoveVertexButtonClick();
+  void RemoveAllButtonClick();
+  void UndoButtonClick();
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void RebuildRows();
+  void FormShow();
+  void FormClose();
+  void CoordinateBoxExit(QLineEdit* box);
+  CoordinateTexts BoxTexts() const;
+  void SetBoxTexts(const CoordinateTexts& texts);
+  void EmptyBoxes();
+  void UpdateAddModButton();
+  void UpdateUndoButton();
+  void EnterAddMode();
+  void AddVertex();
+  void ModifyVertices();
+  Project& project();
+
+  EditorApp& app_;
+  platform::WidgetPrompter prompter_;
+  VertexListModel* listModel_;
+  VertexSnapshot undo_;
+  std::vector<std::function<void()>> listRefreshes_;
+  bool settingSelection_ = false;
+  bool shownOnce_ = false;
+};

@@ -1,0 +1,37 @@
+// Small builders and views of project records for tests.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "project.h"
+
+inline ObjectData Line(int32_t a, int32_t b) {
+  ObjectData o;
+  o.ObjectType = ObjectTypeLine;
+  o.VertexIdx = {a, b};
+  return o;
+}
+
+// An untextured polygon; the loop repeats its first corner at the end.
+inline ObjectData Polygon(std::vector<int32_t> loop) {
+  ObjectData o;
+  o.ObjectType = ObjectTypeFlatPolygon;
+  o.VertexIdx = std::move(loop);
+  o.TextureIdx = NoTexture;
+  return o;
+}
+
+inline std::vector<std::vector<int32_t>> Refs(const std::vector<ObjectData>& objects) {
+  std::vector<std::vector<int32_t>> refs;
+  for (const auto& o : objects) refs.push_back(o.VertexIdx);
+  return refs;
+}
+
+using Coords = std::vector<std::array<float, 3>>;
+
+inline Coords CoordsOf(const Project& p) {
+  Coords c;
+  for (const auto& v : p.Vertices) c.push_back({v.X, v.Y, v.Z});
+  return c;
+}
