@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include "dialogs/nameprojectform.h"
+#include "dialogs/offsetnewform.h"
 #include "mainform.h"
 #include "optionsform.h"
 #include "vertexform.h"
@@ -10,6 +12,8 @@ EditorApp::EditorApp(Config config) : config_(std::move(config)) {}
 
 EditorApp::~EditorApp() {
   // Dialogs first: they may still refer to the main window.
+  delete OffsetNewForm;
+  delete NameProjectForm;
   delete Vertexform;
   delete OptionsForm;
   delete MainForm;
@@ -25,10 +29,16 @@ void EditorApp::CreateForms() {
   MainForm = new TMainForm(*this);
   OptionsForm = new TOptionsForm(*this, MainForm);
   Vertexform = new TVertexform(*this, MainForm);
+  NameProjectForm = new TNameProjectForm(project, MainForm);
+  OffsetNewForm = new TOffsetNewForm(project, MainForm);
 }
 
 void EditorApp::RepaintView() {
   if (repaintHook) repaintHook();
+}
+
+void EditorApp::RebuildGLTextures() {
+  if (rebuildGLTexturesHook) rebuildGLTexturesHook();
 }
 
 void EditorApp::SetViewCaption(const QString& caption) { viewCaption_ = caption; }

@@ -7,8 +7,11 @@
 #include <functional>
 
 #include "project.h"
+#include "prompts.h"
 
 class TMainForm;
+class TNameProjectForm;
+class TOffsetNewForm;
 class TOptionsForm;
 class TVertexform;
 
@@ -41,10 +44,22 @@ class EditorApp {
   void SetRotationTimer(bool running);
   std::function<void()> repaintHook;
   std::function<void(bool)> rotationTimerHook;
+  // The view's "Perspective View" check (ticked at start), held here until
+  // the view has its pop-up menu.
+  bool Perspective = true;
+
+  // The texture library's OpenGL textures and its bitmap dialog, through
+  // these until the library window exists.
+  void RebuildGLTextures();
+  std::function<void()> rebuildGLTexturesHook;
+  platform::FileDialog OpenTextureDialog{platform::FileDialog::Mode::Open,
+                                         QStringLiteral("Bitmaps (*.bmp)|*.bmp")};
 
   TMainForm* MainForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;
   TVertexform* Vertexform = nullptr;
+  TNameProjectForm* NameProjectForm = nullptr;
+  TOffsetNewForm* OffsetNewForm = nullptr;
 
  private:
   Config config_;

@@ -38,7 +38,6 @@ const char* const SaveFilter =
     "GPL 3D-Object [*.3do]|*.3do|Ascii Scene Export [*.ase]|*.ase|AutoCAD R12 DXF [*.dxf]|*.dxf|"
     "Vertex Text File  [*.vtx]|*.vtx";
 
-constexpr int OpenFilterProject = 3;
 constexpr int SaveFilterLog = 3;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -270,11 +269,11 @@ void TMainForm::BuildMenus() {
 
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
-           SaveProjectMenu, SaveProjectAsMenu, WriteASEOnlyMenu, WriteASEandStartMenu,
+           WriteASEOnlyMenu, WriteASEandStartMenu,
            WriteASEConvertGPLMenu, DisplayAllContentsMenu, PrintProjectMenu,
            ImportTxtMenu, ImportDXFMenu, Import3DOTextMenu,
            ExportTxtMenu, ExportDXF_VMenu, ExportDXF_VLMenu, ExportDXF_VLPMenu, Export3DOTextMenu,
-           AddFromProjectMenu, LineMenu, PolyMenu, AssignTexMenu,
+           LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
            CenterMenu, CopyPolyMenu, MovePolyMenu, DescriptionMenu, SetVisibilityMenu, CollMenu,
            OstrelMenu, ViewerStartMenu, UserStartMenu, About1})
@@ -307,7 +306,9 @@ void TMainForm::BuildToolBar() {
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   OpenToolButton = AddToolButton("OpenToolButton", QStringLiteral("Open existing project"), OpenProjectMenu);
-  SaveToolButton = AddToolButton("SaveToolButton", QStringLiteral("Save Project"), SaveProjectMenu);
+  // Always enabled, unlike its menu item, so it calls the handler itself.
+  SaveToolButton = AddToolButton("SaveToolButton", QStringLiteral("Save Project"), nullptr);
+  connect(SaveToolButton, &QToolButton::clicked, this, &TMainForm::SaveProjectMenuClick);
   CloseToolButton = AddToolButton("CloseToolButton", QStringLiteral("Close Project"), CloseProjectMenu);
   SaveAsToolButton =
       AddToolButton("SaveAsToolButton", QStringLiteral("Save project as..."), SaveProjectAsMenu);
@@ -337,7 +338,7 @@ void TMainForm::BuildToolBar() {
   UserStartToolButton = AddToolButton("UserStartToolButton",
                                       QStringLiteral("Start User-Defined Program"), UserStartMenu);
   for (QObject* c : std::initializer_list<QObject*>{
-           SaveToolButton, SaveAsToolButton, LineToolButton, PolyToolButton,
+           LineToolButton, PolyToolButton,
            LoadTexToolButton, AssignTexToolButton, MoveToolButton, MirrorToolButton,
            ScaleToolButton, CenterToolButton, CopyPolyToolButton, MovePolyToolButton,
            OstrelToolButton, ViewerStartToolButton, UserStartToolButton})
@@ -663,86 +664,9 @@ void TMainForm::CloseProjectMenuClick() { CloseProject(); }
 
 void TMainForm::ClearAllMenuClick() { ResetProjectAndWindow(QStringLiteral("All Data Cleared !")); }
 
-bool TMainForm::SaveProject() {
-  // The project file format comes with its own commands; until then nothing
-  // can be saved and the project stays open.
-  platform::ShowMessage(this, QStringLiteral("Projects can not be saved in this version."));
-  return false;
-}
-
-void TMainForm::SaveProjectMenuClick() { SaveProject(); }
-
-void TMainForm::SaveProjectAsMenuClick() { SaveProject(); }
-
-bool TMainForm::ReadProjectFile(const QString& path) {
-  platform::ShowError(this, QStringLiteral("Can not read project file ") + path +
-                                QStringLiteral(": project files are not supported in this version."));
-  return false;
-}
-
-bool TMainForm::OpenProjectFile(const QString& path, bool addToRecent) {
-  Project& p = project();
-  const std::string previous = p.ProjectFileName;
-  p.ProjectFileName = path.toStdString();
-  if (!ReadProjectFile(path)) {
-    // Nothing half-read stays bound to the file.
-    p.ProjectFileName = previous;
-    return false;
-  }
-  if (p.VertexCount() == 0) return true;
-  if (addToRecent) AddRecentProject(path);
-  app_.SetViewCaption(Q(FileNameOf(p.ProjectFileName)));
-  p.GeometryShown = true;
-  DeriveViewColors(p);
-  app_.RepaintView();
-  AddLog(QString());
-  AddLog(QStringLiteral("Project Description:"));
-  AddLog(Q(p.ProjectDescription));
-  return true;
-}
-
-void TMainForm::OpenProjectMenuClick() {
-  if (!CloseProject()) return;
-  OpenDialog1.FilterIndex = OpenFilterProject;
-  const bool chosen = OpenDialog1.Execute(this);
-  OpenDialog1.FilterIndex = 1;
-  if (!chosen) return;
-  OpenProjectFile(OpenDialog1.FileName, true);
-}
-
-void TMainForm::MRUFileListMRUItemClick(const QString& path) {
-  if (!CloseProject()) return;
-  OpenProjectFile(path, false);
-}
-
-void TMainForm::OpenParamProject() {
-  Project& p = project();
-  const QStringList& args = app_.config().args;
-  if (!p.OpenParamPending || p.HasProjectFile() || args.isEmpty()) return;
-  p.OpenParamPending = false;
-  const QString path = args.first();
-  p.ProjectFileName = path.toStdString();
-  if (!ReadProjectFile(path)) {
-    p.ProjectFileName = "None";
-    return;
-  }
-  AddRecentProject(path);
-  app_.SetViewCaption(Q(FileNameOf(p.ProjectFileName)));
-  p.GeometryShown = true;
-  DeriveViewColors(p);
-  app_.RepaintView();
-}
-
-void TMainForm::AddRecentProject(const QString& path) {
-  QString error;
-  if (!MRUFileList->Add(path, &error)) platform::ShowError(this, error);
-}
-
 void TMainForm::OptionsMenuClick() {
   if (app_.OptionsForm) app_.OptionsForm->exec();
 }
-
-void TMainForm::AddFromProjectMenuClick() {}
 
 void TMainForm::CreatManVertMenuClick() {
   if (app_.Vertexform) app_.Vertexform->show();

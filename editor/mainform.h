@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "host.h"
+#include "projectfile.h"
 #include "prompts.h"
 
 class EditorApp;
@@ -47,8 +48,17 @@ class TMainForm : public QMainWindow, public LogSink {
   // Opens the project named on the command line, once.
   void OpenParamProject();
 
-  // Saving, as the close question's Yes needs it; false when nothing was saved.
+  // "S&ave Project" and "&Save project as..."; false when nothing was saved
+  // (cancelled, refused or failed), which keeps a closing project open.
   bool SaveProject();
+  bool SaveProjectAs();
+  // Writes the project to ProjectFileName with the settings dialog's folder
+  // options; false with a message when it was not saved.
+  bool WriteProjectFile();
+  // The project options the file carries, from the controls and back; setting
+  // the settings dialog's boxes runs their handlers.
+  ProjectOptions CurrentProjectOptions() const;
+  void ApplyProjectOptions(const ProjectOptions& options);
 
   // Runs a vertex operation that changes the vertex order with the
   // visualization lines taken away before and made again after it.
@@ -249,7 +259,10 @@ class TMainForm : public QMainWindow, public LogSink {
   void RotationBarChanged(QScrollBar* bar, int& rotation, const QString& hintPrefix);
   void RotateButtonClicked(QToolButton* button, QScrollBar* bar, int rotation);
   void AfterCameraRepaint();
-  bool ReadProjectFile(const QString& path);
+  // Reads a project into the closed model; ProjectFileName becomes the path
+  // only when it was read. Cancelling a bitmap's re-selection clears all.
+  ProjectFileOutcome ReadProjectFile(const QString& path);
+  bool WriteProjectFileTo(const std::string& path);
   // The three visualization-line items of the Misc. menu, kept in step.
   void SetVislineItems(bool create, bool remove, bool convert);
   void AddRecentProject(const QString& path);

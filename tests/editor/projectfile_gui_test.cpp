@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "dialogs/nameprojectform.h"
+#include "dialogs/offsetnewform.h"
+#include "editor_fixture.h"
+#include "modal_dialogs.h"
+#include "mrufilelist.h"
+#include "optionsform.h"
+#include "projectfile.h"
+#include "scripted_prompts.h"
+
+namespace {
+
+using ProjectCommandsTest = EditorFixture;
+
+QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+void AddQuad(Project& p) {
+  p.Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  ObjectData quad;
+  quad.VertexIdx = {0, 1, 2, 3, 0};
+  quad.TextureIdx = NoTexture;
+  p.Polygons = {quad};
+  p.HasGeometry = true;
+  p.ProjectDescription = "a quad";
+}
+
+// A project file as another session saved it, with these options.
+QString WriteProject(const QString& path, const Project& p, const ProjectOptions& o) {
+  std::string text, refusal;
+  EXPECT_TRUE(BuildProjectFileText(p, o, text, refusal)) << refusal;
+  WriteAll(path, QByteArray::fromStdString(text));
+  return path;
+}
+
+TEST_F(ProjectCommandsTest, SaveAsWritesTheFileAndSaveWritesItAgain) {
+  AddQuad(project());
+  const QString file = Path(QStringLiteral("quad.3dp"));
+  ScriptedPrompts prompts;
+  prompts.ThenFile(file);
+  main().SaveProjectAsMenuClick();
+  ASSERT_EQ(prompts.requests.size(), 1u);
+  EXPECT_EQ(prompts.requests[0].kind, platform::PromptKind::SaveFile);
+  EXPECT_EQ(prompts.requests[0].filterIndex, 1);
+  EXPECT_EQ(prompts.requests[0].defaultExt, QStringLiteral("3dp"));
+  EXPECT_TRUE(main().SaveDialog1.DefaultExt.isEmpty());
+  EXPECT_TRUE(ReadAll(file).startsWith("ProjectDescription\r\na quad\r\nVertices\r\n4\r\n"));
+  EXPECT_EQ(QString::fromStdString(project().ProjectFileName), file);
+  EXPECT_EQ(app->ViewCaption(), QStringLiteral("quad.3dp"));
+  EXPECT_EQ(main().MRUFileList->Items().value(0), file);
+  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project ") + file + QStringLiteral(" saved !"));
+
+  project().Vertices[1].X = 5;
+  main().SaveToolButton->click();  // the tool button works while its menu item is disabled
+  EXPECT_EQ(prompts.requests.size(), 1u);
+  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project Saved !"));
+  EXPECT_TRUE(ReadAll(file).contains("\r\n5.000\r\n"));
+}
+
+TEST_F(ProjectCommandsTest, SaveAsRefusalsAndFailuresChangeNothing) {
+  {
+    SCOPED_TRACE("no geometry");
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(main().SaveProjectAs());
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{QStringLiteral("      No Vertices defined      \r\r      No project data to save !")});
+  }
+  AddQuad(project());
+  {
+    SCOPED_TRACE("a folder that does not exist");
+    ScriptedPrompts prompts;
+    prompts.ThenFile(Path(QStringLiteral("missing/quad.3dp")));
+    EXPECT_FALSE(main().SaveProjectAs());
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_TRUE(prompts.Texts()[0].contains(QStringLiteral("missing/quad.3dp")));
+    EXPECT_EQ(project().ProjectFileName, "None");
+    EXPECT_TRUE(main().MRUFileList->Items().isEmpty());
+    EXPECT_EQ(app->ViewCaption(), QStringLiteral("New Project"));
+  }
+  {
+    SCOPED_TRACE("the close question's Yes with a failed save keeps the project");
+    ScriptedPrompts prompts;
+    prompts.Then(Answer::Yes).ThenFile(Path(QStringLiteral("missing/quad.3dp")));
+    EXPECT_FALSE(main().CloseProject());
+    EXPECT_EQ(project().VertexCount(), 4);
+  }
+}
+
+TEST_F(ProjectCommandsTest, SaveAsIntoTheProjectsOwnFolderWithBitmapsAndMipInfo) {
+  TOptionsForm& o = *app->OptionsForm;
+  o.MakeSubDirCheckBox->setChecked(true);
+  o.CopyBmpCheckBox->setChecked(true);
+  o.MipInfoCheckBox->setChecked(true);
+  AddQuad(project());
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tex")));
+  WriteAll(Path(QStringLiteral("tex/wall.bmp")), "BM wall");
+  TextureData wall;
+  wall.Filename = Path(QStringLiteral("tex/wall.bmp")).toStdString();
+  project().Textures = {wall};
+
+  ScriptedPrompts prompts;
+  QStringList editAfterRefusal;
+  OnModal<TNameProjectForm> name([&](TNameProjectForm& d) {
+    for (const QString& refused : {QStringLiteral("ninechars"), QStringLiteral(".."), QStringLiteral("a/b")}) {
+      d.NameEdit->setText(refused);
+      d.OK->click();
+      editAfterRefusal << d.NameEdit->text();
+    }
+    d.NameEdit->setText(QStringLiteral("monza"));
+    d.OK->click();
+  });
+  ASSERT_TRUE(main().SaveProjectAs());
+  ASSERT_TRUE(name.ran());
+  EXPECT_EQ(prompts.Texts(), (QStringList{QStringLiteral("Up to 8 Characters allowed !"),
+                                          QStringLiteral("This name can not be used as folder name !"),
+                                          QStringLiteral("This name can not be used as folder name !")}));
+  EXPECT_EQ(editAfterRefusal, (QStringList{QString(), QString(), QString()}));
+  const QString folder = Path(QStringLiteral("monza/"));
+  EXPECT_EQ(QString::fromStdString(project().ProjectFileName), folder + QStringLiteral("monza.3dp"));
+  EXPECT_EQ(project().ProjectName, "monza");
+  EXPECT_EQ(app->ViewCaption(), QStringLiteral("monza"));
+  EXPECT_EQ(main().MRUFileList->Items().value(0), folder + QStringLiteral("monza.3dp"));
+  EXPECT_EQ(ReadAll(folder + QStringLiteral("wall.bmp")), QByteArray("BM wall"));
+  EXPECT_TRUE(ReadAll(folder + QStringLiteral("wall.mci")).contains(("Filename=" + folder + "wall.bmp\r\n").toUtf8()));
+  EXPECT_EQ(QString::fromStdString(project().Textures[0].Filename), folder + QStringLiteral("wall.bmp"));
+  EXPECT_TRUE(ReadAll(folder + QStringLiteral("monza.3dp")).contains((folder + "wall.bmp\r\n").toUtf8()));
+  EXPECT_TRUE(LogLines(main()).contains(QStringLiteral("Mip-Conversion Info for wall.bmp written/updated !")));
+
+  // The same name again: its folder exists.
+  ScriptedPrompts again;
+  OnModal<TNameProjectForm> same([](TNameProjectForm& d) {
+    EXPECT_EQ(d.NameEdit->text(), QStringLiteral("monza"));  // the text stays for the next showing
+    d.OK->click();
+  });
+  EXPECT_FALSE(main().SaveProjectAs());
+  EXPECT_EQ(again.Texts(), QStringList{QStringLiteral("Unable to create Directory OR Directory already exists !")});
+  EXPECT_EQ(QString::fromStdString(project().ProjectFileName), folder + QStringLiteral("monza.3dp"));
+
+  OnModal<TNameProjectForm> cancel([](TNameProjectForm& d) {
+    d.NameEdit->setText(QStringLiteral("other"));
+    d.CancelButton->click();
+  });
+  EXPECT_FALSE(main().SaveProjectAs());
+  EXPECT_FALSE(QDir(Path(QStringLiteral("other"))).exists());
+  EXPECT_EQ(project().ProjectName, "monza");
+}
+
+TEST_F(ProjectCommandsTest, OpenReadsTheProjectAndSetsTheControlsWithTheirHandlers) {
+  Project saved;
+  AddQuad(saved);
+  saved.Zoom = 120;
+  saved.RotX = -90;
+  saved.RotY = 400;  // beyond the bar: the bar's limit is what stays
+  saved.BackgroundColorName = "clBlack";
+  saved.TrackFolder = Path(QStringLiteral("no-such-track/")).toStdString();
+  saved.AdditionalGPLParams = "20:x";
+  ProjectOptions o;
+  o.ShowAxis = true;
+  o.ShowVertices = false;
+  o.Perspective = false;
+  o.Overwrite = true;
+  o.Trackfolder = true;
+  o.AutoGPL = true;
+  o.EditorMinimize = false;
+  o.EditorClose = true;
+  o.GPLParam = true;
+  const QString file = WriteProject(Path(QStringLiteral("opened.3dp")), saved, o);
+
+  ScriptedPrompts prompts;
+  prompts.ThenFile(file);
+  main().OpenProjectMenuClick();
+  EXPECT_EQ(prompts.requests[0].filterIndex, 3);
+  EXPECT_EQ(project().VertexCount(), 4);
+  EXPECT_EQ(QString::fromStdString(project().ProjectFileName), file);
+  EXPECT_EQ(project().ProjectName, "opened");
+  EXPECT_EQ(app->ViewCaption(), QStringLiteral("opened.3dp"));
+  EXPECT_EQ(main().MRUFileList->Items().value(0), file);
+  EXPECT_TRUE(project().GeometryShown);
+  EXPECT_EQ(project().BackgroundColorR, 0.f);
+  const QStringList log = LogLines(main());
+  EXPECT_EQ(log.mid(log.size() - 7),
+            (QStringList{QStringLiteral("Loading Project......"), QString(),
+                         QStringLiteral("Loaded from Project ") + file + QStringLiteral(": "),
+                         QStringLiteral("4 Vertices, 0 Line(s), 1 Polygons(s), 0 Texture(s)."), QString(),
+                         QStringLiteral("Project Description:"), QStringLiteral("a quad")}));
+
+  TMainForm& m = main();
+  EXPECT_TRUE(m.ShowAxisMenu->isChecked());
+  EXPECT_FALSE(m.ShowVerticesMenu->isChecked());
+  EXPECT_FALSE(project().ShowVerticesNow);
+  EXPECT_FALSE(app->Perspective);
+  EXPECT_EQ(m.ZoomScrollBar->value(), 120);
+  EXPECT_EQ(m.XScrollBar->value(), -90);
+  EXPECT_EQ(project().RotX, -90);
+  EXPECT_EQ(m.XScrollBar->toolTip(), QStringLiteral("X-Rotation: -90°"));
+  EXPECT_EQ(project().RotY, 360);
+  EXPECT_TRUE(m.SaveProjectMenu->isEnabled());
+  EXPECT_TRUE(m.CloseProjectMenu->isEnabled());
+
+  TOptionsForm& f = *app->OptionsForm;
+  EXPECT_TRUE(f.OverwriteCheckBox->isChecked());
+  EXPECT_TRUE(f.TrackfolderCheckBox->isChecked());
+  EXPECT_TRUE(f.TrackFolderEditBox->isEnabled());  // the box's handler ran
+  // Its handler refuses the autostart: the track folder is not there.
+  EXPECT_FALSE(f.AutoGPLCheckBox->isChecked());
+  EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Invalid Trackfolder !")});
+  EXPECT_TRUE(f.EditorCloseRadioButton->isChecked());
+  EXPECT_FALSE(f.EditorMinimizeRadioButton->isChecked());
+  EXPECT_TRUE(f.GPLParamCheckBox->isChecked());
+  EXPECT_TRUE(f.AdditionalGPLParamsEditBox->isEnabled());
+
+  // What was read is what is saved.
+  ASSERT_TRUE(m.WriteProjectFile());
+  o.AutoGPL = false;
+  saved.RotY = 360;
+  std::string expected, refusal;
+  ASSERT_TRUE(BuildProjectFileText(saved, o, expected, refusal));
+  EXPECT_EQ(ReadAll(file), QByteArray::fromStdString(expected));
+}
+
+TEST_F(ProjectCommandsTest, AWindowsProjectOpensWithItsBitmapsReselected) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bitmaps")));
+  for (const char* name : {"wall.bmp", "wall_mask.bmp", "road.bmp"})
+    WriteAll(Path(QStringLiteral("bitmaps/") + QLatin1String(name)), "BM");
+  ScriptedPrompts prompts;
+  prompts.ThenFile(QStringLiteral(KESTRANO_FIXTURES "/project/windows.3dp"))
+      .ThenFile(Path(QStringLiteral("bitmaps/wall.bmp")));
+  main().OpenProjectMenuClick();
+  ASSERT_GE(prompts.requests.size(), 3u);
+  EXPECT_EQ(prompts.requests[1].text,
+            QStringLiteral("Bitmap C:\\Programme\\GPL\\Kestrano\\Monza\\wall.bmp not found.\r Re-select file !"));
+  EXPECT_EQ(prompts.requests[2].kind, platform::PromptKind::OpenFile);
+  EXPECT_EQ(prompts.requests[2].filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+  ASSERT_EQ(project().TextureCount(), 2);
+  EXPECT_EQ(QString::fromStdString(project().Textures[1].Filename), Path(QStringLiteral("bitmaps/road.bmp")));
+  EXPECT_EQ(app->ViewCaption(), QStringLiteral("windows.3dp"));
+  // The file's track folder does not exist here.
+  EXPECT_EQ(prompts.Texts().last(), QStringLiteral("Invalid Trackfolder !"));
+}
+
+TEST_F(ProjectCommandsTest, CancellingABitmapClearsAllAndABrokenFileChangesNothing) {
+  {
+    SCOPED_TRACE("bitmap re-selection cancelled");
+    ScriptedPrompts prompts;
+    prompts.ThenFile(QStringLiteral(KESTRANO_FIXTURES "/project/windows.3dp")).Then(Answer::Cancel);
+    main().OpenProjectMenuClick();
+    EXPECT_EQ(LogLines(main()).last(), QStringLiteral("All Data Cleared !"));
+    EXPECT_EQ(project().VertexCount(), 0);
+    EXPECT_EQ(project().ProjectFileName, "None");
+    EXPECT_TRUE(main().MRUFileList->Items().isEmpty());
+  }
+  {
+    SCOPED_TRACE("broken file from the recent list");
+    const QString good = WriteProject(Path(QStringLiteral("good.3dp")), [] {
+      Project p;
+      AddQuad(p);
+      return p;
+    }(), ProjectOptions{});
+    const QString broken = Path(QStringLiteral("broken.3dp"));
+    WriteAll(broken, "Vertices\r\n2\r\n0\r\n0\r\nx\r\n");
+    ASSERT_TRUE(main().MRUFileList->Add(broken));
+    ASSERT_TRUE(main().MRUFileList->Add(good));
+    const QStringList recent = main().MRUFileList->Items();
+    ScriptedPrompts prompts;
+    main().MRUFileListMRUItemClick(broken);
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{QStringLiteral("Project file ") + broken + QStringLiteral(", line 2: the count 2 is larger "
+                                                                                    "than the rest of the file holds")});
+    EXPECT_EQ(project().ProjectFileName, "None");
+    EXPECT_EQ(main().MRUFileList->Items(), recent);
+    EXPECT_EQ(project().VertexCount(), 0);
+  }
+}
+
+TEST_F(ProjectCommandsTest, ReopeningFromTheRecentListKeepsItsOrder) {
+  Project p;
+  AddQuad(p);
+  const QString first = WriteProject(Path(QStringLiteral("first.3dp")), p, ProjectOptions{});
+  const QString second = WriteProject(Path(QStringLiteral("second.3dp")), p, ProjectOptions{});
+  ASSERT_TRUE(main().MRUFileList->Add(first));
+  ASSERT_TRUE(main().MRUFileList->Add(second));
+  ScriptedPrompts prompts;
+  main().MRUFileListMRUItemClick(first);
+  EXPECT_EQ(QString::fromStdString(project().ProjectFileName), first);
+  EXPECT_EQ(project().VertexCount(), 4);
+  EXPECT_EQ(main().MRUFileList->Items(), (QStringList{second, first}));
+  // Another entry asks to save the open project first; Yes saves it in place.
+  prompts.Then(Answer::Yes);
+  project().ProjectDescription = "changed";
+  main().MRUFileListMRUItemClick(second);
+  EXPECT_TRUE(ReadAll(first).contains("\r\nchanged\r\n"));
+  EXPECT_EQ(QString::fromStdString(project().ProjectFileName), second);
+  EXPECT_EQ(project().ProjectDescription, "a quad");
+}
+
+TEST_F(ProjectCommandsTest, AddFromProjectAsksThenAddsWithTheOffset) {
+  Project other;
+  AddQuad(other);
+  const QString file = WriteProject(Path(QStringLiteral("other.3dp")), other, ProjectOptions{});
+  AddQuad(project());
+  project().ProjectDescription = "open one";
+
+  ScriptedPrompts prompts;
+  prompts.ThenFile(file).Then(Answer::Yes);
+  QStringList errors;
+  OnModal<TOffsetNewForm> offset([&](TOffsetNewForm& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Offset New Vertices ?"));
+    EXPECT_EQ(d.Edit1->text(), QStringLiteral("0"));
+    d.Edit1->setText(QStringLiteral("10"));
+    d.Edit2->setText(QStringLiteral("abc"));
+    d.OffsetButton->click();  // refused: the dialog stays open
+    errors = prompts.Texts();
+    d.Edit2->setText(QStringLiteral("0.5"));
+    d.Edit3->setText(QStringLiteral("-2"));
+    d.OffsetButton->click();
+  });
+  main().AddFromProjectMenuClick();
+  ASSERT_TRUE(offset.ran());
+  EXPECT_EQ(errors, QStringList{QStringLiteral("'abc' is not a valid floating point value")});
+  ASSERT_GE(prompts.requests.size(), 2u);
+  EXPECT_EQ(prompts.requests[0].filterIndex, 3);
+  EXPECT_EQ(prompts.requests[1].kind, platform::PromptKind::YesNo);
+  EXPECT_EQ(prompts.requests[1].caption, QStringLiteral("Add Data"));
+  EXPECT_EQ(prompts.requests[1].text,
+            QStringLiteral("Project Description:\ropen one\r\rOK to add Data from this project ?"));
+  ASSERT_EQ(project().VertexCount(), 8);
+  EXPECT_EQ(project().Vertices[5].X, 11.f);
+  EXPECT_EQ(project().Vertices[5].Y, 0.5f);
+  EXPECT_EQ(project().Vertices[5].Z, -2.f);
+  EXPECT_EQ(project().Polygons[1].VertexIdx, (std::vector<int32_t>{4, 5, 6, 7, 4}));
+  EXPECT_FALSE(project().OffsetAccepted);  // cleared after use
+  EXPECT_EQ(project().ProjectDescription, "open one");
+  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("4 Vertices, 0 Line(s), 1 Polygons(s), 0 Texture(s)."));
+
+  // Closing the offset dialog adds nothing and logs nothing.
+  ScriptedPrompts again;
+  again.ThenFile(file).Then(Answer::Yes);
+  const int logLines = LogLines(main()).size();
+  OnModal<TOffsetNewForm> cancel([](TOffsetNewForm& d) { d.close(); });
+  main().AddFromProjectMenuClick();
+  ASSERT_TRUE(cancel.ran());
+  EXPECT_EQ(project().VertexCount(), 8);
+  EXPECT_EQ(LogLines(main()).size(), logLines);
+}
+
+TEST_F(ProjectCommandsTest, ProjectCommandsAreAvailable) {
+  for (QObject* c : std::initializer_list<QObject*>{main().SaveProjectMenu, main().SaveProjectAsMenu,
+                                                    main().AddFromProjectMenu, main().SaveToolButton,
+                                                    main().SaveAsToolButton})
+    EXPECT_TRUE(main().IsAvailable(c)) << c->objectName().toStdString();
+  EXPECT_TRUE(main().SaveToolButton->isEnabled());
+  EXPECT_FALSE(main().SaveProjectMenu->isEnabled());  // until a project is read
+}
+
+}  // namespace
