@@ -548,11 +548,9 @@ bool Parser::Polygons(FileContents& c) {
     ObjectData& o = polygons[j];
     c.polygonStart[j] = pos_;
     int entries = 0;
-    if (!Color(o) || !Int(entries)) return false;
+    if (!Color(o) || !Count(entries, 1)) return false;
     if (entries < MinPolygonEntries)
       return Fail(pos_ - 1, "a polygon needs at least " + FormatInt(MinPolygonEntries) + " vertex entries");
-    if (static_cast<size_t>(entries) > lines_.size() - pos_)
-      return Fail(pos_ - 1, "the count " + FormatInt(entries) + " is larger than the rest of the file holds");
     o.VertexIdx.assign(static_cast<size_t>(entries), 0);
     for (int32_t& idx : o.VertexIdx)
       if (!Int(idx)) return false;

@@ -13,20 +13,10 @@
 #include "editor_fixture.h"
 #include "mrufilelist.h"
 #include "optionsform.h"
+#include "qt_files.h"
 #include "scripted_prompts.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 // An editor whose program folder holds the given settings file before start.
 class OptionsTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "mrufilelist.h"
 #include "optionsform.h"
 #include "projectfile.h"
+#include "qt_files.h"
 #include "scripted_prompts.h"
 
 namespace {
@@ -24,17 +25,6 @@ namespace {
 using ProjectCommandsTest = EditorFixture;
 
 QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 void AddQuad(Project& p) {
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};

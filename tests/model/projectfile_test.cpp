@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <clocale>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -16,6 +14,7 @@
 #include "colortext.h"
 #include "numtext.h"
 #include "projectfile.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
@@ -714,16 +713,13 @@ TEST(ProjectFile, AFailedSaveKeepsTheOldFileAndTheModelAndSaysSo) {
   Project p = SmallProject();
   p.Vertices.resize(2000, VertexData{1, 2, 3});  // more than the size limit below lets through
 
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   FakeHost host;
-  const bool ok = WriteProjectFile(p, path, ProjectOptions{}, ProjectSideFiles{}, host);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool ok = true;
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    ok = WriteProjectFile(p, path, ProjectOptions{}, ProjectSideFiles{}, host);
+  }
 
   EXPECT_FALSE(ok);
   EXPECT_EQ(Slurp(path), "good old content");

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "file_size_limit.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
@@ -117,16 +116,13 @@ TEST(WriteFileAtomic, FailedWriteLeavesOldFileUntouched) {
   TempFolder dir;
   const std::string path = dir.File("project.3dp");
   Put(path, "good old content");
-  rlimit old {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
-  const bool ok = WriteFileAtomic(path, std::string(100000, 'x'), error);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool ok = true;
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    ok = WriteFileAtomic(path, std::string(100000, 'x'), error);
+  }
   EXPECT_FALSE(ok);
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_EQ(Slurp(path), "good old content");
