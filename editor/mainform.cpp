@@ -254,6 +254,12 @@ void TMainForm::BuildMenus() {
   connect(ShowLinesMenu, &QAction::triggered, this, &TMainForm::ShowLinesMenuClick);
   connect(ShowPolygonsMenu, &QAction::triggered, this, &TMainForm::ShowPolygonsMenuClick);
   connect(ShowTexturesMenu, &QAction::triggered, this, &TMainForm::ShowTexturesMenuClick);
+  connect(WriteASEOnlyMenu, &QAction::triggered, this, &TMainForm::WriteASEOnlyClick);
+  connect(WriteASEandStartMenu, &QAction::triggered, this, &TMainForm::WriteASEandStartClick);
+  connect(WriteASEConvertGPLMenu, &QAction::triggered, this, &TMainForm::WriteASEConvertGPLClick);
+  connect(OstrelMenu, &QAction::triggered, this, &TMainForm::OstrelMenuClick);
+  connect(ViewerStartMenu, &QAction::triggered, this, &TMainForm::ViewerStartMenuClick);
+  connect(UserStartMenu, &QAction::triggered, this, &TMainForm::UserStartMenuClick);
   connect(RemDoubleMenu, &QAction::triggered, this, &TMainForm::RemDoubleMenuClick);
   connect(InterpolateMenu, &QAction::triggered, this, &TMainForm::InterpolateMenuClick);
   connect(CreateVislinesMenu, &QAction::triggered, this, &TMainForm::CreateVislinesMenuClick);
@@ -269,14 +275,13 @@ void TMainForm::BuildMenus() {
 
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
-           WriteASEOnlyMenu, WriteASEandStartMenu,
-           WriteASEConvertGPLMenu, DisplayAllContentsMenu, PrintProjectMenu,
+           DisplayAllContentsMenu, PrintProjectMenu,
            ImportTxtMenu, ImportDXFMenu, Import3DOTextMenu,
            ExportTxtMenu, ExportDXF_VMenu, ExportDXF_VLMenu, ExportDXF_VLPMenu, Export3DOTextMenu,
            LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
            CenterMenu, CopyPolyMenu, MovePolyMenu, DescriptionMenu, SetVisibilityMenu, CollMenu,
-           OstrelMenu, ViewerStartMenu, UserStartMenu, About1})
+           About1})
     SetAvailable(c, false);
   // Never enabled.
   WriteASEViewerMenu->setEnabled(false);
@@ -341,7 +346,7 @@ void TMainForm::BuildToolBar() {
            LineToolButton, PolyToolButton,
            LoadTexToolButton, AssignTexToolButton, MoveToolButton, MirrorToolButton,
            ScaleToolButton, CenterToolButton, CopyPolyToolButton, MovePolyToolButton,
-           OstrelToolButton, ViewerStartToolButton, UserStartToolButton})
+           })
     SetAvailable(c, false);
   _3DOToolButton->setEnabled(false);
   CloseToolButton->setEnabled(false);
@@ -683,6 +688,10 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  if (ConversionRunning() && !terminating_) {
+    event->ignore();  // the converter still reads the ASE file
+    return;
+  }
   if (terminating_ || CloseProject()) {
     terminating_ = true;
     event->accept();

@@ -8,6 +8,7 @@
 
 #include "host.h"
 #include "projectfile.h"
+#include "programstart.h"
 #include "prompts.h"
 
 class EditorApp;
@@ -231,6 +232,12 @@ class TMainForm : public QMainWindow, public LogSink {
   void ModifyClick();
   void MiscMainMenuClick();
 
+  void WriteASEOnlyClick();
+  void WriteASEandStartClick();
+  void WriteASEConvertGPLClick();
+  void OstrelMenuClick();
+  void ViewerStartMenuClick();
+  void UserStartMenuClick();
   void RemDoubleMenuClick();
   void InterpolateMenuClick();
   void CreateVislinesMenuClick();
@@ -263,6 +270,15 @@ class TMainForm : public QMainWindow, public LogSink {
   // only when it was read. Cancelling a bitmap's re-selection clears all.
   ProjectFileOutcome ReadProjectFile(const QString& path);
   bool WriteProjectFileTo(const std::string& path);
+  // Writes the ASE file and runs the converter on it; true only when the
+  // converter ended normally with 0 and wrote the 3DO file in this run.
+  bool ConvertToThreeDO(const QString& asePath, const QString& threeDOPath);
+  // A refusal for the two converting commands, or empty.
+  QString ConversionRefusal(bool forGame);
+  bool ConversionRunning() const { return converterWait_.Waiting(); }
+  // Starts a program that is not waited for; a failed start is reported.
+  bool StartProgram(const QString& path, const QStringList& arguments, const QString& failure);
+
   // The three visualization-line items of the Misc. menu, kept in step.
   void SetVislineItems(bool create, bool remove, bool convert);
   void AddRecentProject(const QString& path);
@@ -270,6 +286,7 @@ class TMainForm : public QMainWindow, public LogSink {
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
   QSet<QObject*> unavailable_;
+  platform::ProgramWait converterWait_;
   bool terminating_ = false;
   bool shownOnce_ = false;
 };

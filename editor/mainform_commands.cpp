@@ -40,7 +40,8 @@ void TMainForm::AroundVisualizationLines(const std::function<void()>& operation)
   SetVislineItems(true, false, false);
   operation();
   CreateVisualizationLines(p, *this);
-  SetVislineItems(false, true, true);
+  const bool chain = !p.VisLines.empty();
+  SetVislineItems(!chain, chain, chain);
   app_.RepaintView();
 }
 

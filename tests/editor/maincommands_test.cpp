@@ -191,8 +191,11 @@ TEST_F(MainCommandsTest, BackgroundPreviewShowsBackColoursAndRestoresEverything)
     EXPECT_TRUE(text.startsWith(QStringLiteral("This is how the 3DO will look like in GPL when the "
                                                "particular graphic option is un-checked.\r\rDisplay "
                                                "Class is currently set to:\r\"")));
-    if (displayClass == 17) EXPECT_TRUE(text.contains(QStringLiteral("\"Driver arms")));
-    if (displayClass == 3) EXPECT_TRUE(text.contains(QStringLiteral("\"Trackside object")));
+    if (displayClass == 17) {
+      EXPECT_TRUE(text.contains(QStringLiteral("\"Driver arms")));
+    } else if (displayClass == 3) {
+      EXPECT_TRUE(text.contains(QStringLiteral("\"Trackside object")));
+    }
     EXPECT_EQ(p.Polygons[0].R, 0.5f);
     EXPECT_EQ(p.Polygons[1].R, 0.25f);
     EXPECT_EQ(p.Polygons[2].R, 0.5f);

@@ -134,8 +134,11 @@ TEST_F(MainFormTest, CloseProjectAnswers) {
     EXPECT_EQ(prompts.requests[0].caption, QStringLiteral("Closing Project..."));
     EXPECT_EQ(prompts.requests[0].text, QStringLiteral("Save project data ?"));
     EXPECT_EQ(project().VertexCount(), c.closed ? 0 : 3);
-    if (c.closed) EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project Closed !"));
-    else EXPECT_EQ(LogLines(main()).size(), logLines);
+    if (c.closed) {
+      EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project Closed !"));
+    } else {
+      EXPECT_EQ(LogLines(main()).size(), logLines);
+    }
   }
 }
 
