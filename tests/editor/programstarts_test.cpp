@@ -267,3 +267,29 @@ TEST_F(ProgramStartsTest, ViewerAndUserProgramFromTheSettingsFile) {
 }
 
 }  // namespace
+
+#include <QFile>
+
+#include "threedo_file.h"
+
+namespace {
+
+TEST_F(ProgramStartsTest, SavedProjectBecomesA3doFileThroughTheRealConverter) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANO_BIN_DIR "/trivexc"), program + QStringLiteral("/trivexc")));
+  ScriptedPrompts prompts;
+  main().SaveProjectMenuClick();
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(project().ProjectFileName)));
+  main().WriteASEandStartClick();
+  EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
+  EXPECT_EQ(LastLog(), QStringLiteral("3DO ") + ThreeDO() + QStringLiteral(" written !"));
+  QFile f(ThreeDO());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const auto contents = trivex::ReadThreeDo(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size()));
+  EXPECT_EQ(contents.vertices.Count(), 3);
+  EXPECT_FALSE(contents.hasHand);
+  ASSERT_TRUE(contents.root);
+}
+
+}  // namespace
