@@ -124,6 +124,30 @@ void Append(PolyList& to, PolyList& from) {
 
 }  // namespace
 
+SortCounts SortResults(const BSPNode& node) {
+  return {ListSize(node.infront), static_cast<int64_t>(node.onfront.size()),
+          static_cast<int64_t>(node.onback.size()), ListSize(node.inback)};
+}
+
+void Stall(BSPNode& node) {
+  if (node.infront) Append(node.stallList, node.infront->polys);
+  if (node.inback) Append(node.stallList, node.inback->polys);
+  Append(node.stallList, node.onfront);
+  Append(node.stallList, node.onback);
+  node.infront.reset();
+  node.inback.reset();
+}
+
+void CheckLimits(const BuildLimits& limits, int64_t depth, int64_t polygons) {
+  if (depth > limits.maxDepth) {
+    throw ConversionError(kExitTooComplex, "the BSP tree grows deeper than " + std::to_string(limits.maxDepth) + " levels");
+  }
+  if (polygons > limits.maxPolygons) {
+    throw ConversionError(kExitTooComplex, "splitting makes more than " + std::to_string(limits.maxPolygons) +
+                                               " polygons");
+  }
+}
+
 void Build(BSPNode& root, const BuildLimits& limits, BuildStats& stats) {
   struct Item {
     BSPNode* node;
@@ -138,31 +162,20 @@ void Build(BSPNode& root, const BuildLimits& limits, BuildStats& stats) {
     BSPNode& node = *item.node;
     ++stats.nodes;
     stats.depth = std::max(stats.depth, item.depth);
-    if (item.depth > limits.maxDepth) {
-      throw ConversionError(kExitTooComplex, "the BSP tree grows deeper than " + std::to_string(limits.maxDepth) + " levels");
-    }
+    CheckLimits(limits, item.depth, polygons);
 
     const int64_t before = static_cast<int64_t>(node.polys.size());
     CountSides(node);
     if (!ChooseSplitter(node)) stats.noSplitter = true;
     Distribute(node, stats);
-    const SortCounts counts = {ListSize(node.infront), static_cast<int64_t>(node.onfront.size()),
-                               static_cast<int64_t>(node.onback.size()), ListSize(node.inback)};
+    const SortCounts counts = SortResults(node);
     polygons += counts[0] + counts[1] + counts[2] + counts[3] - before;
-    if (polygons > limits.maxPolygons) {
-      throw ConversionError(kExitTooComplex, "splitting makes more than " + std::to_string(limits.maxPolygons) +
-                                                 " polygons");
-    }
+    CheckLimits(limits, item.depth, polygons);
 
     if (counts == item.parent) {
       // Sorted exactly as the parent did: no progress, so the node keeps all.
       ++stats.stalls;
-      if (node.infront) Append(node.stallList, node.infront->polys);
-      if (node.inback) Append(node.stallList, node.inback->polys);
-      Append(node.stallList, node.onfront);
-      Append(node.stallList, node.onback);
-      node.infront.reset();
-      node.inback.reset();
+      Stall(node);
     } else {
       if (node.inback) stack.push_back({node.inback.get(), counts, item.depth + 1});
       if (node.infront) stack.push_back({node.infront.get(), counts, item.depth + 1});

@@ -49,9 +49,29 @@ bool ChooseSplitter(BSPNode& node);
 void Distribute(BSPNode& node, BuildStats& stats);
 
 using SortCounts = std::array<int64_t, 4>;  // in front, on front, on back, in back
+// The four results of a node's distribution.
+SortCounts SortResults(const BSPNode& node);
+// A node that sorted its polygons exactly as its parent did keeps them all in
+// its stall list: the children's, then those of onfront and onback.
+void Stall(BSPNode& node);
+// Throws ConversionError past the depth or polygon limit.
+void CheckLimits(const BuildLimits& limits, int64_t depth, int64_t polygons);
+
+class TaskPool;
 
 // Builds the tree below the root, depth first and front first, with an
-// explicit stack. Throws ConversionError when a limit is passed.
+// explicit stack. Throws ConversionError when a limit is passed. This is the
+// plain, obviously faithful form: every node compares each of its polygons
+// with every other one.
 void Build(BSPNode& root, const BuildLimits& limits, BuildStats& stats);
+
+// Builds the same tree, fast: a child's counts are derived from its parent's
+// where few polygons left it, counts are shared by polygons of one plane,
+// whole groups of polygons far from a plane are counted at once, and the
+// counting and the subtrees run on the pool's threads.
+void BuildFast(BSPNode& root, const BuildLimits& limits, BuildStats& stats, TaskPool& pool);
+// The counting step of BuildFast on its own, all polygons counted afresh;
+// gives every polygon the counters CountSides gives it.
+void CountSidesFast(BSPNode& node, TaskPool& pool);
 
 }  // namespace trivex

@@ -5,6 +5,7 @@
 #include "ase_reader.h"
 #include "errors.h"
 #include "node_tree.h"
+#include "task_pool.h"
 
 namespace trivex {
 
@@ -112,7 +113,11 @@ void Convert(std::span<const uint8_t> ase, Conversion& c) {
   auto root = std::make_unique<BSPNode>();
   root->polys = std::move(c.polys);
   c.polys.clear();
-  Build(*root, c.limits, c.stats.bsp);
+  if (c.referenceBuild) {
+    Build(*root, c.limits, c.stats.bsp);
+  } else {
+    BuildFast(*root, c.limits, c.stats.bsp, c.pool ? *c.pool : TaskPool::Shared());
+  }
   c.noSplitter = c.stats.bsp.noSplitter;
 
   c.cupboard.StripBitmapNames();

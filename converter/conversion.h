@@ -34,6 +34,8 @@ struct ConversionStats {
   int64_t fileBytes = 0;
 };
 
+class TaskPool;
+
 // The display class of faces read before any DISPLAY_CLASS line.
 constexpr int32_t kDefaultDisplayClass = 3;
 
@@ -43,6 +45,8 @@ struct Conversion {
   int32_t currentDisplayClass = kDefaultDisplayClass;
   PolyList polys;  // one triangle per usable face
   BuildLimits limits;
+  bool referenceBuild = false;  // the plain builder, for comparing outputs
+  TaskPool* pool = nullptr;     // the fast builder's threads; null: the shared pool
   ZertexList vertices;
   ZertexList planes;
   GStringList strings;

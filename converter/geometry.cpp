@@ -11,25 +11,6 @@ namespace {
 
 float Round(double v) { return static_cast<float>(v); }
 
-Side Classify(int front, int back, int on, const Plane& own, const Plane& other) {
-  if (front == 0 && back == 0 && on > 0) return CoplanarSide(own, other);
-  if (front > 0 && back == 0) return xdInFront;
-  if (front == 0 && back > 0) return xdInBack;
-  return xdCrossing;
-}
-
-Side PointsAgainst(const std::vector<APoint>& points, const Plane& plane, const Plane& own) {
-  int front = 0, back = 0, on = 0;
-  for (const APoint& p : points) {
-    switch (plane.SideOfPoint(p)) {
-      case xdInFront: ++front; break;
-      case xdInBack: ++back; break;
-      default: ++on; break;
-    }
-  }
-  return Classify(front, back, on, own, plane);
-}
-
 APoint Between(const APoint& A, const APoint& B, float t) {
   auto lerp = [t](float a, float b) { return Round(a + static_cast<double>(t) * (static_cast<double>(b) - a)); };
   return {lerp(A.x, B.x), lerp(A.y, B.y), lerp(A.z, B.z), lerp(A.u, B.u),
@@ -37,13 +18,6 @@ APoint Between(const APoint& A, const APoint& B, float t) {
 }
 
 }  // namespace
-
-Side Plane::SideOfPoint(const APoint& p) const {
-  const float s = Round(static_cast<double>(a) * p.x + static_cast<double>(b) * p.y +
-                        static_cast<double>(c) * p.z + d);
-  if (std::fabs(s) < kOnPlaneEpsilon) return xdOnEither;
-  return s > 0 ? xdInFront : xdInBack;
-}
 
 std::optional<APoint> Plane::Intersect(const APoint& A, const APoint& B) const {
   const float denom = Round((static_cast<double>(A.x) - B.x) * a + (static_cast<double>(A.y) - B.y) * b +
@@ -93,9 +67,9 @@ void Poly::CalcPlane() {
                     static_cast<double>(plane.c) * p2.z));
 }
 
-Side Poly::SideOfPoly(const Poly& other) const { return PointsAgainst(other.points, plane, other.plane); }
+Side Poly::SideOfPoly(const Poly& other) const { return Classify(plane, other); }
 
-Side Poly::SideOfPlane(const Plane& p) const { return PointsAgainst(points, p, plane); }
+Side Poly::SideOfPlane(const Plane& p) const { return Classify(p, *this); }
 
 void Poly::Split(const Plane& p, Poly& front, Poly& back) const {
   for (Poly* part : {&front, &back}) {

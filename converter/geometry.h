@@ -4,6 +4,8 @@
 // bit for bit, so moving a rounding point changes its bytes.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,7 +39,13 @@ struct APoint {
 struct Plane {
   float a = 0, b = 0, c = 1, d = 0;
 
-  Side SideOfPoint(const APoint& p) const;
+  Side SideOfPoint(const APoint& p) const { return SideOf(p.x, p.y, p.z); }
+  Side SideOf(float x, float y, float z) const {
+    const auto s = static_cast<float>(static_cast<double>(a) * x + static_cast<double>(b) * y +
+                                      static_cast<double>(c) * z + d);
+    if (std::fabs(s) < kOnPlaneEpsilon) return xdOnEither;
+    return s > 0 ? xdInFront : xdInBack;
+  }
   // Where segment A–B meets the plane, or nothing.
   std::optional<APoint> Intersect(const APoint& A, const APoint& B) const;
   bool operator==(const Plane&) const = default;
@@ -55,6 +63,8 @@ struct Poly {
   Plane plane;
   int32_t materialRef = 0, subMaterial = 0, displayClass = 0;
   int32_t counters[kCounterCount] = {0, 0, 0, 0, 0};
+  // Kept by the fast builder: the counters already hold this node's counts.
+  bool counted = false;
 
   // The plane through the first three points: the normal faces the side from
   // which they run counter-clockwise, and the offset is taken at the second.
@@ -68,6 +78,36 @@ struct Poly {
   void Split(const Plane& p, Poly& front, Poly& back) const;
   int32_t Balance() const;
 };
+
+// The classification behind Classify, for n corners whose coordinates
+// at(k) gives as {x, y, z}; callers that keep their own copy of the points
+// classify exactly as Classify does.
+template <class CornerAt>
+Side ClassifyCorners(const Plane& plane, size_t n, CornerAt at, const Plane& own) {
+  int front = 0, back = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const auto [x, y, z] = at(k);
+    const Side s = plane.SideOf(x, y, z);
+    front += s == xdInFront;
+    back += s == xdInBack;
+  }
+  if (front == 0 && back == 0) return n > 0 ? CoplanarSide(own, plane) : xdCrossing;
+  if (back == 0) return xdInFront;
+  if (front == 0) return xdInBack;
+  return xdCrossing;
+}
+
+// A polygon's points against a plane; when they all lie in it, the angle
+// between the plane and the polygon's own plane decides. No points: crossing.
+inline Side Classify(const Plane& plane, const Poly& poly) {
+  return ClassifyCorners(
+      plane, poly.points.size(),
+      [&](size_t k) {
+        const APoint& p = poly.points[k];
+        return std::array<float, 3>{p.x, p.y, p.z};
+      },
+      poly.plane);
+}
 
 using PolyList = std::vector<Poly>;
 

@@ -1,5 +1,7 @@
 // Converts generated objects as the editor writes them and reports the time
-// and the peak memory of each conversion.
+// and the peak memory of each conversion. Peak memory includes what earlier
+// cases left to the allocator: for a case's own figure run it alone
+// (--benchmark_filter).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -51,7 +53,7 @@ void Convert(benchmark::State& state, const std::function<Project(int)>& make) {
 }  // namespace
 
 BENCHMARK_CAPTURE(Convert, terrain_grid, meshes::TerrainGrid)
-    ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Convert, closed_box, meshes::ClosedBox)
     ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Convert, convex_sphere, meshes::Sphere)

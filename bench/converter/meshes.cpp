@@ -57,6 +57,12 @@ Project TerrainGrid(int faces) {
   return b.p;
 }
 
+Project Terraces(int faces) {
+  Project p = TerrainGrid(faces);
+  for (VertexData& v : p.Vertices) v.Z = std::round(v.Z * 1.5f) / 1.5f;
+  return p;
+}
+
 Project ClosedBox(int faces) {
   // Sides of a × b, a × c and b × c quads give 4(ab + ac + bc) faces; the
   // most cube-like such box.

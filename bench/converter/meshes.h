@@ -11,6 +11,9 @@ namespace meshes {
 
 // An open height field of quads, facing up; 2 faces per quad.
 Project TerrainGrid(int faces);
+// A height field of flat terraces joined by slopes: many faces share a
+// plane exactly, among many that do not.
+Project Terraces(int faces);
 // A box with flat sides cut into quads, facing outwards.
 Project ClosedBox(int faces);
 // A UV sphere: triangle caps and quad bands, facing outwards.

@@ -1,0 +1,113 @@
+#include "task_pool.h"
+
+#include <algorithm>
+
+namespace trivex {
+
+TaskPool::TaskPool(unsigned workers) {
+  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+TaskPool::~TaskPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+TaskPool& TaskPool::Shared() {
+  static TaskPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  return pool;
+}
+
+void TaskPool::Execute(Task& task) {
+  if (!task.group->Failed()) {
+    try {
+      task.run();
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!task.group->error_) task.group->error_ = std::current_exception();
+      task.group->failed_ = true;
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    --task.group->pending_;
+  }
+  wake_.notify_all();
+}
+
+bool TaskPool::RunOne() {
+  Task task;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return false;
+    task = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  Execute(task);
+  return true;
+}
+
+void TaskPool::Work() {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    Execute(task);
+  }
+}
+
+void TaskPool::Spawn(Group& group, std::function<void()> task) {
+  ++group.pending_;
+  if (threads_.empty()) {
+    Task t{&group, std::move(task)};
+    Execute(t);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({&group, std::move(task)});
+  }
+  wake_.notify_one();
+}
+
+void TaskPool::Wait(Group& group) {
+  while (group.pending_ > 0) {
+    if (RunOne()) continue;
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [&] { return group.pending_ == 0 || !queue_.empty(); });
+  }
+  if (group.error_) std::rethrow_exception(group.error_);
+}
+
+void TaskPool::ParallelFor(size_t n, size_t grain, const std::function<void(size_t, size_t)>& fn) {
+  if (n == 0) return;
+  const size_t pieces = threads_.empty() ? 1 : std::min((n + grain - 1) / grain, 4 * (threads_.size() + 1));
+  if (pieces <= 1) {
+    fn(0, n);
+    return;
+  }
+  Group group;
+  const size_t step = (n + pieces - 1) / pieces;
+  for (size_t begin = step; begin < n; begin += step) {
+    Spawn(group, [&fn, begin, end = std::min(n, begin + step)] { fn(begin, end); });
+  }
+  // The caller takes the first piece itself.
+  try {
+    fn(0, std::min(n, step));
+  } catch (...) {
+    Wait(group);
+    throw;
+  }
+  Wait(group);
+}
+
+}  // namespace trivex
