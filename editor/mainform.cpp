@@ -260,6 +260,7 @@ void TMainForm::BuildMenus() {
   connect(OstrelMenu, &QAction::triggered, this, &TMainForm::OstrelMenuClick);
   connect(ViewerStartMenu, &QAction::triggered, this, &TMainForm::ViewerStartMenuClick);
   connect(UserStartMenu, &QAction::triggered, this, &TMainForm::UserStartMenuClick);
+  connect(CenterMenu, &QAction::triggered, this, &TMainForm::CenterMenuClick);
   connect(RemDoubleMenu, &QAction::triggered, this, &TMainForm::RemDoubleMenuClick);
   connect(InterpolateMenu, &QAction::triggered, this, &TMainForm::InterpolateMenuClick);
   connect(CreateVislinesMenu, &QAction::triggered, this, &TMainForm::CreateVislinesMenuClick);

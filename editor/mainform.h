@@ -191,6 +191,8 @@ class TMainForm : public QMainWindow, public LogSink {
   QAction* ClearAllLogMenu;
 
   QMdiArea* MdiArea;
+  // The centre dialog, until it exists a hook.
+  std::function<void()> showCenterDialog;
   platform::MRUFileList* MRUFileList;
 
   platform::FileDialog OpenDialog1;
@@ -238,6 +240,7 @@ class TMainForm : public QMainWindow, public LogSink {
   void OstrelMenuClick();
   void ViewerStartMenuClick();
   void UserStartMenuClick();
+  void CenterMenuClick();
   void RemDoubleMenuClick();
   void InterpolateMenuClick();
   void CreateVislinesMenuClick();

@@ -45,6 +45,22 @@ void TMainForm::AroundVisualizationLines(const std::function<void()>& operation)
   app_.RepaintView();
 }
 
+void TMainForm::CenterMenuClick() {
+  Project& p = project();
+  if (p.VertexCount() <= 0) {
+    platform::ShowMessage(this, QStringLiteral("No Vertices defined"));
+    return;
+  }
+  // The stored centre goes stale after rotations and mirrors, so the
+  // vertices' own centre decides.
+  const Bounds box = ComputeBounds(p.Vertices);
+  if (box.CenterX == 0 && box.CenterY == 0 && box.CenterZ == 0) {
+    platform::ShowMessage(this, QStringLiteral("Already centered !"));
+    return;
+  }
+  if (showCenterDialog) showCenterDialog();
+}
+
 void TMainForm::RemDoubleMenuClick() {
   int removed = 0;
   AroundVisualizationLines([&] { removed = MergeDuplicateVertices(project()); });

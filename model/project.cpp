@@ -8,24 +8,33 @@ void Project::EndPickModes() {
   PickList.clear();
 }
 
+Bounds ComputeBounds(const std::vector<VertexData>& vertices) {
+  Bounds b;
+  if (vertices.empty()) return b;
+  const VertexData& v0 = vertices.front();
+  b.MinX = b.MaxX = v0.X;
+  b.MinY = b.MaxY = v0.Y;
+  b.MinZ = b.MaxZ = v0.Z;
+  for (size_t i = 1; i < vertices.size(); ++i) {
+    const VertexData& v = vertices[i];
+    if (v.X < b.MinX) b.MinX = v.X;
+    if (v.X > b.MaxX) b.MaxX = v.X;
+    if (v.Y < b.MinY) b.MinY = v.Y;
+    if (v.Y > b.MaxY) b.MaxY = v.Y;
+    if (v.Z < b.MinZ) b.MinZ = v.Z;
+    if (v.Z > b.MaxZ) b.MaxZ = v.Z;
+  }
+  b.CenterX = static_cast<float>((static_cast<double>(b.MaxX) + b.MinX) / 2);
+  b.CenterY = static_cast<float>((static_cast<double>(b.MaxY) + b.MinY) / 2);
+  b.CenterZ = static_cast<float>((static_cast<double>(b.MaxZ) + b.MinZ) / 2);
+  return b;
+}
+
 void UpdateBounds(Project& p) {
   if (p.Vertices.empty()) return;
-  const VertexData& v0 = p.Vertices.front();
-  p.MinX = p.MaxX = v0.X;
-  p.MinY = p.MaxY = v0.Y;
-  p.MinZ = p.MaxZ = v0.Z;
-  for (size_t i = 1; i < p.Vertices.size(); ++i) {
-    const VertexData& v = p.Vertices[i];
-    if (v.X < p.MinX) p.MinX = v.X;
-    if (v.X > p.MaxX) p.MaxX = v.X;
-    if (v.Y < p.MinY) p.MinY = v.Y;
-    if (v.Y > p.MaxY) p.MaxY = v.Y;
-    if (v.Z < p.MinZ) p.MinZ = v.Z;
-    if (v.Z > p.MaxZ) p.MaxZ = v.Z;
-  }
-  p.CenterX = static_cast<float>((static_cast<double>(p.MaxX) + p.MinX) / 2);
-  p.CenterY = static_cast<float>((static_cast<double>(p.MaxY) + p.MinY) / 2);
-  p.CenterZ = static_cast<float>((static_cast<double>(p.MaxZ) + p.MinZ) / 2);
+  const Bounds b = ComputeBounds(p.Vertices);
+  p.MinX = b.MinX, p.MaxX = b.MaxX, p.MinY = b.MinY, p.MaxY = b.MaxY, p.MinZ = b.MinZ, p.MaxZ = b.MaxZ;
+  p.CenterX = b.CenterX, p.CenterY = b.CenterY, p.CenterZ = b.CenterZ;
 }
 
 bool AppendPlane(Project& p, int i0, int i1, int i2) {

@@ -156,6 +156,13 @@ struct Project {
   void EndPickModes();
 };
 
+struct Bounds {
+  float MinX = 0, MaxX = 0, MinY = 0, MaxY = 0, MinZ = 0, MaxZ = 0;
+  float CenterX = 0, CenterY = 0, CenterZ = 0;
+};
+// The box of at least one vertex and its centre.
+Bounds ComputeBounds(const std::vector<VertexData>& vertices);
+
 // Recomputes the bounding box and its centre; with no vertices nothing changes.
 void UpdateBounds(Project& p);
 

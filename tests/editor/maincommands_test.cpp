@@ -229,3 +229,31 @@ TEST_F(MainCommandsTest, TheProgramFolderCarriesTheHelpPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainCommandsTest, CenterRefusesOnTheVerticesRealCentre) {
+  Project& p = project();
+  int shown = 0;
+  main().showCenterDialog = [&] { ++shown; };
+  {
+    ScriptedPrompts prompts;
+    main().CenterMenuClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("No Vertices defined")});
+  }
+  p.Vertices = {{-1, -1, 0}, {1, 1, 0}};
+  UpdateBounds(p);
+  {
+    ScriptedPrompts prompts;
+    main().CenterMenuClick();
+    EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Already centered !")});
+  }
+  // Moved since the box was last computed, as a rotation leaves it.
+  for (auto& v : p.Vertices) v.X += 5;
+  ScriptedPrompts prompts;
+  main().CenterMenuClick();
+  EXPECT_TRUE(prompts.Texts().isEmpty());
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
