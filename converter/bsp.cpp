@@ -89,24 +89,33 @@ void Distribute(BSPNode& node, BuildStats& stats) {
     }
   }
   for (Poly& p : list) {
-    switch (p.SideOfPlane(node.plane)) {
-      case xdInFront: Child(node.infront).polys.push_back(std::move(p)); break;
-      case xdInBack: Child(node.inback).polys.push_back(std::move(p)); break;
-      case xdOnFront: node.onfront.push_back(std::move(p)); break;
-      case xdOnBack: node.onback.push_back(std::move(p)); break;
-      case xdOnEither:
-        node.onfront.push_back(p);
-        node.onback.push_back(std::move(p));
-        break;
-      case xdCrossing: {
-        Poly front, back;
-        p.Split(node.plane, front, back);
-        ++stats.splits;
-        if (front.points.size() > 2) Child(node.infront).polys.push_back(std::move(front));
-        if (back.points.size() > 2) Child(node.inback).polys.push_back(std::move(back));
-        break;
-      }
+    const Side side = p.SideOfPlane(node.plane);
+    if (side == xdCrossing) {
+      Poly front, back;
+      p.Split(node.plane, front, back);
+      ++stats.splits;
+      Place(node, std::move(p), side, &front, &back);
+    } else {
+      Place(node, std::move(p), side, nullptr, nullptr);
     }
+  }
+}
+
+void Place(BSPNode& node, Poly&& p, Side side, Poly* front, Poly* back) {
+  switch (side) {
+    case xdInFront: Child(node.infront).polys.push_back(std::move(p)); break;
+    case xdInBack: Child(node.inback).polys.push_back(std::move(p)); break;
+    case xdOnFront: node.onfront.push_back(std::move(p)); break;
+    case xdOnBack: node.onback.push_back(std::move(p)); break;
+    case xdOnEither:
+      node.onfront.push_back(p);
+      node.onback.push_back(std::move(p));
+      break;
+    case xdCrossing:
+      // A part with fewer than three points is dropped.
+      if (front->points.size() > 2) Child(node.infront).polys.push_back(std::move(*front));
+      if (back->points.size() > 2) Child(node.inback).polys.push_back(std::move(*back));
+      break;
   }
 }
 

@@ -47,6 +47,9 @@ void CountSides(BSPNode& node);
 // False when the list is empty and there is no splitter.
 bool ChooseSplitter(BSPNode& node);
 void Distribute(BSPNode& node, BuildStats& stats);
+// Puts one polygon where its side of the node's plane sends it; the parts of
+// a crossing polygon, made by the caller, go to the children.
+void Place(BSPNode& node, Poly&& poly, Side side, Poly* front, Poly* back);
 
 using SortCounts = std::array<int64_t, 4>;  // in front, on front, on back, in back
 // The four results of a node's distribution.

@@ -345,23 +345,11 @@ void DistributeFast(BSPNode& node, std::atomic<int64_t>& splits, TaskPool& pool)
 
   size_t nextPart = 0;
   for (size_t i = 0; i < list.size(); ++i) {
-    Poly& p = list[i];
-    switch (sides[i]) {
-      case xdInFront: Child(node.infront).polys.push_back(std::move(p)); break;
-      case xdInBack: Child(node.inback).polys.push_back(std::move(p)); break;
-      case xdOnFront: node.onfront.push_back(std::move(p)); break;
-      case xdOnBack: node.onback.push_back(std::move(p)); break;
-      case xdOnEither:
-        node.onfront.push_back(p);
-        node.onback.push_back(std::move(p));
-        break;
-      case xdCrossing: {
-        Poly& front = fronts[nextPart];
-        Poly& back = backs[nextPart++];
-        if (front.points.size() > 2) Child(node.infront).polys.push_back(std::move(front));
-        if (back.points.size() > 2) Child(node.inback).polys.push_back(std::move(back));
-        break;
-      }
+    if (sides[i] == xdCrossing) {
+      Place(node, std::move(list[i]), sides[i], &fronts[nextPart], &backs[nextPart]);
+      ++nextPart;
+    } else {
+      Place(node, std::move(list[i]), sides[i], nullptr, nullptr);
     }
   }
 }

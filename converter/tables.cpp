@@ -76,12 +76,7 @@ size_t ZertexList::KeyHash::operator()(const Key& k) const {
 }
 
 int32_t ZertexList::Append(double v0, double v1, double v2, double v3) {
-  Zertex z;
-  z.value[0] = v0;
-  z.value[1] = v1;
-  z.value[2] = v2;
-  z.value[3] = v3;
-  z.index = Count();
+  const Zertex z{{v0, v1, v2, v3}, Count()};
   entries_.push_back(z);
   if (vertexIndexed_) vertexIndex_.emplace(VertexKey(z), z.index);
   if (planeIndexed_) planeIndex_.emplace(PlaneKey(z), z.index);
@@ -121,14 +116,7 @@ int32_t ZertexList::AddPlane(const Zertex& entry) {
   return found >= 0 ? found : Append(entry.value[0], entry.value[1], entry.value[2], entry.value[3]);
 }
 
-int32_t ZertexList::AddPlane(double d, double a, double b, double c) {
-  Zertex z;
-  z.value[0] = d;
-  z.value[1] = a;
-  z.value[2] = b;
-  z.value[3] = c;
-  return AddPlane(z);
-}
+int32_t ZertexList::AddPlane(double d, double a, double b, double c) { return AddPlane(Zertex{{d, a, b, c}, -1}); }
 
 void ZertexList::Write(ByteSink& out, uint32_t tag) const {
   WriteUInt32(out, tag);
