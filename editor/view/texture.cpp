@@ -1,0 +1,49 @@
+#include "texture.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+
+#include <cstring>
+
+#include "glbinding.h"
+
+namespace view {
+
+std::optional<BitmapImage> LoadBitmapImage(const std::string& path) {
+  QImageReader reader(QString::fromStdString(path), "BMP");
+  reader.setAutoDetectImageFormat(false);  // a file of another format is not a bitmap
+  QImage source;
+  if (!reader.read(&source) || source.isNull()) return std::nullopt;
+  const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+  BitmapImage image;
+  image.Width = rgb.width();
+  image.Height = rgb.height();
+  const size_t rowBytes = static_cast<size_t>(image.Width) * 3;
+  image.Pixels.resize(rowBytes * image.Height);
+  for (int row = 0; row < image.Height; ++row)
+    std::memcpy(image.Pixels.data() + rowBytes * row, rgb.constScanLine(image.Height - 1 - row),
+                rowBytes);
+  return image;
+}
+
+uint32_t NewTextureName() {
+  gl::GLuint name = 0;
+  if (gl::glGenTextures) gl::glGenTextures(1, &name);
+  return name;
+}
+
+void UploadTextureImage(uint32_t name, const BitmapImage& image) {
+  using namespace gl;
+  if (!glBindTexture || image.Width <= 0 || image.Height <= 0 ||
+      image.Pixels.size() < static_cast<size_t>(image.Width) * image.Height * 3)
+    return;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows are packed without padding
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, image.Width, image.Height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               image.Pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+}  // namespace view

@@ -1,0 +1,28 @@
+// Texture bitmaps for the view: a BMP file read into 8-bit red, green, blue
+// triples with the bottom row first (OpenGL's row order), and the upload of
+// such an image into a texture name that the drawing binds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace view {
+
+struct BitmapImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint8_t> Pixels;  // Width * Height * 3 bytes, bottom row first
+};
+
+// Nullopt when the file cannot be read as a BMP file (missing, another
+// format, truncated).
+std::optional<BitmapImage> LoadBitmapImage(const std::string& path);
+
+// Needs the view's context current. A fresh name, 0 when there is no context.
+uint32_t NewTextureName();
+// Gives the named texture the image, filtered linearly and without mipmaps.
+void UploadTextureImage(uint32_t name, const BitmapImage& image);
+
+}  // namespace view
