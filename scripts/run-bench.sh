@@ -9,7 +9,7 @@ kestrano_install_missing
 kestrano_build build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRANO_TESTS=OFF -DKESTRANO_BENCH=ON
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
 for b in build/bench/bench/*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== ${b##*/}"
   case "${b##*/}" in
     *view*|*gl*) xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb "$b" "$@" ;;
