@@ -14,6 +14,7 @@ class TNameProjectForm;
 class TOffsetNewForm;
 class TOptionsForm;
 class TVertexform;
+class TViewForm;
 
 class EditorApp {
  public:
@@ -37,7 +38,7 @@ class EditorApp {
   // The program folder with a trailing '/'.
   QString ProgramFolder() const;
 
-  // The 3D view, through these until it exists.
+  // The 3D view's synchronous repaint; repaintHook sees every one.
   void RepaintView();
   void SetViewCaption(const QString& caption);
   QString ViewCaption() const { return viewCaption_; }
@@ -57,11 +58,15 @@ class EditorApp {
 
   TMainForm* MainForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;
+  TViewForm* ViewForm = nullptr;  // a child of the main window's MDI area
   TVertexform* Vertexform = nullptr;
   TNameProjectForm* NameProjectForm = nullptr;
   TOffsetNewForm* OffsetNewForm = nullptr;
 
  private:
+  // The 3D view with what it reads of the other windows.
+  void CreateViewForm();
+
   Config config_;
   QString viewCaption_ = QStringLiteral("New Project");
 };

@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <clocale>
@@ -109,9 +108,6 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   About1->setText(QStringLiteral("&About ") + Q(project().ProductName));
-  // Until the 3D view opens it on its first drawing, the command-line
-  // project is opened once the window is up.
-  QTimer::singleShot(0, this, &TMainForm::OpenParamProject);
 }
 
 // ---- Building the window ----

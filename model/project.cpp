@@ -101,6 +101,10 @@ void ResetProject(Project& p) {
   p.Zoom = 70;
   p.RotX = p.RotY = p.RotZ = 0;
   p.PanX = p.PanY = 0;
+  ResetDisplaySettings(p);
+}
+
+void ResetDisplaySettings(Project& p) {
   p.BackgroundColorName = "clwhite";
   p.VertexColorName = "$00408000";
   p.SelVertexColorName = "$004080FF";

@@ -180,3 +180,6 @@ std::vector<int> BuildPlanes(Project& p);
 // Planes and resets scalars, view state and project options. The caller logs,
 // sets the view's caption, repaints and resets its menu items.
 void ResetProject(Project& p);
+// The view's colours, colour names and marker sizes at their first values;
+// the colour floats are not derived from the names.
+void ResetDisplaySettings(Project& p);

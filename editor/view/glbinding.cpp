@@ -1,6 +1,7 @@
 #include "glbinding.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 
@@ -94,6 +95,24 @@ void ClearGlEntryPoints() {
 }
 
 const std::vector<std::string>& MissingGlEntryPoints() { return missingEntryPoints; }
+
+std::vector<std::string> LoadedLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+void KeepLibrariesLoadedSince(const std::vector<std::string>& before) {
+  for (const std::string& name : LoadedLibraries())
+    if (std::find(before.begin(), before.end(), name) == before.end())
+      dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
 
 std::vector<PaletteEntry> LogicalPalette(const PaletteFormat& format) {
   constexpr uint64_t MaxEntries = 65535;  // the palette's entry count is 16-bit

@@ -197,6 +197,13 @@ void ClearGlEntryPoints();
 // Names of the entry points the last BindGlEntryPoints left null.
 const std::vector<std::string>& MissingGlEntryPoints();
 
+// The shared libraries mapped into the process now, by path.
+std::vector<std::string> LoadedLibraries();
+// Keeps every library mapped now that was not in before mapped until the
+// program ends. What the GL stack loads behind our back (its driver) leaves
+// threads and allocations that outlive any unloading.
+void KeepLibrariesLoadedSince(const std::vector<std::string>& before);
+
 struct PaletteEntry {
   uint8_t Red = 0, Green = 0, Blue = 0, Flags = 0;
 };

@@ -108,6 +108,7 @@ std::unique_ptr<GlContext> GlContext::New(void* displayPointer, unsigned long wi
     return nullptr;
   };
   if (!display || !window) return fail("no X display");
+  const std::vector<std::string> librariesBefore = LoadedLibraries();
   if (!LoadGlLibraries()) return fail("no OpenGL libraries");
   XErrorTrap trap(display);
   int major = 0, minor = 0;
@@ -149,6 +150,7 @@ std::unique_ptr<GlContext> GlContext::New(void* displayPointer, unsigned long wi
     return fail("cannot make a window for the configuration");
   context->context_ = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
   if (!context->context_ || trap.Failed()) return fail("cannot create the GLX context");
+  KeepLibrariesLoadedSince(librariesBefore);
   return context;
 }
 

@@ -29,6 +29,7 @@ struct ViewMenuChecks {
   int SpinEdit1 = DefaultPanScale;  // the main window's hidden pan factor
 };
 
+// Refers to the project, settings and checks it is made from.
 struct SceneInput {
   const Project& P;
   const ViewSettings& Settings;

@@ -2,9 +2,6 @@
 // pixels whose place the camera maths predicts.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -83,20 +80,6 @@ Project QuadScene(float r, float g, float b) {
   return p;
 }
 
-// The GL driver is unloaded when Qt closes the X display at the end of the
-// run; the leak checker could then no longer tell the driver's own
-// allocations (suppressed as the driver's) from ours. Keep it mapped.
-void KeepGlDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("_dri.so") != std::string::npos)
-          dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
 class ViewDrawing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -113,7 +96,6 @@ class ViewDrawing : public ::testing::Test {
   void SetUp() override {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
     ASSERT_TRUE(widget_->EnsureContext()) << widget_->ContextLog().toStdString();
-    KeepGlDriverLoaded();
     ASSERT_TRUE(widget_->MakeCurrent());
     ASSERT_EQ(widget_->ClientWidth(), Width);
     ASSERT_EQ(widget_->ClientHeight(), Height);

@@ -1,0 +1,100 @@
+// The 3D view in the main window on a real X display: one context for the
+// whole run, and the editor started on a small textured project shows it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "projectfile.h"
+#include "qt_files.h"
+#include "viewform.h"
+
+namespace {
+
+class ViewInEditor : public EditorFixture {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+    EditorFixture::SetUp();
+  }
+  void ShowAndWait() {
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->ViewForm));
+    ASSERT_TRUE(app->ViewForm->HasContext()) << app->ViewForm->ContextLog().toStdString();
+  }
+};
+
+TEST_F(ViewInEditor, KeepsItsOneContextThroughCloseRequestsResizesAndResets) {
+  ShowAndWait();
+  const gl::GlContext* context = app->ViewForm->Context();
+  EXPECT_FALSE(main().MdiArea->subWindowList().value(0)->close());
+  main().resize(main().width() + 150, main().height() + 100);
+  QTest::qWait(50);
+  main().ClearAllMenuClick();
+  app->RepaintView();
+  EXPECT_EQ(app->ViewForm->Context(), context);
+  EXPECT_TRUE(app->ViewForm->MakeCurrent());
+}
+
+class StartedOnAProject : public ViewInEditor {
+ protected:
+  void SetUp() override {
+    // A textured square of 200 units on the XY plane in red, its texture
+    // beside it; textures are not shown, so it shows in its own colour.
+    Project p;
+    p.Vertices = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}};
+    ObjectData quad;
+    quad.R = 1, quad.G = 0, quad.B = 0;
+    quad.VertexIdx = {0, 1, 2, 3, 0};
+    quad.TextureIdx = 0;
+    quad.TexCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    p.Polygons = {quad};
+    QImage bitmap(16, 16, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    const QString bmp = Path(QStringLiteral("road.bmp"));
+    ASSERT_TRUE(bitmap.save(bmp, "BMP"));
+    TextureData texture;
+    texture.Filename = bmp.toStdString();
+    p.Textures = {texture};
+    std::string text, refusal;
+    ASSERT_TRUE(BuildProjectFileText(p, ProjectOptions{}, text, refusal)) << refusal;
+    file = Path(QStringLiteral("square.3dp"));
+    WriteAll(file, QByteArray::fromStdString(text));
+    args = {file};
+    ViewInEditor::SetUp();
+  }
+  QString file;
+};
+
+TEST_F(StartedOnAProject, ShowsItOnTheScreen) {
+  ShowAndWait();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return project().HasProjectFile(); }, 5000));
+  ASSERT_EQ(project().PolygonCount(), 1);
+  TViewForm& view = *app->ViewForm;
+  view.repaint();
+  QTest::qWait(50);
+
+  // What the X server shows in the view's window.
+  const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
+  shot.save(QStringLiteral(KESTRANO_BIN_DIR "/../tests/editor_view_screenshot.png"));
+  ASSERT_EQ(shot.width(), view.ClientWidth());
+  const view::ViewSettings settings = view.ReadSettings();
+  const view::ViewMenuChecks checks = view.ReadChecks();
+  const view::SceneInput scene = view.CurrentScene(settings, checks);
+  const auto matrix = view::SceneMatrix(view::CameraFor(scene));
+  ASSERT_TRUE(matrix);
+  auto pixelAt = [&](float x, float y) {
+    const auto w = view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight, {x, y, 0});
+    return w ? shot.pixelColor(int(w->X), int(w->Y)) : QColor();
+  };
+  EXPECT_EQ(pixelAt(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(pixelAt(60, -70), QColor(255, 0, 0));
+  EXPECT_EQ(pixelAt(0, 140), QColor(255, 255, 255));  // the white background
+}
+
+}  // namespace
