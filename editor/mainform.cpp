@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -293,10 +294,20 @@ QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, QAc
   auto* b = new QToolButton(ToolBar1);
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(hint);
-  // The button shows a short form of its hint.
-  QString text = hint;
-  text.replace(QStringLiteral("(s)"), QString());
-  b->setText(text);
+  // A short face; the hint says the rest.
+  static const QHash<QString, QString> faces = {
+      {"OpenToolButton", "Open"},       {"SaveToolButton", "Save"},
+      {"CloseToolButton", "Close"},     {"SaveAsToolButton", "Save As"},
+      {"ASEToolButton", "ASE"},         {"_3DOToolButton", "3DO"},
+      {"VertexToolButton", "Vertices"}, {"LineToolButton", "Lines"},
+      {"PolyToolButton", "Polygons"},   {"LoadTexToolButton", "Textures"},
+      {"AssignTexToolButton", "Assign"}, {"MoveToolButton", "Move"},
+      {"MirrorToolButton", "Mirror"},   {"ScaleToolButton", "Scale"},
+      {"CenterToolButton", "Center"},   {"CopyPolyToolButton", "Copy Poly"},
+      {"MovePolyToolButton", "Move Poly"}, {"OstrelToolButton", "GPL"},
+      {"ViewerStartToolButton", "Viewer"}, {"UserStartToolButton", "User"},
+  };
+  b->setText(faces.value(b->objectName(), hint));
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   if (calls) connect(b, &QToolButton::clicked, calls, &QAction::trigger);
   ToolBar1->addWidget(b);
