@@ -266,6 +266,13 @@ void TMainForm::BuildMenus() {
   connect(BackColorMenu, &QAction::triggered, this, &TMainForm::BackColorMenuClick);
   connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
   connect(LocalMenu, &QAction::triggered, this, &TMainForm::LocalMenuClick);
+  connect(ImportTxtMenu, &QAction::triggered, this, &TMainForm::ImportTxtClick);
+  connect(Import3DOTextMenu, &QAction::triggered, this, &TMainForm::Import3DOTextClick);
+  connect(ExportTxtMenu, &QAction::triggered, this, &TMainForm::ExportTxtClick);
+  connect(Export3DOTextMenu, &QAction::triggered, this, &TMainForm::Export3DOTextClick);
+  connect(ExportDXF_VMenu, &QAction::triggered, this, &TMainForm::ExportDXF_VClick);
+  connect(ExportDXF_VLMenu, &QAction::triggered, this, &TMainForm::ExportDXF_VLClick);
+  connect(ExportDXF_VLPMenu, &QAction::triggered, this, &TMainForm::ExportDXF_VLPClick);
   connect(BasicMenu, &QMenu::aboutToShow, this, &TMainForm::BasicmenuClick);
   connect(VisualElementsMenu, &QMenu::aboutToShow, this, &TMainForm::VisualElementsClick);
   connect(ModifyMenu, &QMenu::aboutToShow, this, &TMainForm::ModifyClick);
@@ -274,8 +281,7 @@ void TMainForm::BuildMenus() {
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
            DisplayAllContentsMenu, PrintProjectMenu,
-           ImportTxtMenu, ImportDXFMenu, Import3DOTextMenu,
-           ExportTxtMenu, ExportDXF_VMenu, ExportDXF_VLMenu, ExportDXF_VLPMenu, Export3DOTextMenu,
+           ImportDXFMenu,
            LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
            CenterMenu, CopyPolyMenu, MovePolyMenu, DescriptionMenu, SetVisibilityMenu, CollMenu,

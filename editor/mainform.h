@@ -12,6 +12,7 @@
 #include "prompts.h"
 
 class EditorApp;
+enum class DxfExportMode;
 struct Project;
 class QAction;
 class QLabel;
@@ -60,6 +61,9 @@ class TMainForm : public QMainWindow, public LogSink {
   // the settings dialog's boxes runs their handlers.
   ProjectOptions CurrentProjectOptions() const;
   void ApplyProjectOptions(const ProjectOptions& options);
+
+  // The offset dialog before an import adds vertices; false when cancelled.
+  bool AskImportOffset(float& x, float& y, float& z);
 
   // Runs a vertex operation that changes the vertex order with the
   // visualization lines taken away before and made again after it.
@@ -250,6 +254,14 @@ class TMainForm : public QMainWindow, public LogSink {
   void OnlineHelp1Click();
   void LocalMenuClick();
 
+  void ImportTxtClick();
+  void Import3DOTextClick();
+  void ExportTxtClick();
+  void Export3DOTextClick();
+  void ExportDXF_VClick();
+  void ExportDXF_VLClick();
+  void ExportDXF_VLPClick();
+
   void CopyLogClipboardClick();
   void SaveLogClick();
   void ClearAllLogClick();
@@ -281,6 +293,16 @@ class TMainForm : public QMainWindow, public LogSink {
   bool ConversionRunning() const { return converterWait_.Waiting(); }
   // Starts a program that is not waited for; a failed start is reported.
   bool StartProgram(const QString& path, const QStringList& arguments, const QString& failure);
+
+  // The open dialog with this title and filter, then the reader on the file
+  // chosen; the view shows the geometry afterwards, also on Cancel.
+  void ImportGeometryText(const QString& title, int filterIndex,
+                          ImportOutcome (*reader)(Project&, const std::string&, ImportHost&));
+  // The export's refusal when not allowed, else the save dialog; true with
+  // the path when a file was chosen.
+  bool ChooseExportFile(bool allowed, const char* refusal, const QString& defaultExt, int filterIndex,
+                        std::string& path);
+  void ExportDXF(DxfExportMode mode);
 
   // The three visualization-line items of the Misc. menu, kept in step.
   void SetVislineItems(bool create, bool remove, bool convert);

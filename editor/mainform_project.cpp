@@ -41,16 +41,7 @@ class EditorProjectHost : public ProjectFileHost {
     chosen = dialog.FileName.toStdString();
     return true;
   }
-  bool AskOffset(float& x, float& y, float& z) override {
-    Project& p = app_.project;
-    app_.OffsetNewForm->exec();
-    if (!p.OffsetAccepted) return false;
-    p.OffsetAccepted = false;
-    x = p.OffsetX;
-    y = p.OffsetY;
-    z = p.OffsetZ;
-    return true;
-  }
+  bool AskOffset(float& x, float& y, float& z) override { return app_.MainForm->AskImportOffset(x, y, z); }
   void RebuildGLTextures() override { app_.RebuildGLTextures(); }
 
  private:
@@ -76,6 +67,17 @@ void SetBar(QScrollBar* bar, int& value) {
 }
 
 }  // namespace
+
+bool TMainForm::AskImportOffset(float& x, float& y, float& z) {
+  Project& p = project();
+  app_.OffsetNewForm->exec();
+  if (!p.OffsetAccepted) return false;
+  p.OffsetAccepted = false;
+  x = p.OffsetX;
+  y = p.OffsetY;
+  z = p.OffsetZ;
+  return true;
+}
 
 ProjectOptions TMainForm::CurrentProjectOptions() const {
   ProjectOptions o;

@@ -34,3 +34,24 @@ struct ScriptedPrompter : Prompter {
     return a;
   }
 };
+
+// An importer's host: records the log and the boxes, answers the offset
+// question with `offset` (or Cancel when `acceptOffset` is false).
+struct ScriptedImportHost : ImportHost {
+  std::vector<std::string> log, messages, errors;
+  int offsetAsked = 0;
+  bool acceptOffset = true;
+  float offset[3] = {0, 0, 0};
+
+  void AddLog(const std::string& Msg) override { log.push_back(Msg); }
+  void Message(const std::string& text) override { messages.push_back(text); }
+  void Error(const std::string& text) override { errors.push_back(text); }
+  bool AskOffset(float& x, float& y, float& z) override {
+    ++offsetAsked;
+    if (!acceptOffset) return false;
+    x = offset[0];
+    y = offset[1];
+    z = offset[2];
+    return true;
+  }
+};

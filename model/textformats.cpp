@@ -1,0 +1,313 @@
+#include "textformats.h"
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "geometrycheck.h"
+#include "numtext.h"
+#include "textfile.h"
+
+namespace {
+
+const char* const VertexTextHeader[] = {
+    "============ Vertex Definition for 3DO ==============",
+    "    Following the Keyword \"VertexXYZ\" are blocks",
+    "  of Data X,Y,Z, each block preceeded by a blank line",
+    "=====================================================",
+};
+constexpr const char* VertexKeyword = "VertexXYZ";
+constexpr const char* ThreeDOHeader = "# 3DO Export";
+// The word every polygon line carries between its count and its corners;
+// readers skip it.
+constexpr const char* PolygonPlaceholder = "-80808080";
+constexpr const char* PolygonListEnd = "v -1";
+
+std::string Count(size_t n) { return FormatInt(static_cast<long long>(n)); }
+
+bool WriteText(const std::string& FileName, const std::string& text, const char* kind, std::string& error) {
+  std::string why;
+  if (WriteFileAtomic(FileName, text, why)) return true;
+  error = std::string(kind) + " not written: " + why;
+  return false;
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < s.size() && s[i] != ' ') ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+// Refusals name the file and the line, counted from 1.
+class LineErrors {
+ public:
+  LineErrors(const char* kind, const std::string& FileName) : kind_(kind), file_(FileName) {}
+  bool Fail(size_t line, const std::string& what) {
+    message = std::string(kind_) + " " + file_ + ", line " + Count(line + 1) + ": " + what;
+    return false;
+  }
+  bool Float(size_t line, std::string_view text, float& v) {
+    std::string why;
+    return ParseFloat(text, v, &why) || Fail(line, why);
+  }
+  std::string message;
+
+ private:
+  const char* kind_;
+  const std::string& file_;
+};
+
+struct ParsedVertex {
+  float X, Y, Z;
+  size_t line;  // where it begins, for refusals
+};
+
+// Moves the parsed vertices by the offset into the model's form; false when
+// a coordinate leaves the float range.
+bool OffsetVertices(const std::vector<ParsedVertex>& parsed, float ox, float oy, float oz, LineErrors& errors,
+                    std::vector<VertexData>& out) {
+  out.reserve(parsed.size());
+  for (const ParsedVertex& v : parsed) {
+    VertexData d{v.X + ox, v.Y + oy, v.Z + oz};
+    if (!std::isfinite(d.X) || !std::isfinite(d.Y) || !std::isfinite(d.Z))
+      return errors.Fail(v.line, "with the offset a coordinate of this vertex is out of range");
+    out.push_back(d);
+  }
+  return true;
+}
+
+// The offset for added vertices: none for a first load into an empty model.
+ImportOutcome AskOffsetIfAdding(const Project& p, ImportHost& host, float& ox, float& oy, float& oz) {
+  ox = oy = oz = 0;
+  if (!p.HasGeometry) return ImportOutcome::Done;
+  return host.AskOffset(ox, oy, oz) ? ImportOutcome::Done : ImportOutcome::Cancelled;
+}
+
+void FinishImport(Project& p) {
+  p.HasGeometry = true;
+  p.StructureChanged();
+  UpdateBounds(p);
+}
+
+// A colour component in [0, 1): 24 random bits, exact in a float.
+float RandomUnit(std::mt19937& rng) { return static_cast<float>(rng() >> 8) / 16777216.0f; }
+
+}  // namespace
+
+// ---- Vertex text file ----
+
+bool BuildVertexText(const Project& p, std::string& text, std::string& refusal) {
+  if (!CheckGeometryToWrite(p, {}, refusal)) return false;
+  std::vector<std::string> lines(std::begin(VertexTextHeader), std::end(VertexTextHeader));
+  lines.push_back(VertexKeyword);
+  lines.reserve(lines.size() + 4 * p.Vertices.size());
+  for (const VertexData& v : p.Vertices) {
+    lines.emplace_back();
+    lines.push_back(FormatGeneral(v.X));
+    lines.push_back(FormatGeneral(v.Y));
+    lines.push_back(FormatGeneral(v.Z));
+  }
+  text = JoinCrLf(lines);
+  return true;
+}
+
+bool WriteVertexTextFile(const Project& p, const std::string& FileName, LogSink& log, std::string& error) {
+  std::string text;
+  if (!BuildVertexText(p, text, error) || !WriteText(FileName, text, "Vertex text file", error)) return false;
+  log.AddLog(FormatInt(p.VertexCount()) + " Vertices saved to file " + FileName);
+  return true;
+}
+
+ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, ImportHost& host) {
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextFile(FileName, lines, error)) {
+    host.Error(error);
+    return ImportOutcome::Refused;
+  }
+  if (lines.empty() || lines[0] != VertexTextHeader[0]) {
+    host.Message("Not a valid Vertex Text file !");
+    return ImportOutcome::Refused;
+  }
+  LineErrors errors("Vertex text file", FileName);
+  auto refuse = [&] {
+    host.Error(errors.message);
+    return ImportOutcome::Refused;
+  };
+
+  // The file has no count: every empty line stands before one vertex block.
+  size_t n = 0;
+  size_t keyword = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) ++n;
+    if (lines[i] != VertexKeyword) continue;
+    if (keyword != lines.size()) return errors.Fail(i, "a second \"VertexXYZ\" line"), refuse();
+    keyword = i;
+  }
+  if (keyword == lines.size())
+    return errors.Fail(lines.size() - 1, "the file ends without a \"VertexXYZ\" line"), refuse();
+  if (n == 0) return errors.Fail(keyword, "no vertex follows (no empty line before a block)"), refuse();
+
+  std::vector<ParsedVertex> parsed;
+  parsed.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t x = keyword + 2 + 4 * k;
+    if (x + 2 >= lines.size())
+      return errors.Fail(lines.size(), "the file ends before vertex " + Count(k + 1) + " of " + Count(n) +
+                                           " (one per empty line)"),
+             refuse();
+    ParsedVertex v{0, 0, 0, x};
+    if (!errors.Float(x, lines[x], v.X) || !errors.Float(x + 1, lines[x + 1], v.Y) ||
+        !errors.Float(x + 2, lines[x + 2], v.Z))
+      return refuse();
+    parsed.push_back(v);
+  }
+
+  float ox, oy, oz;
+  const bool adding = p.HasGeometry;
+  if (AskOffsetIfAdding(p, host, ox, oy, oz) == ImportOutcome::Cancelled) return ImportOutcome::Cancelled;
+  std::vector<VertexData> added;
+  if (!OffsetVertices(parsed, ox, oy, oz, errors, added)) return refuse();
+
+  p.Vertices.insert(p.Vertices.end(), added.begin(), added.end());
+  host.AddLog(Count(n) + (adding ? " additional Vertices added from file " : " Vertices loaded from file ") +
+              FileName);
+  FinishImport(p);
+  return ImportOutcome::Done;
+}
+
+// ---- 3DO text file ----
+
+bool Build3DOText(const Project& p, std::string& text, std::string& refusal) {
+  if (!CheckGeometryToWrite(p, {.polygons = true}, refusal)) return false;
+  std::vector<std::string> lines;
+  lines.reserve(3 + p.Vertices.size() + p.Polygons.size());
+  lines.push_back(ThreeDOHeader);
+  lines.push_back(FormatInt(p.VertexCount()));
+  for (const VertexData& v : p.Vertices)
+    lines.push_back("p " + FormatGeneral(v.X) + " " + FormatGeneral(v.Y) + " " + FormatGeneral(v.Z));
+  for (const ObjectData& poly : p.Polygons) {
+    const int n = poly.CornerCount();
+    std::string line = "v " + FormatInt(n) + " " + PolygonPlaceholder + " ";
+    for (int k = 0; k < n; ++k) line += FormatInt(poly.VertexIdx[k]) + " ";
+    lines.push_back(std::move(line));
+  }
+  lines.push_back(PolygonListEnd);
+  text = JoinCrLf(lines);
+  return true;
+}
+
+bool Write3DOTextFile(const Project& p, const std::string& FileName, LogSink& log, std::string& error) {
+  std::string text;
+  if (!Build3DOText(p, text, error) || !WriteText(FileName, text, "3DOText file", error)) return false;
+  log.AddLog("Data saved to 3DO Text file " + FileName);
+  return true;
+}
+
+ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHost& host) {
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextFile(FileName, lines, error)) {
+    host.Error(error);
+    return ImportOutcome::Refused;
+  }
+  if (lines.empty() || lines[0] != ThreeDOHeader) {
+    host.Message("Not a valid 3DOText file !");
+    return ImportOutcome::Refused;
+  }
+  LineErrors errors("3DOText file", FileName);
+  auto refuse = [&] {
+    host.Error(errors.message);
+    return ImportOutcome::Refused;
+  };
+
+  if (lines.size() < 2) return errors.Fail(1, "the vertex count is missing"), refuse();
+  int count = 0;
+  if (std::string why; !ParseInt(lines[1], count, &why)) return errors.Fail(1, why), refuse();
+  if (count < 0) return errors.Fail(1, "the vertex count can not be negative"), refuse();
+  const size_t n = static_cast<size_t>(count);
+  if (n > lines.size() - 2)
+    return errors.Fail(1, "the vertex count " + Count(n) + " is larger than the file holds"), refuse();
+
+  std::vector<ParsedVertex> parsed;
+  parsed.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t at = 2 + k;
+    const std::string& line = lines[at];
+    const std::vector<std::string_view> words =
+        line.starts_with("p ") ? Words(std::string_view(line).substr(2)) : std::vector<std::string_view>{};
+    if (words.size() != 3)
+      return errors.Fail(at, "vertex " + Count(k + 1) + " of " + Count(n) + " should read \"p X Y Z\""),
+             refuse();
+    ParsedVertex v{0, 0, 0, at};
+    if (!errors.Float(at, words[0], v.X) || !errors.Float(at, words[1], v.Y) ||
+        !errors.Float(at, words[2], v.Z))
+      return refuse();
+    parsed.push_back(v);
+  }
+
+  // Polygon lines begin with "v" and run until "v -1" or the end of the file;
+  // other lines between them are passed over.
+  std::vector<ObjectData> polygons;
+  for (size_t at = 2 + n; at < lines.size(); ++at) {
+    const std::string& line = lines[at];
+    if (line.empty() || line[0] != 'v') continue;
+    if (line.size() >= 3 && line[2] == '-') break;
+    const std::vector<std::string_view> words = Words(line);
+    int corners = 0;
+    if (words.size() < 2) return errors.Fail(at, "the polygon line has no corner count"), refuse();
+    if (std::string why; !ParseInt(words[1], corners, &why)) return errors.Fail(at, why), refuse();
+    if (corners < 2) return errors.Fail(at, "a polygon needs at least two corners"), refuse();
+    if (words.size() < 3 || words.size() - 3 < static_cast<size_t>(corners))
+      return errors.Fail(at, "the polygon line holds fewer corner indices than its count " + FormatInt(corners)),
+             refuse();
+    ObjectData poly;
+    poly.TextureIdx = NoTexture;
+    poly.VertexIdx.reserve(static_cast<size_t>(corners) + 1);
+    for (int j = 0; j < corners; ++j) {
+      int idx = 0;
+      if (std::string why; !ParseInt(words[3 + j], idx, &why)) return errors.Fail(at, why), refuse();
+      if (idx < 0 || static_cast<size_t>(idx) >= n)
+        return errors.Fail(at, "corner index " + FormatInt(idx) + " names no vertex of the file (it has " +
+                                   Count(n) + ")"),
+               refuse();
+      poly.VertexIdx.push_back(idx);
+    }
+    poly.VertexIdx.push_back(poly.VertexIdx[0]);
+    polygons.push_back(std::move(poly));
+  }
+
+  float ox, oy, oz;
+  const bool adding = p.HasGeometry;
+  if (AskOffsetIfAdding(p, host, ox, oy, oz) == ImportOutcome::Cancelled) return ImportOutcome::Cancelled;
+  std::vector<VertexData> added;
+  if (!OffsetVertices(parsed, ox, oy, oz, errors, added)) return refuse();
+
+  const int v0 = p.VertexCount();
+  std::mt19937 rng(static_cast<std::mt19937::result_type>(
+      std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (ObjectData& poly : polygons) {
+    for (int32_t& idx : poly.VertexIdx) idx += v0;
+    poly.R = RandomUnit(rng);
+    poly.G = RandomUnit(rng);
+    poly.B = RandomUnit(rng);
+  }
+  p.Vertices.insert(p.Vertices.end(), added.begin(), added.end());
+  p.Polygons.insert(p.Polygons.end(), std::make_move_iterator(polygons.begin()),
+                    std::make_move_iterator(polygons.end()));
+  host.AddLog(Count(n) + (adding ? " additional Vertices added from file " : " Vertices loaded from file ") +
+              FileName);
+  host.AddLog(Count(polygons.size()) +
+              (adding ? " new Polygons added from file " : " Polygons loaded from file ") + FileName);
+  p.GeometryShown = true;
+  FinishImport(p);
+  return ImportOutcome::Done;
+}
