@@ -70,25 +70,40 @@ struct ParsedVertex {
   size_t line;  // where it begins, for refusals
 };
 
-// Moves the parsed vertices by the offset into the model's form; false when
-// a coordinate leaves the float range.
-bool OffsetVertices(const std::vector<ParsedVertex>& parsed, float ox, float oy, float oz, LineErrors& errors,
-                    std::vector<VertexData>& out) {
-  out.reserve(parsed.size());
-  for (const ParsedVertex& v : parsed) {
-    VertexData d{v.X + ox, v.Y + oy, v.Z + oz};
-    if (!std::isfinite(d.X) || !std::isfinite(d.Y) || !std::isfinite(d.Z))
-      return errors.Fail(v.line, "with the offset a coordinate of this vertex is out of range");
-    out.push_back(d);
+// Loads the file and checks its first line; false after telling the user why.
+bool LoadWithHeader(const std::string& FileName, const char* header, const char* notValid, ImportHost& host,
+                    std::vector<std::string>& lines) {
+  std::string error;
+  if (!ReadTextFile(FileName, lines, error)) {
+    host.Error(error);
+    return false;
+  }
+  if (lines.empty() || lines[0] != header) {
+    host.Message(notValid);
+    return false;
   }
   return true;
 }
 
-// The offset for added vertices: none for a first load into an empty model.
-ImportOutcome AskOffsetIfAdding(const Project& p, ImportHost& host, float& ox, float& oy, float& oz) {
-  ox = oy = oz = 0;
-  if (!p.HasGeometry) return ImportOutcome::Done;
-  return host.AskOffset(ox, oy, oz) ? ImportOutcome::Done : ImportOutcome::Cancelled;
+// The parsed vertices in the model's form, moved by the offset asked for when
+// adding to existing geometry (a first load into an empty model has none).
+// Refused, with the message in `errors`, when a coordinate leaves the float
+// range.
+ImportOutcome PlaceVertices(const Project& p, const std::vector<ParsedVertex>& parsed, ImportHost& host,
+                            LineErrors& errors, std::vector<VertexData>& out) {
+  float ox = 0, oy = 0, oz = 0;
+  if (p.HasGeometry && !host.AskOffset(ox, oy, oz)) return ImportOutcome::Cancelled;
+  out.reserve(parsed.size());
+  for (const ParsedVertex& v : parsed) {
+    VertexData d{v.X + ox, v.Y + oy, v.Z + oz};
+    if (!std::isfinite(d.X) || !std::isfinite(d.Y) || !std::isfinite(d.Z)) {
+      errors.Fail(v.line, "with the offset a coordinate of this vertex is out of range");
+      host.Error(errors.message);
+      return ImportOutcome::Refused;
+    }
+    out.push_back(d);
+  }
+  return ImportOutcome::Done;
 }
 
 void FinishImport(Project& p) {
@@ -128,15 +143,8 @@ bool WriteVertexTextFile(const Project& p, const std::string& FileName, LogSink&
 
 ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, ImportHost& host) {
   std::vector<std::string> lines;
-  std::string error;
-  if (!ReadTextFile(FileName, lines, error)) {
-    host.Error(error);
+  if (!LoadWithHeader(FileName, VertexTextHeader[0], "Not a valid Vertex Text file !", host, lines))
     return ImportOutcome::Refused;
-  }
-  if (lines.empty() || lines[0] != VertexTextHeader[0]) {
-    host.Message("Not a valid Vertex Text file !");
-    return ImportOutcome::Refused;
-  }
   LineErrors errors("Vertex text file", FileName);
   auto refuse = [&] {
     host.Error(errors.message);
@@ -171,11 +179,9 @@ ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, Import
     parsed.push_back(v);
   }
 
-  float ox, oy, oz;
   const bool adding = p.HasGeometry;
-  if (AskOffsetIfAdding(p, host, ox, oy, oz) == ImportOutcome::Cancelled) return ImportOutcome::Cancelled;
   std::vector<VertexData> added;
-  if (!OffsetVertices(parsed, ox, oy, oz, errors, added)) return refuse();
+  if (const ImportOutcome r = PlaceVertices(p, parsed, host, errors, added); r != ImportOutcome::Done) return r;
 
   p.Vertices.insert(p.Vertices.end(), added.begin(), added.end());
   host.AddLog(Count(n) + (adding ? " additional Vertices added from file " : " Vertices loaded from file ") +
@@ -214,15 +220,8 @@ bool Write3DOTextFile(const Project& p, const std::string& FileName, LogSink& lo
 
 ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHost& host) {
   std::vector<std::string> lines;
-  std::string error;
-  if (!ReadTextFile(FileName, lines, error)) {
-    host.Error(error);
+  if (!LoadWithHeader(FileName, ThreeDOHeader, "Not a valid 3DOText file !", host, lines))
     return ImportOutcome::Refused;
-  }
-  if (lines.empty() || lines[0] != ThreeDOHeader) {
-    host.Message("Not a valid 3DOText file !");
-    return ImportOutcome::Refused;
-  }
   LineErrors errors("3DOText file", FileName);
   auto refuse = [&] {
     host.Error(errors.message);
@@ -285,11 +284,9 @@ ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHos
     polygons.push_back(std::move(poly));
   }
 
-  float ox, oy, oz;
   const bool adding = p.HasGeometry;
-  if (AskOffsetIfAdding(p, host, ox, oy, oz) == ImportOutcome::Cancelled) return ImportOutcome::Cancelled;
   std::vector<VertexData> added;
-  if (!OffsetVertices(parsed, ox, oy, oz, errors, added)) return refuse();
+  if (const ImportOutcome r = PlaceVertices(p, parsed, host, errors, added); r != ImportOutcome::Done) return r;
 
   const int v0 = p.VertexCount();
   std::mt19937 rng(static_cast<std::mt19937::result_type>(
