@@ -5,24 +5,111 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
+#include <algorithm>
 
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
 #include "mainform.h"
 #include "optionsform.h"
+#include "picking.h"
 #include "vertexform.h"
 #include "viewform.h"
+#include "viewhost.h"
+
+// The view's questions answered by the main window and the settings dialog.
+class EditorApp::ViewHostImpl : public view::ViewHost {
+ public:
+  explicit ViewHostImpl(EditorApp& app) : app_(app) {}
+
+  void AddLog(const std::string& Msg) override { app_.MainForm->AddLog(Msg); }
+
+  void SetBarPosition(view::CameraBar bar, int position) override { Bar(bar)->setValue(position); }
+  void StepBar(view::CameraBar bar, int step) override {
+    QScrollBar* b = Bar(bar);
+    const int target = std::clamp(b->value() + step, b->minimum(), b->maximum());
+    if (target != b->value()) {
+      b->setValue(target);  // runs the change handler
+      return;
+    }
+    TMainForm& m = *app_.MainForm;
+    switch (bar) {
+      case view::CameraBar::X: m.XScrollBarChange(); break;
+      case view::CameraBar::Y: m.YScrollBarChange(); break;
+      case view::CameraBar::Z: m.ZScrollBarChange(); break;
+      case view::CameraBar::Zoom: m.ZoomScrollBarChange(); break;
+    }
+  }
+  bool RotateButtonDown(view::CameraBar axis) override {
+    QToolButton* b = Button(axis);
+    return b && b->isChecked();
+  }
+  void ReleaseRotateButtons() override {
+    for (auto axis : {view::CameraBar::X, view::CameraBar::Y, view::CameraBar::Z}) {
+      Button(axis)->setChecked(false);
+      Bar(axis)->setEnabled(true);
+    }
+  }
+
+  bool ShowVerticesChecked() override { return app_.MainForm->ShowVerticesMenu->isChecked(); }
+  bool PlaySoundOnErrors() override {
+    return app_.OptionsForm && app_.OptionsForm->PlaySoundCheckBox->isChecked();
+  }
+  bool NoTitleBar() override {
+    return app_.OptionsForm && app_.OptionsForm->NoCaptionCheckBox->isChecked();
+  }
+  void RepaintView() override { app_.RepaintView(); }
+
+  void AppendLine() override { app_.AppendLine(); }
+  void ShowLineColorForm() override { app_.ShowLineColorForm(); }
+  void FinishPickedPolygon() override { app_.FinishPickedPolygon(); }
+  void ShowPolygonColorForm() override { app_.ShowPolygonColorForm(); }
+  void ShowLineform() override { app_.ShowLineform(); }
+  void ShowPolygonform() override { app_.ShowPolygonform(); }
+
+ private:
+  QScrollBar* Bar(view::CameraBar bar) const {
+    TMainForm& m = *app_.MainForm;
+    switch (bar) {
+      case view::CameraBar::X: return m.XScrollBar;
+      case view::CameraBar::Y: return m.YScrollBar;
+      case view::CameraBar::Z: return m.ZScrollBar;
+      case view::CameraBar::Zoom: break;
+    }
+    return m.ZoomScrollBar;
+  }
+  QToolButton* Button(view::CameraBar axis) const {
+    TMainForm& m = *app_.MainForm;
+    switch (axis) {
+      case view::CameraBar::X: return m.XRotateButton;
+      case view::CameraBar::Y: return m.YRotateButton;
+      case view::CameraBar::Z: return m.ZRotateButton;
+      case view::CameraBar::Zoom: break;
+    }
+    return nullptr;
+  }
+
+  EditorApp& app_;
+};
 
 EditorApp::EditorApp(Config config) : config_(std::move(config)) {}
 
 EditorApp::~EditorApp() {
+  // The view goes with the main window; it asks nothing more of us.
+  if (ViewForm) {
+    ViewForm->Host = nullptr;
+    ViewForm->ReadSettings = nullptr;
+    ViewForm->ReadChecks = nullptr;
+  }
   // Dialogs first: they may still refer to the main window.
   delete OffsetNewForm;
   delete NameProjectForm;
   delete Vertexform;
   delete OptionsForm;
   delete MainForm;
+  ViewForm = nullptr;
 }
 
 QString EditorApp::ProgramFolder() const {
@@ -42,6 +129,8 @@ void EditorApp::CreateForms() {
 
 void EditorApp::CreateViewForm() {
   ViewForm = new TViewForm(project);
+  viewHost_ = std::make_unique<ViewHostImpl>(*this);
+  ViewForm->Host = viewHost_.get();
   ViewForm->ReadSettings = [this] {
     const TOptionsForm& f = *OptionsForm;
     view::ViewSettings s;
@@ -59,7 +148,7 @@ void EditorApp::CreateViewForm() {
     c.ShowLinesMenu = m.ShowLinesMenu->isChecked();
     c.ShowPolygonsMenu = m.ShowPolygonsMenu->isChecked();
     c.ShowTexturesMenu = m.ShowTexturesMenu->isChecked();
-    c.PerspectiveMenu = Perspective;
+    c.PerspectiveMenu = Perspective();
     c.SpinEdit1 = m.SpinEdit1->value();
     return c;
   };
@@ -77,7 +166,47 @@ void EditorApp::RepaintView() {
 }
 
 void EditorApp::RebuildGLTextures() {
-  if (rebuildGLTexturesHook) rebuildGLTexturesHook();
+  if (ViewForm)
+    ViewForm->RebuildGLTextures();
+  else
+    project.GLTextureNames.assign(project.Textures.size(), GLTextureData{});
+}
+
+bool EditorApp::Perspective() const { return !ViewForm || ViewForm->PerspectiveMenu->isChecked(); }
+
+void EditorApp::SetPerspective(bool on) {
+  if (ViewForm) ViewForm->PerspectiveMenu->setChecked(on);
+}
+
+void EditorApp::AppendLine() {
+  if (appendLineHook) {
+    appendLineHook();
+    return;
+  }
+  ::AppendLine(project);
+  RepaintView();
+}
+
+void EditorApp::FinishPickedPolygon() {
+  if (finishPickedPolygonHook) {
+    finishPickedPolygonHook();
+    return;
+  }
+  ::FinishPickedPolygon(project, *MainForm);
+  RepaintView();
+}
+
+void EditorApp::ShowLineColorForm() {
+  if (lineColorFormHook) lineColorFormHook();
+}
+void EditorApp::ShowPolygonColorForm() {
+  if (polygonColorFormHook) polygonColorFormHook();
+}
+void EditorApp::ShowLineform() {
+  if (lineformHook) lineformHook();
+}
+void EditorApp::ShowPolygonform() {
+  if (polygonformHook) polygonformHook();
 }
 
 void EditorApp::SetViewCaption(const QString& caption) {
@@ -86,5 +215,6 @@ void EditorApp::SetViewCaption(const QString& caption) {
 }
 
 void EditorApp::SetRotationTimer(bool running) {
+  if (ViewForm) ViewForm->SetRotationTimer(running);
   if (rotationTimerHook) rotationTimerHook(running);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "project.h"
 #include "prompts.h"
@@ -42,19 +43,32 @@ class EditorApp {
   void RepaintView();
   void SetViewCaption(const QString& caption);
   QString ViewCaption() const { return viewCaption_; }
+  // Starts or stops the view's auto-rotation; rotationTimerHook sees it.
   void SetRotationTimer(bool running);
   std::function<void()> repaintHook;
   std::function<void(bool)> rotationTimerHook;
-  // The view's "Perspective View" check (ticked at start), held here until
-  // the view has its pop-up menu.
-  bool Perspective = true;
+  // The view's "Perspective View" check.
+  bool Perspective() const;
+  void SetPerspective(bool on);
 
-  // The texture library's OpenGL textures and its bitmap dialog, through
-  // these until the library window exists.
+  // Loads the texture library's OpenGL textures into GLTextureNames.
   void RebuildGLTextures();
-  std::function<void()> rebuildGLTexturesHook;
+  // The texture library's bitmap dialog, here until the library window exists.
   platform::FileDialog OpenTextureDialog{platform::FileDialog::Mode::Open,
                                          QStringLiteral("Bitmaps (*.bmp)|*.bmp")};
+
+  // The completion routines of the view's picking and the windows it shows
+  // afterwards. The line and polygon dialogs take them over through the
+  // hooks; until then the model's part of AppendLine and FinishPickedPolygon
+  // runs and the rest does nothing.
+  void AppendLine();
+  void FinishPickedPolygon();
+  void ShowLineColorForm();     // "Create New Line ?"
+  void ShowPolygonColorForm();  // "Create New Polygon ?"
+  void ShowLineform();
+  void ShowPolygonform();
+  std::function<void()> appendLineHook, finishPickedPolygonHook, lineColorFormHook,
+      polygonColorFormHook, lineformHook, polygonformHook;
 
   TMainForm* MainForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;
@@ -67,6 +81,8 @@ class EditorApp {
   // The 3D view with what it reads of the other windows.
   void CreateViewForm();
 
+  class ViewHostImpl;
+  std::unique_ptr<ViewHostImpl> viewHost_;
   Config config_;
   QString viewCaption_ = QStringLiteral("New Project");
 };

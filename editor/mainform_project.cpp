@@ -86,7 +86,7 @@ ProjectOptions TMainForm::CurrentProjectOptions() const {
   o.ShowLines = ShowLinesMenu->isChecked();
   o.ShowPolygons = ShowPolygonsMenu->isChecked();
   o.ShowTextures = ShowTexturesMenu->isChecked();
-  o.Perspective = app_.Perspective;
+  o.Perspective = app_.Perspective();
   if (const TOptionsForm* f = app_.OptionsForm) {
     o.Overwrite = f->OverwriteCheckBox->isChecked();
     o.Trackfolder = f->TrackfolderCheckBox->isChecked();
@@ -105,7 +105,7 @@ void TMainForm::ApplyProjectOptions(const ProjectOptions& o) {
   ShowLinesMenu->setChecked(o.ShowLines);
   ShowPolygonsMenu->setChecked(o.ShowPolygons);
   ShowTexturesMenu->setChecked(o.ShowTextures);
-  app_.Perspective = o.Perspective;
+  app_.SetPerspective(o.Perspective);
   TOptionsForm* f = app_.OptionsForm;
   if (!f) return;
   f->OverwriteCheckBox->setChecked(o.Overwrite);

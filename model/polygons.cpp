@@ -66,3 +66,7 @@ void DeletePolygon(Project& p, int index) { DeletePolygons(p, {index}); }
 void DeleteAllPolygons(Project& p) {
   DeleteMarkedPolygons(p, std::vector<uint8_t>(p.Polygons.size(), 1));
 }
+
+void ClearPolygonSelection(Project& p) {
+  for (ObjectData& poly : p.Polygons) poly.Selected = 0;
+}

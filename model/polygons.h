@@ -17,3 +17,6 @@ void DeletePolygon(Project& p, int index);
 
 // Empties Polygons under the same rule, so the volumes made of them go too.
 void DeleteAllPolygons(Project& p);
+
+// Every polygon's selection mark := 0.
+void ClearPolygonSelection(Project& p);

@@ -92,6 +92,7 @@ void ResetProject(Project& p) {
   p.GLTextureNames.clear();
   p.CollisionVolumes.clear();
   p.StructureChanged();
+  p.EndPickModes();  // a pick in progress has nothing left to pick from
   p.SelectedLine = NoSelection;
   p.SelectedPolygon = NoSelection;
   p.SelectedTexture = NoTexture;

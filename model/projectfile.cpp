@@ -785,6 +785,7 @@ ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, Proj
   }
   p.ProjectName = StripExtension(FileNameOf(FileName));
   p.StructureChanged();
+  p.EndPickModes();  // picks of the project before it name other vertices
   if (c.has.textures && p.TextureCount() > 0) host.RebuildGLTextures();
 
   host.AddLog("");

@@ -80,11 +80,15 @@ void GlViewWidget::showEvent(QShowEvent* event) {
   EnsureContext();
 }
 
-void GlViewWidget::paintEvent(QPaintEvent*) {
-  if (!EnsureContext() || !MakeCurrent()) return;
+bool GlViewWidget::RunWithContext(const std::function<void()>& work) {
+  if (!EnsureContext() || !MakeCurrent()) return false;
   if (viewportStale_) view::SetViewport(ClientWidth(), ClientHeight());
   viewportStale_ = false;
-  context_->RunGuarded([this] {
+  return context_->RunGuarded(work);
+}
+
+void GlViewWidget::paintEvent(QPaintEvent*) {
+  RunWithContext([this] {
     if (DrawFrame) DrawFrame();
     context_->SwapBuffers();
   });

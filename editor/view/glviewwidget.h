@@ -40,6 +40,10 @@ class GlViewWidget : public QWidget {
   int ClientWidth() const;
   int ClientHeight() const;
 
+  // Runs GL work with the context current and the viewport the size of the
+  // client area, X errors caught; false without a context.
+  bool RunWithContext(const std::function<void()>& work);
+
   // Draws one frame into the back buffer, with the context current; the
   // widget swaps afterwards.
   std::function<void()> DrawFrame;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "glbinding.h"
+#include "paths.h"
+#include "project.h"
 
 namespace view {
 
@@ -44,6 +46,28 @@ void UploadTextureImage(uint32_t name, const BitmapImage& image) {
                image.Pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
+void RebuildGLTextures(Project& p, std::vector<uint32_t>& made) {
+  if (gl::glDeleteTextures && !made.empty())
+    gl::glDeleteTextures(static_cast<gl::GLsizei>(made.size()), made.data());
+  made.clear();
+  const BitmapImage white{1, 1, {255, 255, 255}}, black{1, 1, {0, 0, 0}};
+  const std::string defaultMask = JoinPath(p.AppPath, "mask.bmp");
+  p.GLTextureNames.assign(p.Textures.size(), GLTextureData{});
+  for (size_t i = 0; i < p.Textures.size(); ++i) {
+    const TextureData& t = p.Textures[i];
+    const std::optional<BitmapImage> image = LoadBitmapImage(t.Filename);
+    const std::optional<BitmapImage> mask =
+        LoadBitmapImage(t.MaskFilename.empty() ? defaultMask : t.MaskFilename);
+    GLTextureData& names = p.GLTextureNames[i];
+    names.ImageName = NewTextureName();
+    names.MaskName = NewTextureName();
+    for (uint32_t name : {names.ImageName, names.MaskName})
+      if (name != 0) made.push_back(name);
+    UploadTextureImage(names.ImageName, image ? *image : white);
+    UploadTextureImage(names.MaskName, mask ? *mask : black);
+  }
 }
 
 }  // namespace view

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct Project;
+
 namespace view {
 
 struct BitmapImage {
@@ -24,5 +26,15 @@ std::optional<BitmapImage> LoadBitmapImage(const std::string& path);
 uint32_t NewTextureName();
 // Gives the named texture the image, filtered linearly and without mipmaps.
 void UploadTextureImage(uint32_t name, const BitmapImage& image);
+
+// Loads every texture's bitmap and mask (the default mask "mask.bmp" in the
+// program folder, AppPath, when the texture names none) into two fresh names
+// each, in GLTextureNames sized to the texture count. The names of earlier
+// builds, held in `made`, are released first, also those a project reset
+// took out of GLTextureNames. A file that cannot be read gets a one-pixel
+// stand-in: white for a bitmap, black for a mask (a masked polygon then shows
+// its bitmap opaque). Needs the view's context current; without one the
+// names are 0.
+void RebuildGLTextures(Project& p, std::vector<uint32_t>& made);
 
 }  // namespace view

@@ -199,7 +199,7 @@ TEST_F(ProjectCommandsTest, OpenReadsTheProjectAndSetsTheControlsWithTheirHandle
   EXPECT_TRUE(m.ShowAxisMenu->isChecked());
   EXPECT_FALSE(m.ShowVerticesMenu->isChecked());
   EXPECT_FALSE(project().ShowVerticesNow);
-  EXPECT_FALSE(app->Perspective);
+  EXPECT_FALSE(app->Perspective());
   EXPECT_EQ(m.ZoomScrollBar->value(), 120);
   EXPECT_EQ(m.XScrollBar->value(), -90);
   EXPECT_EQ(project().RotX, -90);

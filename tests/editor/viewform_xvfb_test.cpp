@@ -2,6 +2,7 @@
 // whole run, and the editor started on a small textured project shows it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,7 +46,7 @@ class StartedOnAProject : public ViewInEditor {
  protected:
   void SetUp() override {
     // A textured square of 200 units on the XY plane in red, its texture
-    // beside it; textures are not shown, so it shows in its own colour.
+    // beside it: green over blue, and shown.
     Project p;
     p.Vertices = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}};
     ObjectData quad;
@@ -56,13 +57,17 @@ class StartedOnAProject : public ViewInEditor {
     p.Polygons = {quad};
     QImage bitmap(16, 16, QImage::Format_RGB32);
     bitmap.fill(Qt::blue);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) bitmap.setPixelColor(x, y, Qt::green);  // the top rows
     const QString bmp = Path(QStringLiteral("road.bmp"));
     ASSERT_TRUE(bitmap.save(bmp, "BMP"));
     TextureData texture;
     texture.Filename = bmp.toStdString();
     p.Textures = {texture};
     std::string text, refusal;
-    ASSERT_TRUE(BuildProjectFileText(p, ProjectOptions{}, text, refusal)) << refusal;
+    ProjectOptions options;
+    options.ShowTextures = true;
+    ASSERT_TRUE(BuildProjectFileText(p, options, text, refusal)) << refusal;
     file = Path(QStringLiteral("square.3dp"));
     WriteAll(file, QByteArray::fromStdString(text));
     args = {file};
@@ -92,9 +97,22 @@ TEST_F(StartedOnAProject, ShowsItOnTheScreen) {
     const auto w = view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight, {x, y, 0});
     return w ? shot.pixelColor(int(w->X), int(w->Y)) : QColor();
   };
-  EXPECT_EQ(pixelAt(0, 0), QColor(255, 0, 0));
-  EXPECT_EQ(pixelAt(60, -70), QColor(255, 0, 0));
+  // The bitmap's bottom row lies at V 0, the bottom edge of the square.
+  EXPECT_EQ(pixelAt(60, -70), QColor(0, 0, 255));
+  EXPECT_EQ(pixelAt(-40, 50), QColor(0, 255, 0));
   EXPECT_EQ(pixelAt(0, 140), QColor(255, 255, 255));  // the white background
+  ASSERT_EQ(project().GLTextureNames.size(), 1u);
+  EXPECT_NE(project().GLTextureNames[0].ImageName, 0u);
+  EXPECT_NE(project().GLTextureNames[0].MaskName, 0u);  // no mask.bmp here: a stand-in
+
+  // Textures switched off: the square in its own colour.
+  main().ShowTexturesMenu->trigger();
+  view.repaint();
+  QTest::qWait(50);
+  const QImage flat = view.screen()->grabWindow(view.winId()).toImage();
+  const auto w = view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight, {60, -70, 0});
+  ASSERT_TRUE(w);
+  EXPECT_EQ(flat.pixelColor(int(w->X), int(w->Y)), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include "picking.h"
+
+#include <algorithm>
+
+#include "polygons.h"
+#include "vertices.h"
+
+namespace {
+
+bool isVertex(const Project& p, int v) { return v >= 0 && v < p.VertexCount(); }
+
+bool allVertices(const Project& p, const std::vector<int32_t>& list) {
+  return std::all_of(list.begin(), list.end(), [&](int32_t v) { return isVertex(p, v); });
+}
+
+// The refusal of a vertex hit n in a mode, or null.
+const char* refusalOf(const Project& p, PickMode mode, int n) {
+  const std::vector<int32_t>& picked = p.PickList;
+  switch (mode) {
+    case PickMode::Line:
+      return p.LinePickCount == 1 && n == p.LineFirstVertex ? DifferentVertexRefusal : nullptr;
+    case PickMode::Polygon:
+    case PickMode::PolygonRepick:
+      if (picked.empty()) return nullptr;
+      if (n == picked.back()) return DifferentVertexRefusal;
+      // The first vertex may come again: it closes the loop.
+      if (n != picked.front() && std::find(picked.begin(), picked.end(), n) != picked.end())
+        return VertexUsedRefusal;
+      return nullptr;
+    case PickMode::LineRepick:
+      return !picked.empty() && n == picked.back() ? DifferentVertexRefusal : nullptr;
+    case PickMode::Pivot:
+    case PickMode::None:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+std::string acceptedLogLine(PickMode mode, int n) {
+  switch (mode) {
+    case PickMode::Polygon:
+      return "Picked = " + std::to_string(n);
+    case PickMode::PolygonRepick:
+    case PickMode::LineRepick:
+      return "Picked vertex " + std::to_string(n);
+    default:
+      return {};
+  }
+}
+
+void pickInto(Project& p, int v) {
+  p.PickList.push_back(v);
+  p.Vertices[v].Selected = 1;
+}
+
+PickStep abandon(Project& p, PickMode mode, LogSink& log) {
+  EndPickMode(p, mode);
+  log.AddLog(PickAbandonedLog);
+  return PickStep::Abandoned;
+}
+
+}  // namespace
+
+PickMode ActivePickMode(const Project& p) {
+  if (p.LinePickMode != 0) return PickMode::Line;
+  if (p.PolygonPickMode != 0) return PickMode::Polygon;
+  if (p.PolygonRepickMode != 0) return PickMode::PolygonRepick;
+  if (p.PivotPickMode != 0) return PickMode::Pivot;
+  if (p.LineRepickMode != 0) return PickMode::LineRepick;
+  return PickMode::None;
+}
+
+VertexChoice ChooseVertex(const Project& p, PickMode mode, const std::vector<int>& hits) {
+  VertexChoice choice;
+  if (hits.empty()) {
+    choice.Refusal = NothingSelectedRefusal;
+    return choice;
+  }
+  int chosen = -1;
+  for (int n : hits) {
+    if (n == NotAVertexHit) continue;
+    if (const char* refusal = refusalOf(p, mode, n)) {
+      choice.Refusal = refusal;
+      return choice;
+    }
+    if (std::string line = acceptedLogLine(mode, n); !line.empty())
+      choice.Log.push_back(std::move(line));
+    chosen = n;
+  }
+  if (chosen < 0)
+    choice.Refusal = VertexOnlyRefusal;
+  else
+    choice.Vertex = chosen;
+  return choice;
+}
+
+PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
+  if (!isVertex(p, v)) return abandon(p, mode, log);
+  const std::string vs = std::to_string(v);
+  switch (mode) {
+    case PickMode::Line:
+      ++p.LinePickCount;
+      if (p.LinePickCount == 1) {
+        log.AddLog("Vertex " + vs + " selected");
+        p.LineFirstVertex = v;
+        p.Vertices[v].Selected = 1;
+        log.AddLog("Pick second vertex !");
+        return PickStep::Continue;
+      }
+      if (p.LinePickCount == 2) {
+        if (!isVertex(p, p.LineFirstVertex)) return abandon(p, mode, log);
+        log.AddLog("Vertex " + vs + " selected");
+        p.LineSecondVertex = v;
+        p.Vertices[v].Selected = 1;
+        log.AddLog("Line No. " + std::to_string(p.LineCount() + 1) + " created, using vertices " +
+                   std::to_string(p.LineFirstVertex) + " and " + vs);
+        p.LinePickCount = 0;
+        return PickStep::LineComplete;
+      }
+      return PickStep::Ignored;
+
+    case PickMode::Polygon:
+      pickInto(p, v);
+      if (p.PickCount() > 1 && v == p.PickList.front()) {
+        if (!allVertices(p, p.PickList)) return abandon(p, mode, log);
+        return PickStep::PolygonComplete;
+      }
+      log.AddLog(p.PickCount() > 2 ? "Pick next vertex (or first vertex to close) !"
+                                   : "Pick next vertex !");
+      return PickStep::Continue;
+
+    case PickMode::PolygonRepick: {
+      if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount())
+        return abandon(p, mode, log);
+      pickInto(p, v);
+      ObjectData& poly = p.Polygons[p.SelectedPolygon];
+      if (p.PickCount() != poly.NumVerts() - 1) return PickStep::Continue;
+      if (!allVertices(p, p.PickList)) return abandon(p, mode, log);
+      std::copy(p.PickList.begin(), p.PickList.end(), poly.VertexIdx.begin());
+      poly.VertexIdx.back() = p.PickList.front();
+      ClearVertexSelection(p);
+      p.PolygonRepickMode = 0;
+      log.AddLog("Polygon No. " + std::to_string(p.SelectedPolygon) + " redefined.");
+      p.PickList.clear();
+      return PickStep::PolygonRepicked;
+    }
+
+    case PickMode::LineRepick: {
+      if (p.SelectedLine < 0 || p.SelectedLine >= p.LineCount() ||
+          p.Lines[p.SelectedLine].VertexIdx.size() < 2)
+        return abandon(p, mode, log);
+      pickInto(p, v);
+      if (p.PickCount() != 2) return PickStep::Continue;
+      if (!allVertices(p, p.PickList)) return abandon(p, mode, log);
+      ObjectData& line = p.Lines[p.SelectedLine];
+      line.VertexIdx[0] = p.PickList[0];
+      line.VertexIdx[1] = p.PickList[1];
+      ClearVertexSelection(p);
+      p.LineRepickMode = 0;
+      log.AddLog("Line No. " + std::to_string(p.SelectedLine) + " redefined.");
+      p.PickList.clear();
+      return PickStep::LineRepicked;
+    }
+
+    case PickMode::Pivot:
+      p.PivotVertex = v;
+      p.PivotPickMode = 0;
+      log.AddLog("Picked vertex " + vs + " as pivot point.");
+      return PickStep::PivotPicked;
+
+    case PickMode::None:
+      break;
+  }
+  return PickStep::Ignored;
+}
+
+void EndPickMode(Project& p, PickMode mode) {
+  switch (mode) {
+    case PickMode::Line:
+      p.LinePickMode = 0;
+      p.LinePickCount = 0;
+      break;
+    case PickMode::Polygon:
+      p.PolygonPickMode = 0;
+      p.PickList.clear();
+      break;
+    case PickMode::PolygonRepick:
+      p.PolygonRepickMode = 0;
+      p.PickList.clear();
+      break;
+    case PickMode::LineRepick:
+      p.LineRepickMode = 0;
+      p.PickList.clear();
+      break;
+    case PickMode::Pivot:
+      p.PivotPickMode = 0;
+      break;
+    case PickMode::None:
+      break;
+  }
+  ClearVertexSelection(p);
+}
+
+bool AppendLine(Project& p) {
+  if (!isVertex(p, p.LineFirstVertex) || !isVertex(p, p.LineSecondVertex)) return false;
+  ObjectData line;
+  line.ObjectType = ObjectTypeLine;
+  line.R = p.LineColorR, line.G = p.LineColorG, line.B = p.LineColorB;
+  line.VertexIdx = {p.LineFirstVertex, p.LineSecondVertex};
+  p.Lines.push_back(std::move(line));
+  p.StructureChanged();
+  ClearVertexSelection(p);
+  return true;
+}
+
+bool FinishPickedPolygon(Project& p, LogSink& log) {
+  if (p.PickList.empty() || !allVertices(p, p.PickList)) return false;
+  std::string picked;
+  for (int32_t v : p.PickList) {
+    if (!picked.empty()) picked += ", ";
+    picked += std::to_string(v);
+  }
+  p.PolygonPickMode = 0;
+  ObjectData poly;
+  poly.ObjectType = ObjectTypeFlatPolygon;
+  poly.R = p.PolygonColorR, poly.G = p.PolygonColorG, poly.B = p.PolygonColorB;
+  poly.VertexIdx = std::move(p.PickList);
+  poly.TextureIdx = NoTexture;
+  p.Polygons.push_back(std::move(poly));
+  p.PickList.clear();
+  p.StructureChanged();
+  ClearPolygonSelection(p);
+  ClearVertexSelection(p);
+  log.AddLog("Polygon No. " + std::to_string(p.PolygonCount()) + " created, using vertices " +
+             picked);
+  return true;
+}

@@ -1,0 +1,309 @@
+#include "picking.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "host_fakes.h"
+#include "projectfile.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr int X = NotAVertexHit;
+
+Project TenVertices() {
+  Project p;
+  for (int i = 0; i < 10; ++i) p.Vertices.push_back({float(i), 0, 0});
+  return p;
+}
+
+ObjectData Loop(std::vector<int32_t> idx) {
+  ObjectData o;
+  o.VertexIdx = std::move(idx);
+  o.TextureIdx = NoTexture;
+  return o;
+}
+
+TEST(PickMode, TheFirstActiveModeInTheFixedOrderTakesTheClick) {
+  struct Case {
+    int Line, Polygon, PolygonRepick, Pivot, LineRepick;
+    PickMode Want;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, PickMode::None},          {-1, -1, -1, -1, -1, PickMode::Line},
+      {0, -1, -1, -1, -1, PickMode::Polygon},   {0, 0, -1, -1, -1, PickMode::PolygonRepick},
+      {0, 0, 0, -1, -1, PickMode::Pivot},       {0, 0, 0, 0, -1, PickMode::LineRepick},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    p.LinePickMode = c.Line, p.PolygonPickMode = c.Polygon, p.PolygonRepickMode = c.PolygonRepick;
+    p.PivotPickMode = c.Pivot, p.LineRepickMode = c.LineRepick;
+    EXPECT_EQ(ActivePickMode(p), c.Want);
+  }
+}
+
+TEST(ChooseVertex, RefusesOrTakesTheLastAcceptedHit) {
+  struct Case {
+    const char* Name;
+    PickMode Mode;
+    int LinePickCount, LineFirstVertex;
+    std::vector<int32_t> PickList;
+    std::vector<int> Hits;
+    int Want;
+    const char* Refusal;
+    Lines Log;
+  };
+  const Case cases[] = {
+      {"nothing hit", PickMode::Line, 0, 0, {}, {}, -1, NothingSelectedRefusal, {}},
+      {"only lines and polygons", PickMode::Polygon, 0, 0, {}, {X, X}, -1, VertexOnlyRefusal, {}},
+      {"two vertices: the higher", PickMode::Polygon, 0, 0, {}, {3, 7, X}, 7, "",
+       {"Picked = 3", "Picked = 7"}},
+      {"a line's first end again", PickMode::Line, 1, 4, {}, {4}, -1, DifferentVertexRefusal, {}},
+      {"the first refusal ends the click", PickMode::Line, 1, 4, {}, {4, 5}, -1,
+       DifferentVertexRefusal, {}},
+      {"a line's first end", PickMode::Line, 0, 4, {}, {4}, 4, "", {}},
+      {"polygon A then A", PickMode::Polygon, 0, 0, {2}, {2}, -1, DifferentVertexRefusal, {}},
+      {"polygon A B A closes", PickMode::Polygon, 0, 0, {2, 5}, {2}, 2, "", {"Picked = 2"}},
+      {"polygon A B C B", PickMode::Polygon, 0, 0, {2, 5, 6}, {5}, -1, VertexUsedRefusal, {}},
+      {"accepted hits before a refusal are logged", PickMode::Polygon, 0, 0, {2, 5}, {6, 5}, -1,
+       DifferentVertexRefusal, {"Picked = 6"}},
+      {"polygon re-pick: the previous pick", PickMode::PolygonRepick, 0, 0, {1}, {1, 3}, -1,
+       DifferentVertexRefusal, {}},
+      {"polygon re-pick", PickMode::PolygonRepick, 0, 0, {1}, {3}, 3, "", {"Picked vertex 3"}},
+      {"polygon re-pick: used corner", PickMode::PolygonRepick, 0, 0, {1, 3, 4}, {3}, -1,
+       VertexUsedRefusal, {}},
+      {"line re-pick: same twice", PickMode::LineRepick, 0, 0, {3}, {3}, -1, DifferentVertexRefusal,
+       {}},
+      {"line re-pick", PickMode::LineRepick, 0, 0, {3}, {8}, 8, "", {"Picked vertex 8"}},
+      {"pivot takes anything", PickMode::Pivot, 0, 0, {}, {0, X, 9}, 9, "", {}},
+  };
+  for (const Case& c : cases) {
+    Project p = TenVertices();
+    p.LinePickCount = c.LinePickCount;
+    p.LineFirstVertex = c.LineFirstVertex;
+    p.PickList = c.PickList;
+    const VertexChoice got = ChooseVertex(p, c.Mode, c.Hits);
+    EXPECT_EQ(got.Vertex, c.Want) << c.Name;
+    EXPECT_EQ(got.Refusal, c.Refusal) << c.Name;
+    EXPECT_EQ(got.Log, c.Log) << c.Name;
+  }
+}
+
+// One click as the view handles it: choice, its log lines, then the vertex.
+struct Clicks {
+  explicit Clicks(Project& project) : p(project) {}
+  Project& p;
+  RecordingLog log;
+  std::vector<PickStep> steps;
+  Lines refusals;
+
+  void Click(std::vector<int> hits) {
+    const PickMode mode = ActivePickMode(p);
+    const VertexChoice c = ChooseVertex(p, mode, hits);
+    for (const std::string& line : c.Log) log.AddLog(line);
+    if (!c.Refusal.empty()) {
+      refusals.push_back(c.Refusal);
+      return;
+    }
+    steps.push_back(ApplyPickedVertex(p, mode, c.Vertex, log));
+  }
+};
+
+TEST(PickSteps, ALineTakesTwoDifferentEndsThenAppendLineMakesIt) {
+  Project p = TenVertices();
+  p.LinePickMode = -1;
+  p.LineColorR = 0.25f;
+  Clicks c(p);
+  c.Click({3});
+  c.Click({3});
+  c.Click({X, 7});
+  EXPECT_EQ(c.refusals, Lines{DifferentVertexRefusal});
+  EXPECT_EQ(c.steps, (std::vector<PickStep>{PickStep::Continue, PickStep::LineComplete}));
+  EXPECT_EQ(c.log.lines, (Lines{"Vertex 3 selected", "Pick second vertex !", "Vertex 7 selected",
+                                "Line No. 1 created, using vertices 3 and 7"}));
+  EXPECT_EQ(p.LinePickCount, 0);
+  EXPECT_EQ(p.LinePickMode, -1);  // the prompt decides whether more lines follow
+  EXPECT_EQ(p.Vertices[3].Selected, 1);
+  EXPECT_EQ(p.Vertices[7].Selected, 1);
+
+  ASSERT_TRUE(AppendLine(p));
+  ASSERT_EQ(p.LineCount(), 1);
+  EXPECT_EQ(p.Lines[0].VertexIdx, (std::vector<int32_t>{3, 7}));
+  EXPECT_EQ(p.Lines[0].ObjectType, ObjectTypeLine);
+  EXPECT_EQ(p.Lines[0].R, 0.25f);
+  EXPECT_EQ(p.Vertices[3].Selected, 0);
+}
+
+TEST(PickSteps, APolygonClosesOnItsFirstVertexAndFinishPickedPolygonMakesIt) {
+  struct Case {
+    std::vector<int> Picks;
+    Lines Log;
+  };
+  const Case cases[] = {
+      {{0, 1, 0}, {"Picked = 0", "Pick next vertex !", "Picked = 1", "Pick next vertex !",
+                   "Picked = 0", "Polygon No. 1 created, using vertices 0, 1, 0"}},
+      {{4, 5, 6, 4},
+       {"Picked = 4", "Pick next vertex !", "Picked = 5", "Pick next vertex !", "Picked = 6",
+        "Pick next vertex (or first vertex to close) !", "Picked = 4",
+        "Polygon No. 1 created, using vertices 4, 5, 6, 4"}},
+  };
+  for (const Case& k : cases) {
+    Project p = TenVertices();
+    p.PolygonPickMode = -1;
+    p.PolygonColorG = 0.75f;
+    Clicks c(p);
+    for (int v : k.Picks) c.Click({v});
+    ASSERT_EQ(c.steps.back(), PickStep::PolygonComplete);
+    ASSERT_TRUE(FinishPickedPolygon(p, c.log));
+    EXPECT_EQ(c.log.lines, k.Log);
+    ASSERT_EQ(p.PolygonCount(), 1);
+    const ObjectData& poly = p.Polygons[0];
+    EXPECT_EQ(poly.VertexIdx, std::vector<int32_t>(k.Picks.begin(), k.Picks.end()));
+    EXPECT_EQ(poly.ObjectType, ObjectTypeFlatPolygon);
+    EXPECT_EQ(poly.TextureIdx, NoTexture);
+    EXPECT_EQ(poly.G, 0.75f);
+    EXPECT_EQ(p.PolygonPickMode, 0);
+    EXPECT_EQ(p.PickCount(), 0);
+    EXPECT_EQ(p.Vertices[k.Picks[0]].Selected, 0);
+  }
+}
+
+TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
+  Project p = TenVertices();
+  p.Polygons = {Loop({0, 1, 2, 3, 0}), Loop({0, 1, 2, 3, 0})};
+  p.SelectedPolygon = 1;
+  p.PolygonRepickMode = -1;
+  Clicks c(p);
+  for (int v : {6, 7, 8}) c.Click({v});
+  EXPECT_EQ(c.steps.back(), PickStep::Continue);
+  EXPECT_EQ(p.Vertices[8].Selected, 1);
+  c.Click({9});
+  EXPECT_EQ(c.steps.back(), PickStep::PolygonRepicked);
+  EXPECT_EQ(p.Polygons[1].VertexIdx, (std::vector<int32_t>{6, 7, 8, 9, 6}));
+  EXPECT_EQ(p.Polygons[0].VertexIdx, (std::vector<int32_t>{0, 1, 2, 3, 0}));
+  EXPECT_EQ(c.log.lines.back(), "Polygon No. 1 redefined.");
+  EXPECT_EQ(p.PolygonRepickMode, 0);
+  EXPECT_EQ(p.PickCount(), 0);
+  EXPECT_EQ(p.Vertices[8].Selected, 0);
+
+  p.Lines = {Loop({2, 3})};
+  p.SelectedLine = 0;
+  p.LineRepickMode = -1;
+  c.log.lines.clear();
+  c.Click({3});  // its old ends are welcome again
+  c.Click({2});
+  EXPECT_EQ(c.steps.back(), PickStep::LineRepicked);
+  EXPECT_EQ(p.Lines[0].VertexIdx, (std::vector<int32_t>{3, 2}));
+  EXPECT_EQ(c.log.lines, (Lines{"Picked vertex 3", "Picked vertex 2", "Line No. 0 redefined."}));
+  EXPECT_EQ(p.LineRepickMode, 0);
+}
+
+TEST(PickSteps, ThePivotIsTakenAtOnce) {
+  Project p = TenVertices();
+  p.PivotPickMode = -1;
+  Clicks c(p);
+  c.Click({2, 5});
+  EXPECT_EQ(c.steps, std::vector<PickStep>{PickStep::PivotPicked});
+  EXPECT_EQ(p.PivotVertex, 5);
+  EXPECT_EQ(p.PivotPickMode, 0);
+  EXPECT_EQ(c.log.lines, Lines{"Picked vertex 5 as pivot point."});
+}
+
+TEST(PickSteps, APickThatNoLongerFitsTheModelEndsAndChangesNothing) {
+  // Picks made, then vertices 5 to 9 went while the pick waited.
+  struct Case {
+    const char* Name;
+    std::function<void(Project&)> Start;
+    std::vector<int> Click;
+  };
+  const Case cases[] = {
+      {"polygon", [](Project& p) { p.PolygonPickMode = -1, p.PickList = {0, 7}; }, {0}},
+      {"line", [](Project& p) { p.LinePickMode = -1, p.LinePickCount = 1, p.LineFirstVertex = 8; },
+       {1}},
+      {"polygon re-pick of a polygon that went",
+       [](Project& p) { p.PolygonRepickMode = -1, p.SelectedPolygon = 3; }, {1}},
+      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.SelectedLine = 0, p.PickList = {9}; },
+       {1}},
+  };
+  for (const Case& k : cases) {
+    Project p = TenVertices();
+    p.Polygons = {Loop({0, 1, 2, 0})};
+    p.Lines = {Loop({0, 1})};
+    k.Start(p);
+    p.Vertices.resize(5);
+    const Project before = p;
+    Clicks c(p);
+    c.Click(k.Click);
+    ASSERT_EQ(c.steps, std::vector<PickStep>{PickStep::Abandoned}) << k.Name;
+    EXPECT_EQ(c.log.lines.back(), PickAbandonedLog) << k.Name;
+    EXPECT_FALSE(p.AnyPickModeActive()) << k.Name;
+    EXPECT_EQ(p.PickCount(), 0) << k.Name;
+    EXPECT_EQ(p.Polygons[0].VertexIdx, before.Polygons[0].VertexIdx) << k.Name;
+    EXPECT_EQ(p.Lines[0].VertexIdx, before.Lines[0].VertexIdx) << k.Name;
+    EXPECT_EQ(p.PolygonCount(), 1) << k.Name;
+    EXPECT_EQ(p.LineCount(), 1) << k.Name;
+  }
+}
+
+TEST(PickCompletion, StaleIndicesChangeNothing) {
+  Project p = TenVertices();
+  p.LineFirstVertex = 2, p.LineSecondVertex = 10;
+  EXPECT_FALSE(AppendLine(p));
+  p.LineSecondVertex = -1;
+  EXPECT_FALSE(AppendLine(p));
+  EXPECT_EQ(p.LineCount(), 0);
+
+  RecordingLog log;
+  p.PolygonPickMode = -1;
+  p.PickList = {1, 12, 1};
+  EXPECT_FALSE(FinishPickedPolygon(p, log));
+  p.PickList.clear();
+  EXPECT_FALSE(FinishPickedPolygon(p, log));
+  EXPECT_EQ(p.PolygonCount(), 0);
+  EXPECT_EQ(p.PolygonPickMode, -1);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+// Answers nothing; the reads here need no dialog.
+struct QuietHost : ProjectFileHost {
+  void AddLog(const std::string&) override {}
+  void Message(const std::string&) override {}
+  void Error(const std::string& text) override { ADD_FAILURE() << text; }
+  bool ChooseBitmap(const std::string&, std::string&) override { return false; }
+  bool AskOffset(float&, float&, float&) override { return false; }
+  void RebuildGLTextures() override {}
+};
+
+TEST(PickModes, AResetOrALoadEndsEveryPickMode) {
+  auto start = [](Project& p) {
+    p.LinePickMode = p.PolygonPickMode = p.PolygonRepickMode = p.LineRepickMode =
+        p.PivotPickMode = -1;
+    p.LinePickCount = 1;
+    p.PickList = {1, 2};
+  };
+  Project p = TenVertices();
+  start(p);
+  ResetProject(p);
+  EXPECT_FALSE(p.AnyPickModeActive());
+  EXPECT_EQ(p.LinePickCount, 0);
+  EXPECT_EQ(p.PickCount(), 0);
+
+  TempFolder dir;
+  Project saved = TenVertices();
+  std::string text, refusal;
+  ASSERT_TRUE(BuildProjectFileText(saved, ProjectOptions{}, text, refusal)) << refusal;
+  const std::string file = dir.File("ten.3dp");
+  std::ofstream(file, std::ios::binary) << text;
+  start(p);
+  QuietHost host;
+  ProjectOptions options;
+  bool optionsRead = false;
+  ASSERT_EQ(ReadProjectFile(p, file, host, options, optionsRead), ProjectFileOutcome::Done);
+  EXPECT_FALSE(p.AnyPickModeActive());
+  EXPECT_EQ(p.PickCount(), 0);
+}
+
+}  // namespace
