@@ -30,7 +30,7 @@ class ViewInEditor : public EditorFixture {
   }
 };
 
-TEST_F(ViewInEditor, KeepsItsOneContextThroughCloseRequestsResizesAndResets) {
+TEST_F(ViewInEditor, KeepsItsOneContextThroughCloseRequestsResizesResetsAndNoTitleBar) {
   ShowAndWait();
   const gl::GlContext* context = app->ViewForm->Context();
   EXPECT_FALSE(main().MdiArea->subWindowList().value(0)->close());
@@ -38,8 +38,12 @@ TEST_F(ViewInEditor, KeepsItsOneContextThroughCloseRequestsResizesAndResets) {
   QTest::qWait(50);
   main().ClearAllMenuClick();
   app->RepaintView();
+  app->ViewForm->HideViewCaption();  // "No Title Bar for View Window"
+  QTest::qWait(50);
+  app->RepaintView();
   EXPECT_EQ(app->ViewForm->Context(), context);
   EXPECT_TRUE(app->ViewForm->MakeCurrent());
+  EXPECT_EQ(app->ViewForm->height(), main().MdiArea->subWindowList().value(0)->height());
 }
 
 class StartedOnAProject : public ViewInEditor {
