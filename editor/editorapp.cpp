@@ -3,13 +3,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
 
+#include "dialogs/aboutbox.h"
+#include "dialogs/contentsform.h"
+#include "dialogs/descform.h"
+#include "dialogs/displayclassform.h"
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
 #include "mainform.h"
@@ -104,8 +110,12 @@ EditorApp::~EditorApp() {
     ViewForm->ReadChecks = nullptr;
   }
   // Dialogs first: they may still refer to the main window.
+  delete ContentsForm;
   delete OffsetNewForm;
+  delete DescForm;
+  delete DisplayClassForm;
   delete NameProjectForm;
+  delete AboutBox;
   delete Vertexform;
   delete OptionsForm;
   delete MainForm;
@@ -123,8 +133,14 @@ void EditorApp::CreateForms() {
   OptionsForm = new TOptionsForm(*this, MainForm);
   CreateViewForm();
   Vertexform = new TVertexform(*this, MainForm);
+  AboutBox = new TAboutBox(*this, MainForm);
   NameProjectForm = new TNameProjectForm(project, MainForm);
+  DisplayClassForm = new TDisplayClassForm(project, MainForm);
+  DescForm = new TDescForm(project, MainForm);
   OffsetNewForm = new TOffsetNewForm(project, MainForm);
+  ContentsForm = new TContentsForm(project, MainForm);
+  // The report's vertex columns line up in the vertex list's fixed-pitch font.
+  ContentsForm->ContentsMemo->setFont(Vertexform->VertexListBox->font());
 }
 
 void EditorApp::CreateViewForm() {

@@ -10,6 +10,10 @@
 #include "project.h"
 #include "prompts.h"
 
+class TAboutBox;
+class TContentsForm;
+class TDescForm;
+class TDisplayClassForm;
 class TMainForm;
 class TNameProjectForm;
 class TOffsetNewForm;
@@ -74,8 +78,12 @@ class EditorApp {
   TOptionsForm* OptionsForm = nullptr;
   TViewForm* ViewForm = nullptr;  // a child of the main window's MDI area
   TVertexform* Vertexform = nullptr;
+  TAboutBox* AboutBox = nullptr;
   TNameProjectForm* NameProjectForm = nullptr;
+  TDisplayClassForm* DisplayClassForm = nullptr;
+  TDescForm* DescForm = nullptr;
   TOffsetNewForm* OffsetNewForm = nullptr;
+  TContentsForm* ContentsForm = nullptr;
 
  private:
   // The 3D view with what it reads of the other windows.

@@ -266,6 +266,11 @@ void TMainForm::BuildMenus() {
   connect(BackColorMenu, &QAction::triggered, this, &TMainForm::BackColorMenuClick);
   connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
   connect(LocalMenu, &QAction::triggered, this, &TMainForm::LocalMenuClick);
+  connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+  connect(DescriptionMenu, &QAction::triggered, this, &TMainForm::DescriptionMenuClick);
+  connect(SetVisibilityMenu, &QAction::triggered, this, &TMainForm::SetVisibilityMenuClick);
+  connect(DisplayAllContentsMenu, &QAction::triggered, this, &TMainForm::DisplayAllContentsMenuClick);
+  connect(PrintProjectMenu, &QAction::triggered, this, &TMainForm::PrintProjectMenuClick);
   connect(ImportTxtMenu, &QAction::triggered, this, &TMainForm::ImportTxtClick);
   connect(Import3DOTextMenu, &QAction::triggered, this, &TMainForm::Import3DOTextClick);
   connect(ExportTxtMenu, &QAction::triggered, this, &TMainForm::ExportTxtClick);
@@ -280,12 +285,10 @@ void TMainForm::BuildMenus() {
 
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
-           DisplayAllContentsMenu, PrintProjectMenu,
            ImportDXFMenu,
            LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
-           CenterMenu, CopyPolyMenu, MovePolyMenu, DescriptionMenu, SetVisibilityMenu, CollMenu,
-           About1})
+           CenterMenu, CopyPolyMenu, MovePolyMenu, CollMenu})
     SetAvailable(c, false);
   // Never enabled.
   WriteASEViewerMenu->setEnabled(false);

@@ -253,6 +253,11 @@ class TMainForm : public QMainWindow, public LogSink {
   void BackColorMenuClick();
   void OnlineHelp1Click();
   void LocalMenuClick();
+  void About1Click();
+  void DescriptionMenuClick();
+  void SetVisibilityMenuClick();
+  void DisplayAllContentsMenuClick();
+  void PrintProjectMenuClick();
 
   void ImportTxtClick();
   void Import3DOTextClick();

@@ -10,15 +10,9 @@
 #include "displayclass.h"
 #include "editorapp.h"
 #include "mainform.h"
+#include "productinfo.h"
 #include "vertices.h"
 #include "vislines.h"
-
-namespace {
-
-// The product's website, shown in the About box and opened by "Online Help".
-const char* const ProductWebsite = "https://kestrano.example.org/";
-
-}  // namespace
 
 void TMainForm::SetVislineItems(bool create, bool remove, bool convert) {
   SetCommandEnabled(CreateVislinesMenu, create);
@@ -116,9 +110,7 @@ void TMainForm::BackColorMenuClick() {
   const bool textures = ShowTexturesMenu->isChecked();
   ShowTexturesMenu->setChecked(false);
   app_.RepaintView();
-  const int entry = DisplayClassEntry(p.DisplayClass);
-  const QString className = entry >= 0 ? QString::fromStdString(DisplayClassEntries()[entry])
-                                       : QString::number(p.DisplayClass);
+  const QString className = QString::fromStdString(DisplayClassText(p.DisplayClass));
   platform::ShowMessage(
       this, QStringLiteral("This is how the 3DO will look like in GPL when the particular graphic "
                            "option is un-checked.\r\rDisplay Class is currently set to:\r\"") +

@@ -1,5 +1,7 @@
 #include "displayclass.h"
 
+#include "numtext.h"
+
 const std::vector<std::string>& DisplayClassEntries() {
   // The blanks align the brackets in the list's font.
   static const std::vector<std::string> entries = {
@@ -27,3 +29,8 @@ int DisplayClassEntry(int displayClass) {
 }
 
 int DisplayClassOfEntry(int entry) { return entry <= 8 ? entry : entry + 8; }
+
+std::string DisplayClassText(int displayClass) {
+  const int entry = DisplayClassEntry(displayClass);
+  return entry >= 0 ? DisplayClassEntries()[entry] : FormatInt(displayClass);
+}

@@ -9,3 +9,6 @@ const std::vector<std::string>& DisplayClassEntries();
 // The list entry of a class, or -1 for a class the game does not have.
 int DisplayClassEntry(int displayClass);
 int DisplayClassOfEntry(int entry);
+// The list entry's text of a class, or the number itself for a class the
+// game does not have (a project file may carry one).
+std::string DisplayClassText(int displayClass);

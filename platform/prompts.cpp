@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 namespace {
@@ -130,6 +132,22 @@ QColor ChooseColor(QWidget* parent, const QColor& initial) {
     return r.answer == Answer::Cancel ? QColor() : r.color;
   }
   return QColorDialog::getColor(initial, parent);
+}
+
+bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
+  if (g_responder) {
+    PromptRequest rq;
+    rq.kind = PromptKind::Print;
+    PromptReply r = Ask(rq);
+    if (r.answer == Answer::Cancel) return false;
+    if (!r.path.isEmpty()) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(r.path);
+    }
+    return true;
+  }
+  QPrintDialog dialog(&printer, parent);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 QStringList NameFilters(const QString& filter) {

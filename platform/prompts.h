@@ -9,6 +9,7 @@
 
 #include "host.h"
 
+class QPrinter;
 class QWidget;
 
 namespace platform {
@@ -24,6 +25,7 @@ enum class PromptKind {
   Color,
   Beep,
   OpenUrl,      // a file or address handed to the desktop's handler; text holds it
+  Print,        // the print dialog; a reply's path makes the printer write a PDF file there
 };
 
 struct PromptRequest {
@@ -71,6 +73,9 @@ void OpenUrl(const QString& url);
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
 // Invalid when cancelled.
 QColor ChooseColor(QWidget* parent, const QColor& initial);
+
+// The print dialog; true when the user chose to print, with the printer set up.
+bool ChoosePrinter(QWidget* parent, QPrinter& printer);
 
 // The open and save dialogs, kept as objects whose settings a command sets
 // before showing them (filter index, title, default extension) and empties

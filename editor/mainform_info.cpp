@@ -1,0 +1,45 @@
+// The main window's information commands: the About box, the project's
+// description and display class, the contents report and the print-out.
+#include <QListView>
+#include <QPrinter>
+
+#include "aboutbox.h"
+#include "contentsform.h"
+#include "descform.h"
+#include "displayclassform.h"
+#include "editorapp.h"
+#include "mainform.h"
+#include "printout.h"
+#include "projectreport.h"
+#include "vertexform.h"
+
+void TMainForm::About1Click() {
+  if (app_.AboutBox) app_.AboutBox->exec();
+}
+
+void TMainForm::DescriptionMenuClick() {
+  if (app_.DescForm) app_.DescForm->exec();
+}
+
+void TMainForm::SetVisibilityMenuClick() {
+  if (app_.DisplayClassForm) app_.DisplayClassForm->exec();
+}
+
+void TMainForm::DisplayAllContentsMenuClick() {
+  if (app_.ContentsForm) app_.ContentsForm->exec();
+}
+
+void TMainForm::PrintProjectMenuClick() {
+  const Project& p = project();
+  if (p.VertexCount() == 0) {
+    platform::ShowMessage(this, QStringLiteral("No Vertices, No Print !"));
+    return;
+  }
+  const std::vector<std::string> lines = ProjectReportLines(p, ReportKind::Printout);
+  QPrinter printer;
+  if (!platform::ChoosePrinter(this, printer)) return;
+  // The vertex list's fixed-pitch font keeps the vertex columns aligned.
+  const QFont font = PrintFont(app_.Vertexform ? app_.Vertexform->VertexListBox->font() : this->font());
+  QString error;
+  if (!PrintLines(printer, lines, font, &error)) platform::ShowError(this, error);
+}
