@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "numtext.h"
+#include "vertices.h"
+
 namespace {
 
 // doomed[i] marks polygon i; its size is the polygon count.
@@ -69,4 +72,20 @@ void DeleteAllPolygons(Project& p) {
 
 void ClearPolygonSelection(Project& p) {
   for (ObjectData& poly : p.Polygons) poly.Selected = 0;
+}
+
+std::string CornerListText(const ObjectData& poly, std::string_view Separator) {
+  std::string text;
+  for (int k = 0; k < poly.CornerCount(); ++k) {
+    if (k > 0) text += Separator;
+    text += FormatInt(poly.VertexIdx[k]);
+  }
+  return text;
+}
+
+std::string PolygonRowText(int Index, const ObjectData& poly, int IndexWidth) {
+  constexpr int TextureWidth = 6;
+  return PadString(FormatInt(Index), " ", IndexWidth, true) + ":  " +
+         PadString(poly.Textured() ? FormatInt(poly.TextureIdx) : "None", " ", TextureWidth, true) +
+         CornerListText(poly, ", ");
 }

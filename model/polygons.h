@@ -1,6 +1,8 @@
 // Removing polygons, with the collision volumes kept in step.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "project.h"
@@ -20,3 +22,10 @@ void DeleteAllPolygons(Project& p);
 
 // Every polygon's selection mark := 0.
 void ClearPolygonSelection(Project& p);
+
+// The corners of a polygon (the closing repeat left out) joined by Separator.
+std::string CornerListText(const ObjectData& poly, std::string_view Separator);
+
+// One row of a polygon list: the index cut or padded to IndexWidth, ":  ",
+// the texture index or "None" padded to 6, then the corners joined by ", ".
+std::string PolygonRowText(int Index, const ObjectData& poly, int IndexWidth);
