@@ -8,7 +8,7 @@
 
 namespace {
 
-bool ValidSurfaceType(int type) { return type >= 0 && type < SurfaceTypeCount; }
+bool ValidSurfaceType(int type) { return type >= 0 && type < static_cast<int>(SurfaceTypeNames().size()); }
 
 bool ValidVolume(const Project& p, int volume) {
   return volume >= 0 && volume < p.CollisionVolumeCount();
@@ -16,21 +16,9 @@ bool ValidVolume(const Project& p, int volume) {
 
 }  // namespace
 
-const std::array<std::string_view, SurfaceTypeCount>& SurfaceTypeNames() {
-  static constexpr std::array<std::string_view, SurfaceTypeCount> names = {
-      "Undefined", "Asphalt", "Concrete", "Paint",   "Grass",    "Dirt",       "Sand",  "Gravel",
-      "Water",     "Armco",   "TireWall", "Haybale", "ChainFence", "Shrub", "Forest", "WoodFence"};
-  return names;
-}
-
-std::string SurfaceTypeName(int type) {
-  if (!ValidSurfaceType(type)) return FormatInt(type);
-  return std::string(SurfaceTypeNames()[type]);
-}
-
 std::string VolumeRowText(int Index, const CollVol& volume) {
   constexpr int IndexWidth = 3, NameWidth = 13;
-  const std::string name = volume.Characteristic.empty() ? "" : SurfaceTypeName(volume.Characteristic[0]);
+  const std::string name = volume.Characteristic.empty() ? "" : SurfaceTypeText(volume.Characteristic[0]);
   std::string row = PadString(FormatInt(Index), " ", IndexWidth, true) + ": " + PadString(name, " ", NameWidth, true);
   for (size_t j = 0; j < volume.PolygonIdx.size(); ++j) {
     if (j > 0) row += ',';

@@ -1,26 +1,18 @@
-// Collision volumes as the collision dialog edits them: the surface types,
-// the rows of its two lists, and adding, re-typing and removing volumes.
+// Collision volumes as the collision dialog edits them: the rows of its two
+// lists, and adding, re-typing and removing volumes.
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host.h"
 #include "project.h"
-
-// The surface (rebound) types 0..15, in the order of the dialog's list.
-constexpr int SurfaceTypeCount = 16;
-const std::array<std::string_view, SurfaceTypeCount>& SurfaceTypeNames();
-
-// The name of a surface type; a type outside 0..15 (possible only from a
-// project file) shows its number instead.
-std::string SurfaceTypeName(int type);
+#include "surfacetypes.h"
 
 // A volume row: the index in 3 columns, ": ", the surface type of the first
-// plane in 13 columns (blank for a volume without planes), then the polygons
-// of the planes joined by ",".
+// plane in 13 columns (blank for a volume without planes; a type outside
+// 0..15, possible only from a project file, shows its number), then the
+// polygons of the planes joined by ",".
 std::string VolumeRowText(int Index, const CollVol& volume);
 
 // A polygon row of the collision dialog: the index in 3 columns, ":  ", the

@@ -43,10 +43,8 @@ TEST(CollisionRows, VolumeAndPolygonRowsAreFixedWidth) {
 
 TEST(CollisionRows, EverySurfaceNameFitsItsColumn) {
   ASSERT_EQ(SurfaceTypeNames().size(), 16u);
-  EXPECT_EQ(SurfaceTypeName(0), "Undefined");
-  EXPECT_EQ(SurfaceTypeName(9), "Armco");
-  EXPECT_EQ(SurfaceTypeName(15), "WoodFence");
-  for (const std::string_view name : SurfaceTypeNames()) EXPECT_LE(name.size(), 13u) << name;
+  EXPECT_EQ(SurfaceTypeNames()[9], "Armco");
+  for (const std::string& name : SurfaceTypeNames()) EXPECT_LE(name.size(), 13u) << name;
 }
 
 TEST(AddCollisionVolume, StoresPolygonsAscendingWithOneSurfaceType) {
