@@ -18,6 +18,7 @@
 #include "dialogs/displayclassform.h"
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
+#include "dialogs/scanform.h"
 #include "mainform.h"
 #include "optionsform.h"
 #include "picking.h"
@@ -110,6 +111,7 @@ EditorApp::~EditorApp() {
     ViewForm->ReadChecks = nullptr;
   }
   // Dialogs first: they may still refer to the main window.
+  delete ScanForm;
   delete ContentsForm;
   delete OffsetNewForm;
   delete DescForm;
@@ -141,6 +143,7 @@ void EditorApp::CreateForms() {
   ContentsForm = new TContentsForm(project, MainForm);
   // The report's vertex columns line up in the vertex list's fixed-pitch font.
   ContentsForm->ContentsMemo->setFont(Vertexform->VertexListBox->font());
+  ScanForm = new TScanForm(*this, MainForm);
 }
 
 void EditorApp::CreateViewForm() {

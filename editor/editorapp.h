@@ -18,6 +18,7 @@ class TMainForm;
 class TNameProjectForm;
 class TOffsetNewForm;
 class TOptionsForm;
+class TScanForm;
 class TVertexform;
 class TViewForm;
 
@@ -84,6 +85,7 @@ class EditorApp {
   TDescForm* DescForm = nullptr;
   TOffsetNewForm* OffsetNewForm = nullptr;
   TContentsForm* ContentsForm = nullptr;
+  TScanForm* ScanForm = nullptr;
 
  private:
   // The 3D view with what it reads of the other windows.

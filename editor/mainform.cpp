@@ -278,6 +278,7 @@ void TMainForm::BuildMenus() {
   connect(ExportDXF_VMenu, &QAction::triggered, this, &TMainForm::ExportDXF_VClick);
   connect(ExportDXF_VLMenu, &QAction::triggered, this, &TMainForm::ExportDXF_VLClick);
   connect(ExportDXF_VLPMenu, &QAction::triggered, this, &TMainForm::ExportDXF_VLPClick);
+  connect(ImportDXFMenu, &QAction::triggered, this, &TMainForm::ImportDXFClick);
   connect(BasicMenu, &QMenu::aboutToShow, this, &TMainForm::BasicmenuClick);
   connect(VisualElementsMenu, &QMenu::aboutToShow, this, &TMainForm::VisualElementsClick);
   connect(ModifyMenu, &QMenu::aboutToShow, this, &TMainForm::ModifyClick);
@@ -285,7 +286,6 @@ void TMainForm::BuildMenus() {
 
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
-           ImportDXFMenu,
            LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
            CenterMenu, CopyPolyMenu, MovePolyMenu, CollMenu})

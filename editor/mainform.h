@@ -266,6 +266,7 @@ class TMainForm : public QMainWindow, public LogSink {
   void ExportDXF_VClick();
   void ExportDXF_VLClick();
   void ExportDXF_VLPClick();
+  void ImportDXFClick();
 
   void CopyLogClipboardClick();
   void SaveLogClick();

@@ -2,6 +2,7 @@
 // and 3DO text files in and out, DXF R12 drawings out.
 #include "dxfexport.h"
 #include "editorapp.h"
+#include "importhost.h"
 #include "mainform.h"
 #include "textformats.h"
 
@@ -16,18 +17,6 @@ constexpr int SaveFilterVertexText = 7;
 const char* const NothingToSave = "      No Vertices defined      \r\r      Nothing to save !";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-class EditorImportHost : public ImportHost {
- public:
-  explicit EditorImportHost(TMainForm& main) : main_(main) {}
-  void AddLog(const std::string& Msg) override { main_.AddLog(Msg); }
-  void Message(const std::string& text) override { platform::ShowMessage(&main_, Q(text)); }
-  void Error(const std::string& text) override { platform::ShowError(&main_, Q(text)); }
-  bool AskOffset(float& x, float& y, float& z) override { return main_.AskImportOffset(x, y, z); }
-
- private:
-  TMainForm& main_;
-};
 
 }  // namespace
 

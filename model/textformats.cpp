@@ -1,13 +1,12 @@
 #include "textformats.h"
 
-#include <chrono>
 #include <cmath>
-#include <random>
 #include <string_view>
 #include <vector>
 
 #include "geometrycheck.h"
 #include "numtext.h"
+#include "randomcolor.h"
 #include "textfile.h"
 
 namespace {
@@ -111,9 +110,6 @@ void FinishImport(Project& p) {
   p.StructureChanged();
   UpdateBounds(p);
 }
-
-// A colour component in [0, 1): 24 random bits, exact in a float.
-float RandomUnit(std::mt19937& rng) { return static_cast<float>(rng() >> 8) / 16777216.0f; }
 
 }  // namespace
 
@@ -289,13 +285,10 @@ ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHos
   if (const ImportOutcome r = PlaceVertices(p, parsed, host, errors, added); r != ImportOutcome::Done) return r;
 
   const int v0 = p.VertexCount();
-  std::mt19937 rng(static_cast<std::mt19937::result_type>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  RandomColorSource colors;
   for (ObjectData& poly : polygons) {
     for (int32_t& idx : poly.VertexIdx) idx += v0;
-    poly.R = RandomUnit(rng);
-    poly.G = RandomUnit(rng);
-    poly.B = RandomUnit(rng);
+    colors.Paint(poly);
   }
   p.Vertices.insert(p.Vertices.end(), added.begin(), added.end());
   p.Polygons.insert(p.Polygons.end(), std::make_move_iterator(polygons.begin()),

@@ -248,9 +248,7 @@ TEST_F(GeometryFilesTest, ABrokenFileIsRefusedWithTheModelAsItWas) {
   }
 }
 
-TEST_F(GeometryFilesTest, DXFImportStaysUnavailable) {
-  EXPECT_FALSE(main().IsAvailable(main().ImportDXFMenu));
-  EXPECT_FALSE(main().ImportDXFMenu->isEnabled());
+TEST_F(GeometryFilesTest, ImportsAndExportsAreAvailable) {
   for (const ImportCommand& c : Imports) EXPECT_TRUE(main().IsAvailable(main().*(c.action))) << c.name;
   for (const ExportCommand& e : Exports) EXPECT_TRUE(main().IsAvailable(main().*(e.action))) << e.name;
 }

@@ -1,0 +1,31 @@
+// The main window's "DXF file" import: the open dialog, then the DXF scan
+// dialog, which reads the chosen kind of entity.
+#include "dialogs/scanform.h"
+#include "editorapp.h"
+#include "mainform.h"
+#include "viewform.h"
+
+namespace {
+
+constexpr int OpenFilterDXF = 1;
+
+}  // namespace
+
+void TMainForm::ImportDXFClick() {
+  Project& p = project();
+  OpenDialog1.Title = QStringLiteral("Open AutoCAD R12 DXF File");
+  OpenDialog1.FilterIndex = OpenFilterDXF;
+  const bool chosen = OpenDialog1.Execute(this);
+  OpenDialog1.Title.clear();
+  OpenDialog1.FilterIndex = 1;
+  if (chosen) {
+    p.DXFImportFileName = OpenDialog1.FileName.toStdString();
+    // A refused file leaves the view as it was.
+    if (!app_.ScanForm->CountDXFEntities()) return;
+    app_.ScanForm->exec();
+    if (!p.DXFImportFileName.empty()) p.GeometryShown = true;
+  }
+  app_.ViewForm->ZoomAllClick();
+  p.ShowVerticesNow = ShowVerticesMenu->isChecked();
+  app_.RepaintView();
+}
