@@ -300,6 +300,9 @@ class TMainForm : public QMainWindow, public LogSink {
   // Starts a program that is not waited for; a failed start is reported.
   bool StartProgram(const QString& path, const QStringList& arguments, const QString& failure);
 
+  // The open dialog with this title and filter, put back afterwards; true
+  // with the path when a file was chosen.
+  bool ChooseImportFile(const QString& title, int filterIndex, std::string& path);
   // The open dialog with this title and filter, then the reader on the file
   // chosen; the view shows the geometry afterwards, also on Cancel.
   void ImportGeometryText(const QString& title, int filterIndex,

@@ -13,13 +13,7 @@ constexpr int OpenFilterDXF = 1;
 
 void TMainForm::ImportDXFClick() {
   Project& p = project();
-  OpenDialog1.Title = QStringLiteral("Open AutoCAD R12 DXF File");
-  OpenDialog1.FilterIndex = OpenFilterDXF;
-  const bool chosen = OpenDialog1.Execute(this);
-  OpenDialog1.Title.clear();
-  OpenDialog1.FilterIndex = 1;
-  if (chosen) {
-    p.DXFImportFileName = OpenDialog1.FileName.toStdString();
+  if (ChooseImportFile(QStringLiteral("Open AutoCAD R12 DXF File"), OpenFilterDXF, p.DXFImportFileName)) {
     // A refused file leaves the view as it was.
     if (!app_.ScanForm->CountDXFEntities()) return;
     app_.ScanForm->exec();

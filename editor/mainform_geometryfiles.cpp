@@ -20,16 +20,20 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-void TMainForm::ImportGeometryText(const QString& title, int filterIndex,
-                                   ImportOutcome (*reader)(Project&, const std::string&, ImportHost&)) {
-  Project& p = project();
+bool TMainForm::ChooseImportFile(const QString& title, int filterIndex, std::string& path) {
   OpenDialog1.Title = title;
   OpenDialog1.FilterIndex = filterIndex;
   const bool chosen = OpenDialog1.Execute(this);
   OpenDialog1.Title.clear();
   OpenDialog1.FilterIndex = 1;
-  if (chosen) {
-    p.TextFileName = OpenDialog1.FileName.toStdString();
+  if (chosen) path = OpenDialog1.FileName.toStdString();
+  return chosen;
+}
+
+void TMainForm::ImportGeometryText(const QString& title, int filterIndex,
+                                   ImportOutcome (*reader)(Project&, const std::string&, ImportHost&)) {
+  Project& p = project();
+  if (ChooseImportFile(title, filterIndex, p.TextFileName)) {
     EditorImportHost host(*this);
     reader(p, p.TextFileName, host);
   }
