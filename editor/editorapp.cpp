@@ -13,11 +13,14 @@
 #include <algorithm>
 
 #include "dialogs/aboutbox.h"
+#include "dialogs/collisionform.h"
 #include "dialogs/contentsform.h"
 #include "dialogs/descform.h"
 #include "dialogs/displayclassform.h"
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
+#include "dialogs/polycopyform.h"
+#include "dialogs/polymoveform.h"
 #include "dialogs/scanform.h"
 #include "mainform.h"
 #include "optionsform.h"
@@ -116,6 +119,9 @@ EditorApp::~EditorApp() {
   delete OffsetNewForm;
   delete DescForm;
   delete DisplayClassForm;
+  delete CollisionForm;
+  delete PolyMoveForm;
+  delete PolyCopyForm;
   delete NameProjectForm;
   delete AboutBox;
   delete Vertexform;
@@ -137,6 +143,9 @@ void EditorApp::CreateForms() {
   Vertexform = new TVertexform(*this, MainForm);
   AboutBox = new TAboutBox(*this, MainForm);
   NameProjectForm = new TNameProjectForm(project, MainForm);
+  PolyCopyForm = new TPolyCopyForm(*this, MainForm);
+  PolyMoveForm = new TPolymoveForm(*this, MainForm);
+  CollisionForm = new TCollisionForm(*this, MainForm);
   DisplayClassForm = new TDisplayClassForm(project, MainForm);
   DescForm = new TDescForm(project, MainForm);
   OffsetNewForm = new TOffsetNewForm(project, MainForm);

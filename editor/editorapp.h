@@ -11,6 +11,7 @@
 #include "prompts.h"
 
 class TAboutBox;
+class TCollisionForm;
 class TContentsForm;
 class TDescForm;
 class TDisplayClassForm;
@@ -18,6 +19,8 @@ class TMainForm;
 class TNameProjectForm;
 class TOffsetNewForm;
 class TOptionsForm;
+class TPolyCopyForm;
+class TPolymoveForm;
 class TScanForm;
 class TVertexform;
 class TViewForm;
@@ -81,6 +84,9 @@ class EditorApp {
   TVertexform* Vertexform = nullptr;
   TAboutBox* AboutBox = nullptr;
   TNameProjectForm* NameProjectForm = nullptr;
+  TPolyCopyForm* PolyCopyForm = nullptr;
+  TPolymoveForm* PolyMoveForm = nullptr;
+  TCollisionForm* CollisionForm = nullptr;
   TDisplayClassForm* DisplayClassForm = nullptr;
   TDescForm* DescForm = nullptr;
   TOffsetNewForm* OffsetNewForm = nullptr;

@@ -258,6 +258,9 @@ void TMainForm::BuildMenus() {
   connect(ViewerStartMenu, &QAction::triggered, this, &TMainForm::ViewerStartMenuClick);
   connect(UserStartMenu, &QAction::triggered, this, &TMainForm::UserStartMenuClick);
   connect(CenterMenu, &QAction::triggered, this, &TMainForm::CenterMenuClick);
+  connect(CopyPolyMenu, &QAction::triggered, this, &TMainForm::CopyPolyMenuClick);
+  connect(MovePolyMenu, &QAction::triggered, this, &TMainForm::MovePolyMenuClick);
+  connect(CollMenu, &QAction::triggered, this, &TMainForm::CollMenuClick);
   connect(RemDoubleMenu, &QAction::triggered, this, &TMainForm::RemDoubleMenuClick);
   connect(InterpolateMenu, &QAction::triggered, this, &TMainForm::InterpolateMenuClick);
   connect(CreateVislinesMenu, &QAction::triggered, this, &TMainForm::CreateVislinesMenuClick);
@@ -288,7 +291,7 @@ void TMainForm::BuildMenus() {
   for (QObject* c : std::initializer_list<QObject*>{
            LineMenu, PolyMenu, AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
-           CenterMenu, CopyPolyMenu, MovePolyMenu, CollMenu})
+           CenterMenu})
     SetAvailable(c, false);
   // Never enabled.
   WriteASEViewerMenu->setEnabled(false);
@@ -318,7 +321,9 @@ QToolButton* TMainForm::AddToolButton(const char* name, const QString& hint, QAc
   };
   b->setText(faces.value(b->objectName(), hint));
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  if (calls) connect(b, &QToolButton::clicked, calls, &QAction::trigger);
+  // The button follows its own enabling rules: a menu item left disabled
+  // when its menu was last opened must not swallow the click.
+  if (calls) connect(b, &QToolButton::clicked, calls, [calls] { emit calls->triggered(false); });
   ToolBar1->addWidget(b);
   return b;
 }
@@ -362,7 +367,7 @@ void TMainForm::BuildToolBar() {
   for (QObject* c : std::initializer_list<QObject*>{
            LineToolButton, PolyToolButton,
            LoadTexToolButton, AssignTexToolButton, MoveToolButton, MirrorToolButton,
-           ScaleToolButton, CenterToolButton, CopyPolyToolButton, MovePolyToolButton,
+           ScaleToolButton, CenterToolButton,
            })
     SetAvailable(c, false);
   _3DOToolButton->setEnabled(false);

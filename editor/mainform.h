@@ -245,6 +245,9 @@ class TMainForm : public QMainWindow, public LogSink {
   void ViewerStartMenuClick();
   void UserStartMenuClick();
   void CenterMenuClick();
+  void CopyPolyMenuClick();
+  void MovePolyMenuClick();
+  void CollMenuClick();
   void RemDoubleMenuClick();
   void InterpolateMenuClick();
   void CreateVislinesMenuClick();

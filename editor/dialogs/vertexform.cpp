@@ -3,8 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractListModel>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +18,7 @@
 #include <bit>
 
 #include "editorapp.h"
+#include "listfont.h"
 #include "mainform.h"
 #include "numtext.h"
 
@@ -29,20 +28,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString AddCaption = QStringLiteral("Add Vertex");
 const QString ModifyCaption = QStringLiteral("Modify");
-
-// The rows line up only in a fixed-pitch font; where "Courier New" is not
-// installed the style hint finds a substitute, and failing that the system's.
-QFont ListFont() {
-  constexpr int PixelHeight = 12;
-  QFont f(QStringLiteral("Courier New"));
-  f.setStyleHint(QFont::TypeWriter);
-  f.setPixelSize(PixelHeight);
-  if (!QFontInfo(f).fixedPitch()) {
-    f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(PixelHeight);
-  }
-  return f;
-}
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 

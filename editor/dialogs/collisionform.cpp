@@ -1,0 +1,349 @@
+#include "collisionform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+#include "collision.h"
+#include "editorapp.h"
+#include "listfont.h"
+#include "polygons.h"
+
+namespace {
+
+// The Add button's caption is its mode.
+const QString AddCaption = QStringLiteral("Add");
+const QString EditCaption = QStringLiteral("Edit");
+
+QStringList Rows(int count, const std::function<std::string(int)>& row) {
+  QStringList rows;
+  rows.reserve(count);
+  for (int i = 0; i < count; ++i) rows << QString::fromStdString(row(i));
+  return rows;
+}
+
+}  // namespace
+
+TCollisionForm::TCollisionForm(EditorApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), prompter_(this) {
+  setObjectName(QStringLiteral("CollisionForm"));
+  setWindowTitle(QStringLiteral("Set Collision Volumes"));
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+  setModal(false);
+  BuildControls();
+  SetWide(false);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TCollisionForm::~TCollisionForm() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+Project& TCollisionForm::project() { return app_.project; }
+
+void TCollisionForm::BuildControls() {
+  auto button = [](QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+  };
+  auto label = [](QWidget* parent, const char* name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+  auto list = [](QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setToolTip(QStringLiteral("List Of Collision Volumes"));
+    l->setFont(ListFont());
+    l->setSelectionMode(mode);
+    l->setUniformItemSizes(true);
+    return l;
+  };
+
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  auto* leftPart = new QWidget(this);
+  leftPart->setFixedWidth(NarrowWidth);
+  auto* left = new QHBoxLayout(leftPart);
+  auto* volumes = new QVBoxLayout();
+  Label1 = label(leftPart, "Label1", QStringLiteral("Index       Rebound             Polygons"));
+  Label1->setFont(ListFont());
+  VolumesListBox = list(leftPart, "VolumesListBox", QAbstractItemView::SingleSelection);
+  VolumesListBox->setMouseTracking(true);
+  VolumesListBox->viewport()->installEventFilter(this);
+  volumes->addWidget(Label1);
+  volumes->addWidget(VolumesListBox, 1);
+  left->addLayout(volumes, 1);
+
+  auto* column = new QVBoxLayout();
+  AddVolumeButton = button(leftPart, "AddVolumeButton", QStringLiteral("Add Volume"),
+                           QStringLiteral("Add  a New Collision Volume"));
+  EditReboundButton = button(leftPart, "EditReboundButton", QStringLiteral("Edit Rebound"),
+                             QStringLiteral("Change the Rebound Value of the selected Volume"));
+  RemoveButton = button(leftPart, "RemoveButton", QStringLiteral("Remove"),
+                        QStringLiteral("Remove Selected Collision Volume"));
+  RemoveButton->setEnabled(false);
+  RemoveAllButton = button(leftPart, "RemoveAllButton", QStringLiteral("Remove All"),
+                           QStringLiteral("Remove All Collision Volumes"));
+  CloseButton = button(leftPart, "CloseButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  for (QPushButton* b : {AddVolumeButton, EditReboundButton, RemoveButton, RemoveAllButton, CloseButton})
+    column->addWidget(b);
+  column->addStretch(1);
+  left->addLayout(column);
+  outer->addWidget(leftPart);
+
+  RightPart = new QWidget(this);
+  RightPart->setObjectName(QStringLiteral("RightPart"));
+  RightPart->setFixedWidth(WideWidth - NarrowWidth);
+  auto* right = new QVBoxLayout(RightPart);
+  auto* top = new QHBoxLayout();
+  BackButton = button(RightPart, "BackButton", QStringLiteral("<<"), QStringLiteral("Finalize The Collision Volume"));
+  BackButton->setMaximumWidth(32);
+  PolyAddLabel = label(RightPart, "PolyAddLabel", QStringLiteral("Polygons:"));
+  AddButton = button(RightPart, "AddButton", AddCaption,
+                     QStringLiteral("Add The Selected Polygon(s) With The Above Collision Chrateritics as a "
+                                    "Collision Volume"));
+  top->addWidget(BackButton);
+  top->addWidget(PolyAddLabel, 1);
+  top->addWidget(AddButton);
+  right->addLayout(top);
+  PolyListBox = list(RightPart, "PolyListBox", QAbstractItemView::ExtendedSelection);
+  right->addWidget(PolyListBox, 1);
+  VisLabel = label(RightPart, "VisLabel", QStringLiteral("Rebound characteritics:"));
+  right->addWidget(VisLabel);
+  ReboundComboBox = new QComboBox(RightPart);
+  ReboundComboBox->setObjectName(QStringLiteral("ReboundComboBox"));
+  ReboundComboBox->setToolTip(QStringLiteral("List Of All Collision Charateristics For The Above Polygon (Plane)"));
+  for (const std::string& name : SurfaceTypeNames()) ReboundComboBox->addItem(QString::fromStdString(name));
+  ReboundComboBox->setMaxVisibleItems(15);
+  right->addWidget(ReboundComboBox);
+  outer->addWidget(RightPart);
+
+  connect(AddVolumeButton, &QPushButton::clicked, this, &TCollisionForm::AddVolumeButtonClick);
+  connect(EditReboundButton, &QPushButton::clicked, this, &TCollisionForm::EditReboundButtonClick);
+  connect(RemoveButton, &QPushButton::clicked, this, &TCollisionForm::RemoveButtonClick);
+  connect(RemoveAllButton, &QPushButton::clicked, this, &TCollisionForm::RemoveAllButtonClick);
+  connect(CloseButton, &QPushButton::clicked, this, &TCollisionForm::CloseButtonClick);
+  connect(BackButton, &QPushButton::clicked, this, &TCollisionForm::BackButtonClick);
+  connect(AddButton, &QPushButton::clicked, this, &TCollisionForm::AddButtonClick);
+  // Clicks and keyboard moves of the selection alike.
+  auto onList = [this](QListWidget* l, void (TCollisionForm::*handler)()) {
+    auto run = [this, handler] {
+      if (!filling_) (this->*handler)();
+    };
+    connect(l, &QListWidget::itemClicked, this, run);
+    connect(l, &QListWidget::itemSelectionChanged, this, run);
+  };
+  onList(VolumesListBox, &TCollisionForm::VolumesListBoxClick);
+  onList(PolyListBox, &TCollisionForm::PolyListBoxClick);
+}
+
+// ---- Lists ----
+
+void TCollisionForm::FillVolumeList() {
+  const Project& p = project();
+  filling_ = true;
+  VolumesListBox->clear();
+  VolumesListBox->addItems(Rows(p.CollisionVolumeCount(), [&](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); }));
+  filling_ = false;
+  listRevision_ = p.StructureRevision;
+  listPolygonCount_ = p.PolygonCount();
+}
+
+void TCollisionForm::FillPolyList() {
+  const Project& p = project();
+  filling_ = true;
+  PolyListBox->clear();
+  PolyListBox->addItems(Rows(p.PolygonCount(), [&](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); }));
+  filling_ = false;
+}
+
+void TCollisionForm::SyncWithModel() {
+  const Project& p = project();
+  if (listRevision_ == p.StructureRevision && listPolygonCount_ == p.PolygonCount()) return;
+  FillVolumeList();
+  if (Wide()) FillPolyList();
+  // Whatever they would act on is no longer selected.
+  EditReboundButton->setEnabled(false);
+  RemoveButton->setEnabled(false);
+}
+
+std::vector<int> TCollisionForm::SelectedPolygonRows() const {
+  std::vector<int> rows;
+  const int n = std::min(PolyListBox->count(), app_.project.PolygonCount());
+  for (const QListWidgetItem* item : PolyListBox->selectedItems()) {
+    const int r = PolyListBox->row(item);
+    if (r >= 0 && r < n) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+int TCollisionForm::SelectedVolume() const {
+  const QList<QListWidgetItem*> items = VolumesListBox->selectedItems();
+  if (items.isEmpty()) return -1;
+  const int r = VolumesListBox->row(items.front());
+  return r < app_.project.CollisionVolumeCount() ? r : -1;
+}
+
+bool TCollisionForm::Wide() const { return width() == WideWidth; }
+
+void TCollisionForm::SetWide(bool wide) {
+  RightPart->setVisible(wide);
+  setFixedWidth(wide ? WideWidth : NarrowWidth);
+  resize(width(), std::max(height(), FormHeight));
+}
+
+// ---- Showing and closing ----
+
+void TCollisionForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    move(FormLeft, FormTop);
+  }
+  FormShow();
+}
+
+void TCollisionForm::FormShow() {
+  SetWide(false);
+  // A dialog closed in the middle of a rebound edit comes back narrow with
+  // its volume list usable and "Add" meaning add.
+  VolumesListBox->setEnabled(true);
+  AddButton->setText(AddCaption);
+  FillVolumeList();
+  EditReboundButton->setEnabled(false);
+  RemoveButton->setEnabled(false);
+  ReboundComboBox->setCurrentIndex(0);
+}
+
+void TCollisionForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TCollisionForm::reject() { close(); }
+
+void TCollisionForm::FormClose() {
+  Project& p = project();
+  AddVolumeButton->setEnabled(true);
+  DropEmptyLastVolume(p);
+  RemoveAllButton->setEnabled(p.CollisionVolumeCount() > 0);
+  ClearPolygonSelection(p);
+  p.SelectedPolygon = NoSelection;
+  app_.RepaintView();
+}
+
+void TCollisionForm::CloseButtonClick() {
+  ClearPolygonSelection(project());
+  close();
+}
+
+// ---- Commands ----
+
+void TCollisionForm::VolumesListBoxClick() {
+  Project& p = project();
+  ClearPolygonSelection(p);
+  const int volume = SelectedVolume();
+  if (volume >= 0) {
+    RemoveButton->setEnabled(true);
+    EditReboundButton->setEnabled(true);
+    MarkVolumePolygons(p, volume);
+  }
+  app_.RepaintView();
+}
+
+bool TCollisionForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == VolumesListBox->viewport() && event->type() == QEvent::MouseMove)
+    VolumesListBoxMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+  return QDialog::eventFilter(watched, event);
+}
+
+void TCollisionForm::VolumesListBoxMouseMove(const QPoint& pos) {
+  const QListWidgetItem* item = VolumesListBox->itemAt(pos);
+  VolumesListBox->setToolTip(item ? item->text() : QString());
+}
+
+void TCollisionForm::AddVolumeButtonClick() {
+  SetWide(true);
+  FillPolyList();
+  PolyListBox->setEnabled(true);
+  ReboundComboBox->setCurrentIndex(0);
+  for (QWidget* w : std::initializer_list<QWidget*>{VolumesListBox, AddVolumeButton, RemoveButton, RemoveAllButton})
+    w->setEnabled(false);
+  ClearPolygonSelection(project());
+  app_.RepaintView();
+}
+
+void TCollisionForm::PolyListBoxClick() {
+  Project& p = project();
+  ClearPolygonSelection(p);
+  for (const int r : SelectedPolygonRows()) p.Polygons[r].Selected = 1;
+  app_.RepaintView();
+}
+
+void TCollisionForm::EditReboundButtonClick() {
+  SetWide(true);
+  FillPolyList();
+  for (QWidget* w : std::initializer_list<QWidget*>{VolumesListBox, PolyListBox, AddVolumeButton,
+                                                    EditReboundButton, RemoveButton, RemoveAllButton})
+    w->setEnabled(false);
+  AddButton->setText(EditCaption);
+}
+
+void TCollisionForm::AddButtonClick() {
+  Project& p = project();
+  if (AddButton->text() == EditCaption) {
+    SetVolumeSurfaceType(p, SelectedVolume(), ReboundComboBox->currentIndex());
+    AddButton->setText(AddCaption);
+  } else {
+    if (!AddCollisionVolume(p, SelectedPolygonRows(), ReboundComboBox->currentIndex(), prompter_)) return;
+    RemoveButton->setEnabled(true);
+  }
+  FinishWideMode();
+}
+
+void TCollisionForm::FinishWideMode() {
+  FillVolumeList();
+  SetWide(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{VolumesListBox, AddVolumeButton, RemoveAllButton})
+    w->setEnabled(true);
+  ClearPolygonSelection(project());
+  app_.RepaintView();
+}
+
+void TCollisionForm::BackButtonClick() {
+  AddButton->setText(AddCaption);
+  FinishWideMode();
+}
+
+void TCollisionForm::RemoveButtonClick() {
+  RemoveCollisionVolume(project(), SelectedVolume());
+  FillVolumeList();
+  RemoveButton->setEnabled(false);
+}
+
+void TCollisionForm::RemoveAllButtonClick() {
+  RemoveAllCollisionVolumes(project());
+  FillVolumeList();
+  app_.RepaintView();
+}

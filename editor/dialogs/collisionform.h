@@ -1,0 +1,93 @@
+// "Set Collision Volumes": the list of collision volumes with adding,
+// re-typing and removing them; widened, the polygons to choose from and
+// the surface types.
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "prompts.h"
+
+class EditorApp;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+struct Project;
+
+class TCollisionForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TCollisionForm(EditorApp& app, QWidget* parent = nullptr);
+  ~TCollisionForm() override;
+
+  // The left part alone, and with the polygons and surface types.
+  static constexpr int NarrowWidth = 465;
+  static constexpr int WideWidth = 650;
+  static constexpr int FormHeight = 162;
+  static constexpr int FormLeft = 247, FormTop = 369;
+
+  void FillVolumeList();
+  void FillPolyList();
+  // Refills the lists when polygons came or went behind the dialog's back
+  // (the volumes may have been renumbered with them). Runs whenever the
+  // event queue has become empty while the dialog is shown.
+  void SyncWithModel();
+
+  // Polygon rows selected, ascending; only polygons that exist.
+  std::vector<int> SelectedPolygonRows() const;
+  // The volume selected in the volume list, or -1.
+  int SelectedVolume() const;
+  bool Wide() const;
+
+  QLabel* Label1;
+  QListWidget* VolumesListBox;
+  QPushButton* AddVolumeButton;
+  QPushButton* EditReboundButton;
+  QPushButton* RemoveButton;
+  QPushButton* RemoveAllButton;
+  QPushButton* CloseButton;
+  QWidget* RightPart;
+  QPushButton* BackButton;
+  QLabel* PolyAddLabel;
+  QPushButton* AddButton;
+  QListWidget* PolyListBox;
+  QLabel* VisLabel;
+  QComboBox* ReboundComboBox;
+
+ public slots:
+  void VolumesListBoxClick();
+  void VolumesListBoxMouseMove(const QPoint& pos);
+  void AddVolumeButtonClick();
+  void PolyListBoxClick();
+  void EditReboundButtonClick();
+  void AddButtonClick();
+  void BackButtonClick();
+  void RemoveButtonClick();
+  void RemoveAllButtonClick();
+  void CloseButtonClick();
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void FormShow();
+  void FormClose();
+  void SetWide(bool wide);
+  // Back to the narrow list of volumes, ready for the next command.
+  void FinishWideMode();
+  Project& project();
+
+  EditorApp& app_;
+  platform::WidgetPrompter prompter_;
+  uint64_t listRevision_ = 0;
+  int listPolygonCount_ = 0;
+  bool filling_ = false;
+  bool shownOnce_ = false;
+};

@@ -1,0 +1,187 @@
+#include "polygontoolform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editorapp.h"
+#include "listfont.h"
+#include "polygons.h"
+
+namespace {
+
+const QString ZeroOffset = QStringLiteral("0.0");
+
+}  // namespace
+
+TPolygonToolForm::TPolygonToolForm(EditorApp& app, const Captions& captions, int indexWidth, QWidget* parent)
+    : QDialog(parent), app_(app), prompter_(this), indexWidth_(indexWidth) {
+  setObjectName(QString::fromLatin1(captions.formName));
+  setWindowTitle(captions.title);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+  setModal(false);
+
+  auto* outer = new QVBoxLayout(this);
+  ListLabel = new QLabel(QStringLiteral("Index      Texture  Vertices        "), this);
+  ListLabel->setObjectName(QStringLiteral("ListLabel"));
+  ListLabel->setFont(ListFont());
+  outer->addWidget(ListLabel);
+  ListBox = new QListWidget(this);
+  ListBox->setObjectName(QString::fromLatin1(captions.listName));
+  ListBox->setToolTip(QStringLiteral("List Of All Polygons"));
+  ListBox->setFont(ListFont());
+  ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListBox->setUniformItemSizes(true);
+  outer->addWidget(ListBox, 1);
+
+  controls_ = new QVBoxLayout();
+  outer->addLayout(controls_);
+
+  auto* offsets = new QHBoxLayout();
+  OffsetLabel = new QLabel(QStringLiteral("Offset:"), this);
+  OffsetLabel->setObjectName(QStringLiteral("OffsetLabel"));
+  offsets->addWidget(OffsetLabel);
+  auto box = [&](const char* name, const QString& label, const char* color, const QString& hint) {
+    auto* l = new QLabel(label, this);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(color)));
+    auto* e = new QLineEdit(ZeroOffset, this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setToolTip(hint);
+    l->setBuddy(e);
+    offsets->addWidget(l);
+    offsets->addWidget(e, 1);
+    return e;
+  };
+  XEdit = box("XEdit", QStringLiteral("X:"), "red", captions.xHint);
+  YEdit = box("YEdit", QStringLiteral("Y:"), "green", captions.yHint);
+  ZEdit = box("ZEdit", QStringLiteral("Z:"), "blue", captions.zHint);
+  outer->addLayout(offsets);
+
+  UndoButton = MakeButton("UndoButton", QStringLiteral("Undo"), captions.undoHint);
+  UndoButton->setEnabled(false);
+  CloseButton = MakeButton("CloseButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  buttonRow_ = new QHBoxLayout();
+  buttonRow_->addWidget(UndoButton);
+  buttonRow_->addWidget(CloseButton);
+  outer->addLayout(buttonRow_);
+
+  connect(CloseButton, &QPushButton::clicked, this, &TPolygonToolForm::CloseButtonClick);
+  // A click may leave the selection as it was, and the keyboard changes it
+  // without a click: both count as a click.
+  auto click = [this] {
+    if (!filling_) ListClick();
+  };
+  connect(ListBox, &QListWidget::itemClicked, this, click);
+  connect(ListBox, &QListWidget::itemSelectionChanged, this, click);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TPolygonToolForm::~TPolygonToolForm() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+Project& TPolygonToolForm::project() { return app_.project; }
+
+QPushButton* TPolygonToolForm::MakeButton(const char* name, const QString& caption, const QString& hint) {
+  auto* b = new QPushButton(caption, this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hint);
+  b->setAutoDefault(false);
+  return b;
+}
+
+void TPolygonToolForm::FillList() {
+  const Project& p = project();
+  filling_ = true;
+  ListBox->clear();
+  QStringList rows;
+  rows.reserve(p.PolygonCount());
+  for (int i = 0; i < p.PolygonCount(); ++i)
+    rows << QString::fromStdString(PolygonRowText(i, p.Polygons[i], indexWidth_));
+  ListBox->addItems(rows);
+  filling_ = false;
+  listRevision_ = p.StructureRevision;
+  listCount_ = p.PolygonCount();
+}
+
+std::vector<int> TPolygonToolForm::SelectedRows() const {
+  std::vector<int> rows;
+  const int n = std::min(ListBox->count(), app_.project.PolygonCount());
+  for (const QListWidgetItem* item : ListBox->selectedItems()) {
+    const int r = ListBox->row(item);
+    if (r >= 0 && r < n) rows.push_back(r);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TPolygonToolForm::MarkSelectedRows() {
+  Project& p = project();
+  ClearPolygonSelection(p);
+  for (const int r : SelectedRows()) p.Polygons[r].Selected = 1;
+}
+
+OffsetTexts TPolygonToolForm::BoxTexts() const {
+  return {XEdit->text().toStdString(), YEdit->text().toStdString(), ZEdit->text().toStdString()};
+}
+
+void TPolygonToolForm::ResetOffsetBoxes() {
+  for (QLineEdit* e : {XEdit, YEdit, ZEdit}) e->setText(ZeroOffset);
+}
+
+bool TPolygonToolForm::ReadOffset(PolygonOffset& offset) {
+  const OffsetTexts texts = BoxTexts();
+  if (OffsetTextsUntouched(texts)) {
+    prompter_.Message("Check Offset values !");
+    return false;
+  }
+  std::string error;
+  if (!ParseOffsetTexts(texts, offset, error)) {
+    platform::ShowError(this, QString::fromStdString(error));
+    return false;
+  }
+  return true;
+}
+
+void TPolygonToolForm::SyncWithModel() {
+  const Project& p = project();
+  if (listRevision_ != p.StructureRevision || listCount_ != p.PolygonCount()) FillList();
+  if (!UndoFits()) UndoButton->setEnabled(false);
+}
+
+void TPolygonToolForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TPolygonToolForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TPolygonToolForm::FormClose() {
+  Project& p = project();
+  ClearPolygonSelection(p);
+  p.SelectedPolygon = NoSelection;
+  app_.RepaintView();
+}
+
+void TPolygonToolForm::reject() { close(); }
+
+void TPolygonToolForm::CloseButtonClick() {
+  ClearPolygonSelection(project());
+  close();
+}
