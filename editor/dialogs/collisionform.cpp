@@ -15,7 +15,7 @@
 
 #include "collision.h"
 #include "editorapp.h"
-#include "listfont.h"
+#include "fixedlist.h"
 #include "polygons.h"
 
 namespace {
@@ -29,6 +29,14 @@ QStringList Rows(int count, const std::function<std::string(int)>& row) {
   rows.reserve(count);
   for (int i = 0; i < count; ++i) rows << QString::fromStdString(row(i));
   return rows;
+}
+
+// Refilling selects nothing, and the selection's change is no click.
+void Refill(QListWidget* list, const QStringList& rows, bool& filling) {
+  filling = true;
+  list->clear();
+  list->addItems(rows);
+  filling = false;
 }
 
 }  // namespace
@@ -160,20 +168,16 @@ void TCollisionForm::BuildControls() {
 
 void TCollisionForm::FillVolumeList() {
   const Project& p = project();
-  filling_ = true;
-  VolumesListBox->clear();
-  VolumesListBox->addItems(Rows(p.CollisionVolumeCount(), [&](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); }));
-  filling_ = false;
+  Refill(VolumesListBox,
+         Rows(p.CollisionVolumeCount(), [&](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); }), filling_);
   listRevision_ = p.StructureRevision;
   listPolygonCount_ = p.PolygonCount();
 }
 
 void TCollisionForm::FillPolyList() {
   const Project& p = project();
-  filling_ = true;
-  PolyListBox->clear();
-  PolyListBox->addItems(Rows(p.PolygonCount(), [&](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); }));
-  filling_ = false;
+  Refill(PolyListBox, Rows(p.PolygonCount(), [&](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); }),
+         filling_);
 }
 
 void TCollisionForm::SyncWithModel() {
@@ -187,21 +191,12 @@ void TCollisionForm::SyncWithModel() {
 }
 
 std::vector<int> TCollisionForm::SelectedPolygonRows() const {
-  std::vector<int> rows;
-  const int n = std::min(PolyListBox->count(), app_.project.PolygonCount());
-  for (const QListWidgetItem* item : PolyListBox->selectedItems()) {
-    const int r = PolyListBox->row(item);
-    if (r >= 0 && r < n) rows.push_back(r);
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  return SelectedListRows(PolyListBox, app_.project.PolygonCount());
 }
 
 int TCollisionForm::SelectedVolume() const {
-  const QList<QListWidgetItem*> items = VolumesListBox->selectedItems();
-  if (items.isEmpty()) return -1;
-  const int r = VolumesListBox->row(items.front());
-  return r < app_.project.CollisionVolumeCount() ? r : -1;
+  const std::vector<int> rows = SelectedListRows(VolumesListBox, app_.project.CollisionVolumeCount());
+  return rows.empty() ? -1 : rows.front();
 }
 
 bool TCollisionForm::Wide() const { return width() == WideWidth; }

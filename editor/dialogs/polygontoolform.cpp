@@ -9,10 +9,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "editorapp.h"
-#include "listfont.h"
+#include "fixedlist.h"
 #include "polygons.h"
 
 namespace {
@@ -118,14 +117,7 @@ void TPolygonToolForm::FillList() {
 }
 
 std::vector<int> TPolygonToolForm::SelectedRows() const {
-  std::vector<int> rows;
-  const int n = std::min(ListBox->count(), app_.project.PolygonCount());
-  for (const QListWidgetItem* item : ListBox->selectedItems()) {
-    const int r = ListBox->row(item);
-    if (r >= 0 && r < n) rows.push_back(r);
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
+  return SelectedListRows(ListBox, app_.project.PolygonCount());
 }
 
 void TPolygonToolForm::MarkSelectedRows() {

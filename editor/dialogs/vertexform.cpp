@@ -18,7 +18,7 @@
 #include <bit>
 
 #include "editorapp.h"
-#include "listfont.h"
+#include "fixedlist.h"
 #include "mainform.h"
 #include "numtext.h"
 
