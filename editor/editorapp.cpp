@@ -17,9 +17,14 @@
 #include "dialogs/contentsform.h"
 #include "dialogs/descform.h"
 #include "dialogs/displayclassform.h"
+#include "dialogs/linecolorform.h"
+#include "dialogs/lineform.h"
+#include "dialogs/manvform.h"
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
 #include "dialogs/polycopyform.h"
+#include "dialogs/polygoncolorform.h"
+#include "dialogs/polygonform.h"
 #include "dialogs/polymoveform.h"
 #include "dialogs/scanform.h"
 #include "mainform.h"
@@ -120,10 +125,15 @@ EditorApp::~EditorApp() {
   delete DescForm;
   delete DisplayClassForm;
   delete CollisionForm;
+  delete ManVForm;
   delete PolyMoveForm;
   delete PolyCopyForm;
+  delete PolygonColorForm;
+  delete LineColorForm;
   delete NameProjectForm;
   delete AboutBox;
+  delete Polygonform;
+  delete Lineform;
   delete Vertexform;
   delete OptionsForm;
   delete MainForm;
@@ -141,10 +151,15 @@ void EditorApp::CreateForms() {
   OptionsForm = new TOptionsForm(*this, MainForm);
   CreateViewForm();
   Vertexform = new TVertexform(*this, MainForm);
+  Lineform = new TLineform(*this, MainForm);
+  Polygonform = new TPolygonform(*this, MainForm);
   AboutBox = new TAboutBox(*this, MainForm);
   NameProjectForm = new TNameProjectForm(project, MainForm);
+  LineColorForm = new TLineColorForm(*this, MainForm);
+  PolygonColorForm = new TPolygonColorForm(*this, MainForm);
   PolyCopyForm = new TPolyCopyForm(*this, MainForm);
   PolyMoveForm = new TPolymoveForm(*this, MainForm);
+  ManVForm = new TManVForm(*this, MainForm);
   CollisionForm = new TCollisionForm(*this, MainForm);
   DisplayClassForm = new TDisplayClassForm(project, MainForm);
   DescForm = new TDescForm(project, MainForm);
@@ -153,6 +168,19 @@ void EditorApp::CreateForms() {
   // The report's vertex columns line up in the vertex list's fixed-pitch font.
   ContentsForm->ContentsMemo->setFont(Vertexform->VertexListBox->font());
   ScanForm = new TScanForm(*this, MainForm);
+  ConnectLineAndPolygonForms();
+}
+
+void EditorApp::ConnectLineAndPolygonForms() {
+  appendLineHook = [this] { Lineform->AppendLine(); };
+  finishPickedPolygonHook = [this] { Polygonform->FinishPickedPolygon(); };
+  lineColorFormHook = [this] { LineColorForm->exec(); };
+  polygonColorFormHook = [this] { PolygonColorForm->exec(); };
+  lineformHook = [this] { Lineform->show(); };
+  polygonformHook = [this] { Polygonform->show(); };
+  // Their rows show vertex numbers.
+  Vertexform->JoinListRefresh([this] { Lineform->FillLineList(); });
+  Vertexform->JoinListRefresh([this] { Polygonform->FillPolygonList(); });
 }
 
 void EditorApp::CreateViewForm() {

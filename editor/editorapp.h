@@ -15,11 +15,16 @@ class TCollisionForm;
 class TContentsForm;
 class TDescForm;
 class TDisplayClassForm;
+class TLineColorForm;
+class TLineform;
 class TMainForm;
+class TManVForm;
 class TNameProjectForm;
 class TOffsetNewForm;
 class TOptionsForm;
 class TPolyCopyForm;
+class TPolygonColorForm;
+class TPolygonform;
 class TPolymoveForm;
 class TScanForm;
 class TVertexform;
@@ -67,8 +72,9 @@ class EditorApp {
 
   // The completion routines of the view's picking and the windows it shows
   // afterwards. The line and polygon dialogs take them over through the
-  // hooks; until then the model's part of AppendLine and FinishPickedPolygon
-  // runs and the rest does nothing.
+  // hooks when they are created (tests may put their own in); without a hook
+  // the model's part of AppendLine and FinishPickedPolygon runs and the rest
+  // does nothing.
   void AppendLine();
   void FinishPickedPolygon();
   void ShowLineColorForm();     // "Create New Line ?"
@@ -82,10 +88,15 @@ class EditorApp {
   TOptionsForm* OptionsForm = nullptr;
   TViewForm* ViewForm = nullptr;  // a child of the main window's MDI area
   TVertexform* Vertexform = nullptr;
+  TLineform* Lineform = nullptr;
+  TPolygonform* Polygonform = nullptr;
   TAboutBox* AboutBox = nullptr;
   TNameProjectForm* NameProjectForm = nullptr;
+  TLineColorForm* LineColorForm = nullptr;
+  TPolygonColorForm* PolygonColorForm = nullptr;
   TPolyCopyForm* PolyCopyForm = nullptr;
   TPolymoveForm* PolyMoveForm = nullptr;
+  TManVForm* ManVForm = nullptr;
   TCollisionForm* CollisionForm = nullptr;
   TDisplayClassForm* DisplayClassForm = nullptr;
   TDescForm* DescForm = nullptr;
@@ -96,6 +107,8 @@ class EditorApp {
  private:
   // The 3D view with what it reads of the other windows.
   void CreateViewForm();
+  // The line and polygon dialogs take over the view's completion routines.
+  void ConnectLineAndPolygonForms();
 
   class ViewHostImpl;
   std::unique_ptr<ViewHostImpl> viewHost_;

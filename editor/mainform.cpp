@@ -267,6 +267,8 @@ void TMainForm::BuildMenus() {
   connect(RemVislinesMenu, &QAction::triggered, this, &TMainForm::RemVislinesMenuClick);
   connect(ConvLineMenu, &QAction::triggered, this, &TMainForm::ConvLineMenuClick);
   connect(BackColorMenu, &QAction::triggered, this, &TMainForm::BackColorMenuClick);
+  connect(LineMenu, &QAction::triggered, this, &TMainForm::LineMenuClick);
+  connect(PolyMenu, &QAction::triggered, this, &TMainForm::PolyMenuClick);
   connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
   connect(LocalMenu, &QAction::triggered, this, &TMainForm::LocalMenuClick);
   connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
@@ -289,7 +291,7 @@ void TMainForm::BuildMenus() {
 
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
-           LineMenu, PolyMenu, AssignTexMenu,
+           AssignTexMenu,
            LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
            CenterMenu})
     SetAvailable(c, false);
@@ -365,7 +367,6 @@ void TMainForm::BuildToolBar() {
   UserStartToolButton = AddToolButton("UserStartToolButton",
                                       QStringLiteral("Start User-Defined Program"), UserStartMenu);
   for (QObject* c : std::initializer_list<QObject*>{
-           LineToolButton, PolyToolButton,
            LoadTexToolButton, AssignTexToolButton, MoveToolButton, MirrorToolButton,
            ScaleToolButton, CenterToolButton,
            })

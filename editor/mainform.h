@@ -254,6 +254,8 @@ class TMainForm : public QMainWindow, public LogSink {
   void RemVislinesMenuClick();
   void ConvLineMenuClick();
   void BackColorMenuClick();
+  void LineMenuClick();
+  void PolyMenuClick();
   void OnlineHelp1Click();
   void LocalMenuClick();
   void About1Click();

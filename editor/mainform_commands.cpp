@@ -7,6 +7,8 @@
 #include <QLocale>
 
 #include "colortext.h"
+#include "dialogs/lineform.h"
+#include "dialogs/objectdialogs.h"
 #include "displayclass.h"
 #include "editorapp.h"
 #include "mainform.h"
@@ -72,13 +74,7 @@ void TMainForm::InterpolateMenuClick() {
 
 void TMainForm::CreateVislinesMenuClick() {
   Project& p = project();
-  CreateVisualizationLines(p, *this, [&] {
-    const QColor c = platform::ChooseColor(
-        this, QColor::fromRgbF(p.LineColorR, p.LineColorG, p.LineColorB));
-    if (!c.isValid()) return;
-    ColorToComponents(c.red() | (c.green() << 8) | (c.blue() << 16), p.LineColorR, p.LineColorG,
-                      p.LineColorB);
-  });
+  CreateVisualizationLines(p, *this, [&] { PickObjectColor(this, p.LineColorR, p.LineColorG, p.LineColorB); });
   SetVislineItems(false, true, true);
   app_.RepaintView();
 }
@@ -92,6 +88,7 @@ void TMainForm::RemVislinesMenuClick() {
 void TMainForm::ConvLineMenuClick() {
   ConvertVisualizationLines(project(), *this);
   SetVislineItems(true, false, false);
+  if (app_.Lineform) app_.Lineform->show();
   app_.RepaintView();
 }
 

@@ -89,3 +89,61 @@ std::string PolygonRowText(int Index, const ObjectData& poly, int IndexWidth) {
          PadString(poly.Textured() ? FormatInt(poly.TextureIdx) : "None", " ", TextureWidth, true) +
          CornerListText(poly, ", ");
 }
+
+std::vector<std::string> FillPolygonList(const Project& p) {
+  std::vector<std::string> rows;
+  rows.reserve(p.Polygons.size());
+  for (int i = 0; i < p.PolygonCount(); ++i)
+    rows.push_back(PolygonRowText(i, p.Polygons[i], PolygonListIndexWidth));
+  return rows;
+}
+
+bool SetPolygonTexture(Project& p, int Index, int Texture) {
+  if (Index < 0 || Index >= p.PolygonCount() || Texture < 0 || Texture >= p.TextureCount())
+    return false;
+  ObjectData& poly = p.Polygons[Index];
+  const size_t corners = static_cast<size_t>(poly.CornerCount());
+  if (p.TexCoordWork.size() < corners) return false;
+  poly.ObjectType = ObjectTypeTexturedPolygon;
+  poly.TextureIdx = Texture;
+  poly.TexCoords.assign(p.TexCoordWork.begin(), p.TexCoordWork.begin() + corners);
+  return true;
+}
+
+std::vector<int> RetextureSelectedPolygons(Project& p, int Texture) {
+  std::vector<int> untextured;
+  if (Texture < 0 || Texture >= p.TextureCount()) return untextured;
+  for (int i = 0; i < p.PolygonCount(); ++i) {
+    ObjectData& poly = p.Polygons[i];
+    if (!poly.Selected) continue;
+    if (poly.Textured())
+      poly.TextureIdx = Texture;
+    else
+      untextured.push_back(i);
+  }
+  return untextured;
+}
+
+ObjectSnapshot SnapshotPolygons(const Project& p) {
+  ObjectSnapshot s;
+  s.Held = true;
+  s.Revision = p.StructureRevision;
+  s.Objects = p.Polygons;
+  s.CollisionVolumes = p.CollisionVolumes;
+  return s;
+}
+
+bool RestorePolygons(Project& p, ObjectSnapshot& s) {
+  if (!s.Fits(p)) return false;
+  for (const ObjectData& poly : s.Objects) {
+    for (int32_t v : poly.VertexIdx)
+      if (v < 0 || v >= p.VertexCount()) return false;
+    if (poly.Textured() && (poly.TextureIdx < 0 || poly.TextureIdx >= p.TextureCount())) return false;
+  }
+  p.Polygons = std::move(s.Objects);
+  p.CollisionVolumes = std::move(s.CollisionVolumes);
+  ClearPolygonSelection(p);
+  s.Clear();
+  p.StructureChanged();
+  return true;
+}

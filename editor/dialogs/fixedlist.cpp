@@ -2,7 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QListWidget>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <algorithm>
 
 QFont ListFont() {
@@ -17,13 +18,15 @@ QFont ListFont() {
   return f;
 }
 
-std::vector<int> SelectedListRows(const QListWidget* list, int Limit) {
+std::vector<int> SelectedListRows(const QAbstractItemView* list, int Limit) {
   std::vector<int> rows;
-  const int n = std::min(list->count(), Limit);
-  for (const QListWidgetItem* item : list->selectedItems()) {
-    const int r = list->row(item);
-    if (r >= 0 && r < n) rows.push_back(r);
+  const QItemSelectionModel* selection = list->selectionModel();
+  if (!selection || !list->model()) return rows;
+  const int n = std::min(list->model()->rowCount(), Limit);
+  for (const QItemSelectionRange& range : selection->selection()) {
+    for (int r = std::max(range.top(), 0); r <= range.bottom() && r < n; ++r) rows.push_back(r);
   }
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }

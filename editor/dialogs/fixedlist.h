@@ -4,7 +4,7 @@
 #include <QFont>
 #include <vector>
 
-class QListWidget;
+class QAbstractItemView;
 
 // "Courier New", 12 pixels high. The rows line up only in a fixed-pitch font:
 // where it is not installed the style hint finds a substitute, and failing
@@ -13,4 +13,4 @@ QFont ListFont();
 
 // The selected rows, ascending, below Limit: a list not refilled since its
 // items went may hold rows that name nothing.
-std::vector<int> SelectedListRows(const QListWidget* list, int Limit);
+std::vector<int> SelectedListRows(const QAbstractItemView* list, int Limit);

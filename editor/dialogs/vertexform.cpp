@@ -1,7 +1,6 @@
 #include "vertexform.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAbstractListModel>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +18,7 @@
 
 #include "editorapp.h"
 #include "fixedlist.h"
+#include "rowlistmodel.h"
 #include "mainform.h"
 #include "numtext.h"
 
@@ -32,37 +32,6 @@ const QString ModifyCaption = QStringLiteral("Modify");
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 }  // namespace
-
-// The list's rows as a view on the vertex array: the text of a row is made
-// when it is drawn, so it always shows the coordinates as they are; the row
-// count is taken at each rebuild.
-class VertexListModel : public QAbstractListModel {
- public:
-  VertexListModel(const Project& p, QObject* parent) : QAbstractListModel(parent), p_(p) {}
-
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
-
-  QVariant data(const QModelIndex& index, int role) const override {
-    const int row = index.row();
-    if (role != Qt::DisplayRole || row < 0 || row >= count_ || row >= p_.VertexCount()) return {};
-    return Q(VertexRowText(row, p_.Vertices[row]));
-  }
-
-  void Rebuild() {
-    beginResetModel();
-    count_ = p_.VertexCount();
-    revision_ = p_.StructureRevision;
-    endResetModel();
-  }
-
-  // Whether vertices came or went since the last rebuild.
-  bool Stale() const { return count_ != p_.VertexCount() || revision_ != p_.StructureRevision; }
-
- private:
-  const Project& p_;
-  int count_ = 0;
-  uint64_t revision_ = 0;
-};
 
 std::string CoordinateText(float c) { return FormatFixed(c, 3); }
 
@@ -120,7 +89,10 @@ TVertexform::TVertexform(EditorApp& app, QWidget* parent)
   // Stays on top and closes through "Close" only.
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(false);
-  listModel_ = new VertexListModel(app_.project, this);
+  const Project& p = app_.project;
+  listModel_ = new RowListModel([&p] { return p.VertexCount(); },
+                                [&p](int row) { return VertexRowText(row, p.Vertices[row]); },
+                                [&p] { return p.StructureRevision; }, this);
   BuildControls();
   setFixedWidth(FormWidth);
   setMinimumHeight(MinFormHeight);
@@ -249,14 +221,7 @@ void TVertexform::SyncWithModel() {
 
 std::vector<int> TVertexform::SelectedRows() {
   SyncWithModel();
-  std::vector<int> rows;
-  const int n = std::min(listModel_->rowCount({}), project().VertexCount());
-  for (const QItemSelectionRange& range : VertexListBox->selectionModel()->selection()) {
-    for (int r = std::max(range.top(), 0); r <= range.bottom() && r < n; ++r) rows.push_back(r);
-  }
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
+  return SelectedListRows(VertexListBox, project().VertexCount());
 }
 
 void TVertexform::SelectRow(int row) {

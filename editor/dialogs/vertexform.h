@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class VertexListModel;
+class RowListModel;
 
 using CoordinateTexts = std::array<std::string, 3>;
 using CoordinateValues = std::array<std::optional<float>, 3>;
@@ -121,7 +121,7 @@ class TVertexform : public QDialog {
 
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
-  VertexListModel* listModel_;
+  RowListModel* listModel_;
   VertexSnapshot undo_;
   std::vector<std::function<void()>> listRefreshes_;
   bool settingSelection_ = false;

@@ -92,4 +92,128 @@ TEST(DeleteAllPolygons, TakesTheVolumesMadeOfThem) {
   EXPECT_EQ(p.CollisionVolumes[0].NumPlanes(), 0);
 }
 
+TEST(PolygonRowText, ShowsIndexTextureAndCornersInFixedColumns) {
+  struct Case {
+    int index;
+    int texture;
+    std::vector<int32_t> corners;
+    const char* row;
+  };
+  const Case cases[] = {
+      {0, NoTexture, {0, 1, 2, 0}, "0  :  None  0, 1, 2"},
+      {0, 3, {0, 1, 2, 0}, "0  :  3     0, 1, 2"},
+      {12, 998, {7, 100, 5, 9, 7}, "12 :  998   7, 100, 5, 9"},
+      {1234, NoTexture, {1, 2, 1}, "123:  None  1, 2"},  // cut to its columns
+      {5, NoTexture, {}, "5  :  None  "},            // no corners at all
+  };
+  for (const Case& c : cases) {
+    ObjectData poly;
+    poly.TextureIdx = c.texture;
+    poly.VertexIdx = c.corners;
+    EXPECT_EQ(PolygonRowText(c.index, poly, PolygonListIndexWidth), c.row);
+  }
+  Project p = WithPolygons(2);
+  EXPECT_EQ(FillPolygonList(p), (std::vector<std::string>{"0  :  None  0, 1, 2", "1  :  None  0, 1, 2"}));
+}
+
+TEST(SetPolygonTexture, CopiesOneCoordinatePerCornerOrRefuses) {
+  Project p = WithPolygons(2);
+  p.Polygons[1].VertexIdx = {0, 1, 2, 3, 0};
+  p.Textures.resize(3);
+  p.TexCoordWork = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {9, 9}};
+  ASSERT_TRUE(SetPolygonTexture(p, 1, 2));
+  const ObjectData& quad = p.Polygons[1];
+  EXPECT_EQ(quad.ObjectType, ObjectTypeTexturedPolygon);
+  EXPECT_EQ(quad.TextureIdx, 2);
+  ASSERT_EQ(quad.TexCoords.size(), 4u);
+  EXPECT_EQ(quad.TexCoords[3].U, 0);
+  EXPECT_EQ(quad.TexCoords[3].V, 1);
+
+  struct Refusal {
+    const char* name;
+    int index, texture;
+    size_t work;
+  };
+  const Refusal refusals[] = {
+      {"no such polygon", 2, 0, 5}, {"negative polygon", -1, 0, 5}, {"no such texture", 0, 3, 5},
+      {"untextured sentinel", 0, NoTexture, 5}, {"too few coordinates", 0, 0, 2},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    p.TexCoordWork.resize(r.work);
+    EXPECT_FALSE(SetPolygonTexture(p, r.index, r.texture));
+    EXPECT_EQ(p.Polygons[0].TextureIdx, NoTexture);
+    EXPECT_TRUE(p.Polygons[0].TexCoords.empty());
+  }
+}
+
+TEST(RetextureSelectedPolygons, MovesTexturedOnesAndReportsTheOthers) {
+  Project p = WithPolygons(4);
+  p.Textures.resize(3);
+  p.Polygons[0].TextureIdx = 0;
+  p.Polygons[2].TextureIdx = 1;
+  for (int i : {0, 1, 2}) p.Polygons[i].Selected = 1;
+  EXPECT_EQ(RetextureSelectedPolygons(p, 2), std::vector<int>{1});
+  EXPECT_EQ(p.Polygons[0].TextureIdx, 2);
+  EXPECT_EQ(p.Polygons[1].TextureIdx, NoTexture);
+  EXPECT_EQ(p.Polygons[2].TextureIdx, 2);
+  EXPECT_EQ(p.Polygons[3].TextureIdx, NoTexture);  // not selected
+  EXPECT_TRUE(RetextureSelectedPolygons(p, 3).empty());  // no such texture
+  EXPECT_EQ(p.Polygons[0].TextureIdx, 2);
+}
+
+TEST(PolygonUndo, BringsBackPolygonsAndTheirVolumesOnlyWhileTheModelFits) {
+  Project p = WithPolygons(3);
+  p.Vertices.resize(3);
+  p.CollisionVolumes = {{{1, 2}, {4, 5}}};
+  p.Polygons[2].Selected = 1;
+  ObjectSnapshot undo = SnapshotPolygons(p);
+  const uint64_t before = p.StructureRevision;
+  DeletePolygons(p, {1, 2});
+  undo.FollowOwnChange(before, p);
+  ASSERT_EQ(p.CollisionVolumeCount(), 0);
+  ASSERT_TRUE(RestorePolygons(p, undo));
+  EXPECT_EQ(Tags(p), (std::vector<float>{0, 1, 2}));
+  EXPECT_EQ(p.Polygons[2].Selected, 0);
+  ASSERT_EQ(p.CollisionVolumeCount(), 1);
+  EXPECT_EQ(p.CollisionVolumes[0].PolygonIdx, (std::vector<int32_t>{1, 2}));
+  EXPECT_FALSE(RestorePolygons(p, undo));
+
+  struct Stale {
+    const char* name;
+    void (*change)(Project&);
+  };
+  const Stale stale[] = {
+      {"a texture went", [](Project& q) { q.Textures.clear(); }},
+      {"a vertex went", [](Project& q) { q.Vertices.pop_back(); }},
+  };
+  for (const Stale& s : stale) {
+    SCOPED_TRACE(s.name);
+    Project q = WithPolygons(2);
+    q.Vertices.resize(3);
+    q.Textures.resize(1);
+    q.Polygons[1].TextureIdx = 0;
+    ObjectSnapshot copy = SnapshotPolygons(q);
+    DeletePolygon(q, 0);
+    s.change(q);
+    EXPECT_FALSE(RestorePolygons(q, copy));  // the revision moved on
+    copy.Revision = q.StructureRevision;     // and past the revision, the indices
+    EXPECT_FALSE(RestorePolygons(q, copy));
+    EXPECT_EQ(q.PolygonCount(), 1);
+  }
+}
+
+TEST(RandomColorComponent, StaysBelowOne) {
+  struct Fixed {
+    uint32_t value;
+    static constexpr uint32_t min() { return 0; }
+    static constexpr uint32_t max() { return 0xFFFFFFFF; }
+    uint32_t operator()() const { return value; }
+  };
+  Fixed highest{0xFFFFFFFF}, lowest{0};
+  EXPECT_LT(RandomColorComponent(highest), 1.0f);
+  EXPECT_GT(RandomColorComponent(highest), 0.999f);
+  EXPECT_EQ(RandomColorComponent(lowest), 0.0f);
+}
+
 }  // namespace

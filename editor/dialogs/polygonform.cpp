@@ -1,0 +1,428 @@
+#include "polygonform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "editorapp.h"
+#include "fixedlist.h"
+#include "mainform.h"
+#include "manvform.h"
+#include "numtext.h"
+#include "objectdialogs.h"
+#include "optionsform.h"
+#include "picking.h"
+#include "polygons.h"
+#include "rowlistmodel.h"
+#include "vertices.h"
+
+namespace {
+
+const QString MultipleItem = QStringLiteral("Multiple");
+
+}  // namespace
+
+TPolygonform::TPolygonform(EditorApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), prompter_(this),
+      random_(static_cast<std::mt19937::result_type>(
+          std::chrono::system_clock::now().time_since_epoch().count())) {
+  setObjectName(QStringLiteral("Polygonform"));
+  setWindowTitle(QStringLiteral("Create Polygons"));
+  // Stays on top and closes through "Close" only.
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(false);
+  Project& p = app_.project;
+  p.Polygons.clear();
+  p.Planes.clear();
+  p.PolygonColorR = p.PolygonColorG = p.PolygonColorB = 0.5f;
+  listModel_ = new RowListModel([&p] { return p.PolygonCount(); },
+                                [&p](int row) { return PolygonRowText(row, p.Polygons[row], PolygonListIndexWidth); },
+                                [&p] { return p.StructureRevision; }, this);
+  BuildControls();
+  SetEditPanel(false);
+  resize(FormWidth, 400);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TPolygonform::~TPolygonform() {
+  PolyListBox->viewport()->removeEventFilter(this);
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+Project& TPolygonform::project() { return app_.project; }
+
+void TPolygonform::BuildControls() {
+  auto* outer = new QHBoxLayout(this);
+  auto* main = new QVBoxLayout();
+  outer->addLayout(main, 1);
+
+  PolyListBoxLabel = new QLabel(QStringLiteral("Index      Texture  Vertices        "), this);
+  PolyListBoxLabel->setObjectName(QStringLiteral("PolyListBoxLabel"));
+  PolyListBoxLabel->setFont(ListFont());
+  main->addWidget(PolyListBoxLabel);
+
+  PolyListBox = new QListView(this);
+  PolyListBox->setObjectName(QStringLiteral("PolyListBox"));
+  PolyListBox->setToolTip(QStringLiteral("List Of All Polygons"));
+  PolyListBox->setFont(ListFont());
+  PolyListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  PolyListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  PolyListBox->setUniformItemSizes(true);
+  PolyListBox->setModel(listModel_);
+  PolyListBox->setMouseTracking(true);
+  PolyListBox->viewport()->installEventFilter(this);
+  main->addWidget(PolyListBox, 1);
+
+  AddPolyGroupBox = new QGroupBox(QStringLiteral("Add Polygon"), this);
+  AddPolyGroupBox->setObjectName(QStringLiteral("AddPolyGroupBox"));
+  auto* add = new QHBoxLayout(AddPolyGroupBox);
+  FlatButton = MakeDialogButton(AddPolyGroupBox, "FlatButton", QStringLiteral("Flat Shading"),
+                                QStringLiteral("Add Flat Shading Polygon"));
+  GouraudButton = MakeDialogButton(AddPolyGroupBox, "GouraudButton", QStringLiteral("Gouraud Shading"),
+                                   QStringLiteral("Add Gouraud Shading Polygon (not available yet)"));
+  SpecButton = MakeDialogButton(AddPolyGroupBox, "SpecButton", QStringLiteral("Specular Shading"),
+                                QStringLiteral("Add Specular Shading Polygon (not available yet)"));
+  for (QPushButton* b : {FlatButton, GouraudButton, SpecButton}) add->addWidget(b);
+  main->addWidget(AddPolyGroupBox);
+
+  auto* buttons = new QGridLayout();
+  EditButton = MakeDialogButton(this, "EditButton", QStringLiteral("Edit selected"),
+                                QStringLiteral("Edit Selected Polygon(s)"));
+  RemovePolygonButton = MakeDialogButton(this, "RemovePolygonButton", QStringLiteral("Remove Selected"),
+                                         QStringLiteral("Remove Selected Polygon(s)"));
+  RemoveAllPolyButton = MakeDialogButton(this, "RemoveAllPolyButton", QStringLiteral("Remove All"),
+                                         QStringLiteral("Remove All Polygons"));
+  UndoButton = MakeDialogButton(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Action"));
+  UndoButton->setEnabled(false);
+  ExitPolygonButton = MakeDialogButton(this, "ExitPolygonButton", QStringLiteral("Close"),
+                                       QStringLiteral("Close This Window"));
+  buttons->addWidget(EditButton, 0, 0);
+  buttons->addWidget(RemovePolygonButton, 0, 1);
+  buttons->addWidget(RemoveAllPolyButton, 0, 2);
+  buttons->addWidget(UndoButton, 1, 0);
+  buttons->addWidget(ExitPolygonButton, 1, 2);
+  main->addLayout(buttons);
+
+  EditPanel = new QWidget(this);
+  EditPanel->setObjectName(QStringLiteral("EditPanel"));
+  EditPanel->setFixedWidth(EditFormWidth - FormWidth);
+  auto* panel = new QVBoxLayout(EditPanel);
+  panel->setContentsMargins(0, 0, 0, 0);
+  BackButton = MakeDialogButton(EditPanel, "BackButton", QStringLiteral("<<"), QStringLiteral("Back"));
+  VertButton = MakeDialogButton(EditPanel, "VertButton", QStringLiteral("Re-Pick Vertices"),
+                                QStringLiteral("Pick The Vertices Of The Selected Polygon Again"));
+  ColorPanel = new QLabel(QStringLiteral("Multiple"), EditPanel);
+  ColorPanel->setObjectName(QStringLiteral("ColorPanel"));
+  ColorPanel->setToolTip(QStringLiteral("Color Of The Selected Polygon(s)"));
+  ColorPanel->setAlignment(Qt::AlignCenter);
+  ColorPanel->setFrameShape(QFrame::Panel);
+  ColorPanel->setFrameShadow(QFrame::Sunken);
+  ColorPanel->setMinimumHeight(40);
+  ColorButton = MakeDialogButton(EditPanel, "ColorButton", QStringLiteral("Re-define Color"),
+                                 QStringLiteral("Redefine The Color Of The Selected Polygon(s)"));
+  TexLabel = new QLabel(QStringLiteral("Texture Index:"), EditPanel);
+  TexLabel->setObjectName(QStringLiteral("TexLabel"));
+  TexIndexComboBox = new QComboBox(EditPanel);
+  TexIndexComboBox->setObjectName(QStringLiteral("TexIndexComboBox"));
+  TexIndexComboBox->setToolTip(QStringLiteral("Reassign The Texture Of The Selected Polygon(s)"));
+  TexLabel->setBuddy(TexIndexComboBox);
+  for (QWidget* w : std::initializer_list<QWidget*>{BackButton, VertButton, ColorPanel, ColorButton,
+                                                    TexLabel, TexIndexComboBox})
+    panel->addWidget(w);
+  panel->addStretch(1);
+  outer->addWidget(EditPanel);
+
+  connect(ExitPolygonButton, &QPushButton::clicked, this, &TPolygonform::ExitPolygonButtonClick);
+  connect(FlatButton, &QPushButton::clicked, this, &TPolygonform::FlatButtonClick);
+  connect(GouraudButton, &QPushButton::clicked, this, &TPolygonform::GouraudButtonClick);
+  connect(SpecButton, &QPushButton::clicked, this, &TPolygonform::SpecButtonClick);
+  connect(RemovePolygonButton, &QPushButton::clicked, this, &TPolygonform::RemovePolygonButtonClick);
+  connect(RemoveAllPolyButton, &QPushButton::clicked, this, &TPolygonform::RemoveAllPolyButtonClick);
+  connect(EditButton, &QPushButton::clicked, this, &TPolygonform::EditButtonClick);
+  connect(UndoButton, &QPushButton::clicked, this, &TPolygonform::UndoButtonClick);
+  connect(BackButton, &QPushButton::clicked, this, &TPolygonform::BackButtonClick);
+  connect(ColorButton, &QPushButton::clicked, this, &TPolygonform::ColorButtonClick);
+  connect(VertButton, &QPushButton::clicked, this, &TPolygonform::VertButtonClick);
+  // Only a choice of the user's re-textures; filling the box does not.
+  connect(TexIndexComboBox, &QComboBox::activated, this, &TPolygonform::TexIndexComboBoxChange);
+  connect(PolyListBox, &QListView::clicked, this, &TPolygonform::PolyListBoxClick);
+  connect(PolyListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TPolygonform::PolyListBoxClick);
+}
+
+// ---- List ----
+
+void TPolygonform::FillPolygonList() { listModel_->Rebuild(); }
+
+void TPolygonform::SyncWithModel() {
+  if (listModel_->Stale()) FillPolygonList();
+  UpdateUndoButton();
+}
+
+std::vector<int> TPolygonform::SelectedRows() {
+  SyncWithModel();
+  return SelectedListRows(PolyListBox, project().PolygonCount());
+}
+
+int TPolygonform::RowCount() const { return listModel_->rowCount({}); }
+
+QString TPolygonform::RowText(int row) const { return listModel_->index(row).data().toString(); }
+
+void TPolygonform::PolyListBoxClick() {
+  Project& p = project();
+  const std::vector<int> rows = SelectedRows();
+  ClearPolygonSelection(p);
+  for (int r : rows) p.Polygons[r].Selected = 1;
+  EditButton->setEnabled(!rows.empty());
+  RemovePolygonButton->setEnabled(!rows.empty());
+  app_.RepaintView();
+}
+
+void TPolygonform::PolyListBoxMouseMove(const QPoint& pos) {
+  // Below the last row the point is on no row: no hint, not the nearest row's.
+  const QModelIndex index = PolyListBox->indexAt(pos);
+  PolyListBox->setToolTip(index.isValid() ? index.data().toString() : QString());
+}
+
+bool TPolygonform::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PolyListBox->viewport() && event->type() == QEvent::MouseMove)
+    PolyListBoxMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- Showing and closing ----
+
+void TPolygonform::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TPolygonform::FormShow() {
+  SetEditPanel(false);
+  for (QPushButton* b : {FlatButton, GouraudButton, SpecButton}) b->setEnabled(true);
+  EditButton->setEnabled(false);
+  RemovePolygonButton->setEnabled(false);
+  PolyListBox->setEnabled(true);
+  RemoveAllPolyButton->setEnabled(project().PolygonCount() > 0);
+  FillPolygonList();
+  UpdateUndoButton();
+}
+
+void TPolygonform::closeEvent(QCloseEvent* event) {
+  ClearPolygonSelection(project());
+  event->accept();
+}
+
+void TPolygonform::reject() { ExitPolygonButtonClick(); }
+
+void TPolygonform::ExitPolygonButtonClick() {
+  project().PickList.clear();
+  app_.RepaintView();
+  close();
+}
+
+void TPolygonform::SetEditPanel(bool open) {
+  EditPanel->setVisible(open);
+  setFixedWidth(open ? EditFormWidth : FormWidth);
+  for (QWidget* w : std::initializer_list<QWidget*>{EditButton, FlatButton, GouraudButton, SpecButton,
+                                                    RemoveAllPolyButton, RemovePolygonButton, PolyListBox})
+    w->setEnabled(!open);
+  if (!open) {
+    TexIndexComboBox->setEnabled(true);
+    TexLabel->setEnabled(true);
+  }
+}
+
+// ---- Undo ----
+
+void TPolygonform::TakeSnapshot() {
+  undo_ = SnapshotPolygons(project());
+  UndoButton->setEnabled(true);
+}
+
+void TPolygonform::UpdateUndoButton() {
+  // Polygons, vertices or textures that came or went elsewhere make the copy unfit.
+  UndoButton->setEnabled(undo_.Fits(project()));
+}
+
+void TPolygonform::UndoButtonClick() {
+  RestorePolygons(project(), undo_);
+  undo_.Clear();
+  UndoButton->setEnabled(false);
+  FillPolygonList();
+  app_.RepaintView();
+}
+
+// ---- Making polygons ----
+
+void TPolygonform::PickPolygonColor() {
+  Project& p = project();
+  PickObjectColor(this, p.PolygonColorR, p.PolygonColorG, p.PolygonColorB);
+}
+
+void TPolygonform::ChooseNewPolygonColor() {
+  Project& p = project();
+  if (app_.OptionsForm && app_.OptionsForm->RandomCheckBox->isChecked()) {
+    app_.MainForm->AddLog(QStringLiteral("Pick color for Polygon!"));
+    PickPolygonColor();
+    return;
+  }
+  p.PolygonColorR = RandomColorComponent(random_);
+  p.PolygonColorG = RandomColorComponent(random_);
+  p.PolygonColorB = RandomColorComponent(random_);
+}
+
+void TPolygonform::FlatButtonClick() {
+  Project& p = project();
+  const Answer a = prompter_.YesNoCancel("Vertex selection method", "Pick vertices with the mouse?");
+  if (a == Answer::Cancel) return;
+  TakeSnapshot();
+  if (a == Answer::Yes) {
+    p.PolygonPickMode = -1;
+    hide();
+    LogSink& log = *app_.MainForm;
+    log.AddLog("Creating a Flat Shading Polygon:");
+    ChooseNewPolygonColor();
+    log.AddLog("Pick first vertex !");
+    p.PickList.clear();
+    app_.RepaintView();  // the view's cursor follows the pick mode
+    return;
+  }
+  hide();
+  app_.ManVForm->exec();
+  show();
+}
+
+void TPolygonform::FinishPickedPolygon() {
+  Project& p = project();
+  const uint64_t before = p.StructureRevision;
+  if (::FinishPickedPolygon(p, *app_.MainForm))
+    undo_.FollowOwnChange(before, p);
+  else
+    EndPickMode(p, PickMode::Polygon);  // nothing to make of the list
+  FillPolygonList();
+  app_.RepaintView();
+}
+
+void TPolygonform::GouraudButtonClick() { prompter_.Message("Not Available yet !"); }
+void TPolygonform::SpecButtonClick() { prompter_.Message("Not Available yet !"); }
+
+// ---- Removing ----
+
+void TPolygonform::RemovePolygonButtonClick() {
+  Project& p = project();
+  const std::vector<int> rows = SelectedRows();
+  TakeSnapshot();
+  const uint64_t before = p.StructureRevision;
+  DeletePolygons(p, rows);
+  undo_.FollowOwnChange(before, p);
+  FillPolygonList();
+  app_.RepaintView();
+}
+
+void TPolygonform::RemoveAllPolyButtonClick() {
+  if (prompter_.YesNo("Remove all Polygons", "Are you sure ?") != Answer::Yes) return;
+  Project& p = project();
+  TakeSnapshot();
+  const uint64_t before = p.StructureRevision;
+  DeleteAllPolygons(p);
+  undo_.FollowOwnChange(before, p);
+  p.SelectedPolygon = NoSelection;
+  app_.MainForm->AddLog(QStringLiteral("All Polygons Cleared !"));
+  app_.RepaintView();
+  FillPolygonList();
+}
+
+// ---- Editing ----
+
+void TPolygonform::EditButtonClick() {
+  const Project& p = project();
+  const std::vector<int> rows = SelectedRows();
+  SetEditPanel(true);
+  // A re-pick needs the one polygon it rewrites.
+  VertButton->setEnabled(rows.size() == 1);
+  TexIndexComboBox->clear();
+  for (int t = 0; t < p.TextureCount(); ++t) TexIndexComboBox->addItem(QString::number(t));
+  TexIndexComboBox->addItem(MultipleItem);
+  const int multiple = TexIndexComboBox->count() - 1;
+  if (rows.size() != 1) {
+    TexIndexComboBox->setCurrentIndex(multiple);
+    TexIndexComboBox->setEnabled(true);
+    TexLabel->setEnabled(true);
+    ShowPanelColor(ColorPanel, nullptr);
+    return;
+  }
+  const ObjectData& poly = p.Polygons[rows[0]];
+  const bool textured = poly.Textured();
+  TexIndexComboBox->setEnabled(textured);
+  TexLabel->setEnabled(textured);
+  const bool known = textured && poly.TextureIdx >= 0 && poly.TextureIdx < p.TextureCount();
+  TexIndexComboBox->setCurrentIndex(known ? poly.TextureIdx : multiple);
+  ShowPanelColor(ColorPanel, &poly);
+}
+
+void TPolygonform::BackButtonClick() { SetEditPanel(false); }
+
+void TPolygonform::ColorButtonClick() {
+  Project& p = project();
+  TakeSnapshot();
+  PickPolygonColor();
+  SetEditPanel(false);
+  // A cancelled dialog applies the current colour all the same.
+  for (ObjectData& poly : p.Polygons) {
+    if (!poly.Selected) continue;
+    poly.R = p.PolygonColorR, poly.G = p.PolygonColorG, poly.B = p.PolygonColorB;
+  }
+  app_.RepaintView();
+}
+
+void TPolygonform::TexIndexComboBoxChange(int index) {
+  Project& p = project();
+  SetEditPanel(false);
+  if (index < 0 || index >= p.TextureCount()) {
+    prompter_.Message("Not possible to texturize polygon with this function !");
+    return;
+  }
+  TakeSnapshot();
+  for (int i : RetextureSelectedPolygons(p, index))
+    prompter_.Message("Not possible to texturize polygon No. " + FormatInt(i) + " with this function !");
+  PolyListBox->viewport()->update();  // the rows show the new texture numbers
+  app_.RepaintView();
+}
+
+void TPolygonform::VertButtonClick() {
+  Project& p = project();
+  SetEditPanel(false);
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  const Answer a = prompter_.YesNoCancel("Vertex selection method", "Re-Pick vertices with the mouse?");
+  if (a == Answer::Cancel) return;
+  TakeSnapshot();
+  p.PolygonRepickMode = -1;
+  p.SelectedPolygon = rows[0];
+  hide();
+  if (a == Answer::Yes) {
+    // The view collects the corners and shows the dialog again.
+    p.PickList.clear();
+    app_.RepaintView();
+    return;
+  }
+  app_.ManVForm->exec();
+  show();
+  p.PolygonRepickMode = 0;
+  app_.RepaintView();
+}

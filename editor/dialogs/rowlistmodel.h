@@ -1,0 +1,45 @@
+// A list's rows as a view on a model array: a row's text is made when it is
+// drawn, so rows show the objects as they are now; the number of rows is
+// taken at each rebuild, which also drops the list's selection.
+#pragma once
+
+#include <QAbstractListModel>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class RowListModel : public QAbstractListModel {
+ public:
+  using RowCount = std::function<int()>;
+  using RowText = std::function<std::string(int)>;
+  using Revision = std::function<uint64_t()>;
+
+  RowListModel(RowCount count, RowText text, Revision revision, QObject* parent)
+      : QAbstractListModel(parent), count_(std::move(count)), text_(std::move(text)),
+        revision_(std::move(revision)) {}
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const int row = index.row();
+    if (role != Qt::DisplayRole || row < 0 || row >= rows_ || row >= count_()) return {};
+    return QString::fromStdString(text_(row));
+  }
+
+  void Rebuild() {
+    beginResetModel();
+    rows_ = count_();
+    builtAt_ = revision_();
+    endResetModel();
+  }
+
+  // Whether objects came or went since the last rebuild.
+  bool Stale() const { return rows_ != count_() || builtAt_ != revision_(); }
+
+ private:
+  RowCount count_;
+  RowText text_;
+  Revision revision_;
+  int rows_ = 0;
+  uint64_t builtAt_ = 0;
+};

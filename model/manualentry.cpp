@@ -1,0 +1,64 @@
+#include "manualentry.h"
+
+#include "numtext.h"
+
+ManualEntryMode ManualEntryModeOf(const Project& p) {
+  if (p.PolygonRepickMode != 0) return ManualEntryMode::PolygonRepick;
+  if (p.LineRepickMode != 0) return ManualEntryMode::LineRepick;
+  return ManualEntryMode::NewPolygon;
+}
+
+std::string ManualEntryPrompt(int number) { return "Vertex No. " + FormatInt(number) + " = "; }
+
+ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCount,
+                               std::string_view text) {
+  using Outcome = ManualEntryStep::Outcome;
+  ManualEntryStep step;
+  if (mode == ManualEntryMode::NewPolygon && p.PickCount() == MaxTypedCorners) {
+    step.outcome = Outcome::ClosePolygon;
+    step.Message = TooManyCornersMessage;
+    return step;
+  }
+  int n = 0;
+  if (!ParseInt(text, n, &step.Message)) {
+    step.outcome = Outcome::NotANumber;
+    return step;
+  }
+  if (n < 0 || n >= p.VertexCount()) {
+    step.outcome = Outcome::NotAVertex;
+    step.Message = NotAVertexMessage;
+    return step;
+  }
+  switch (mode) {
+    case ManualEntryMode::PolygonRepick: {
+      if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount()) break;
+      ObjectData& poly = p.Polygons[p.SelectedPolygon];
+      const int corners = poly.CornerCount();
+      if (ManVPickCount < 0 || ManVPickCount >= corners) break;
+      poly.VertexIdx[ManVPickCount] = n;
+      poly.VertexIdx.back() = poly.VertexIdx.front();
+      ++ManVPickCount;
+      if (ManVPickCount == corners) break;
+      step.Prompt = ManualEntryPrompt(ManVPickCount + 1);
+      return step;
+    }
+    case ManualEntryMode::LineRepick: {
+      if (p.SelectedLine < 0 || p.SelectedLine >= p.LineCount()) break;
+      ObjectData& line = p.Lines[p.SelectedLine];
+      if (ManVPickCount < 0 || ManVPickCount > 1 || line.VertexIdx.size() < 2) break;
+      line.VertexIdx[ManVPickCount] = n;
+      ++ManVPickCount;
+      if (ManVPickCount == 2) break;
+      step.Prompt = ManualEntryPrompt(2);
+      return step;
+    }
+    case ManualEntryMode::NewPolygon:
+      p.PickList.push_back(n);
+      step.Prompt = ManualEntryPrompt(p.PickCount() + 1);
+      return step;
+  }
+  step.outcome = Outcome::Done;
+  return step;
+}
+
+bool CanCloseTypedPolygon(const Project& p) { return p.PickCount() >= 3; }
