@@ -1,37 +1,15 @@
 #include "linecolorform.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QShowEvent>
-
 #include "editorapp.h"
 #include "lineform.h"
 #include "mainform.h"
-#include "objectdialogs.h"
 
-TLineColorForm::TLineColorForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
-  setObjectName(QStringLiteral("LineColorForm"));
-  setWindowTitle(QStringLiteral("Create New Line ?"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint);
-  setModal(true);
-  auto* row = new QHBoxLayout(this);
-  SameButton = MakeDialogButton(this, "SameButton", QStringLiteral("Same Color"),
-                                QStringLiteral("Create New Line With The Same Color As The Last"));
-  NewButton = MakeDialogButton(this, "NewButton", QStringLiteral("New Color"),
-                               QStringLiteral("Create New Line With a New Color"));
-  NoButton = MakeDialogButton(this, "NoButton", QStringLiteral("Stop"), QStringLiteral("No More lines Now"));
-  for (QPushButton* b : {SameButton, NewButton, NoButton}) row->addWidget(b);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  connect(SameButton, &QPushButton::clicked, this, &TLineColorForm::SameButtonClick);
-  connect(NewButton, &QPushButton::clicked, this, &TLineColorForm::NewButtonClick);
-  connect(NoButton, &QPushButton::clicked, this, &TLineColorForm::NoButtonClick);
-}
-
-void TLineColorForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) SameButton->setFocus();
-}
+TLineColorForm::TLineColorForm(EditorApp& app, QWidget* parent)
+    : TNextObjectPrompt(app,
+                        {"LineColorForm", QStringLiteral("Create New Line ?"),
+                         QStringLiteral("Create New Line With The Same Color As The Last"),
+                         QStringLiteral("Create New Line With a New Color"), QStringLiteral("No More lines Now")},
+                        parent) {}
 
 void TLineColorForm::NextLine(bool newColor) {
   Project& p = app_.project;
@@ -56,5 +34,3 @@ void TLineColorForm::NoButtonClick() {
   app_.Lineform->show();
   QDialog::reject();
 }
-
-void TLineColorForm::reject() { NoButtonClick(); }

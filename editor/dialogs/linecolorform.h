@@ -2,34 +2,20 @@
 // on picking with the same or a new colour, or stops.
 #pragma once
 
-#include <QDialog>
+#include "objectdialogs.h"
 
-class EditorApp;
-class QPushButton;
-
-class TLineColorForm : public QDialog {
+class TLineColorForm : public TNextObjectPrompt {
   Q_OBJECT
 
  public:
   TLineColorForm(EditorApp& app, QWidget* parent = nullptr);
 
-  QPushButton* SameButton;
-  QPushButton* NewButton;
-  QPushButton* NoButton;
-
  public slots:
-  void SameButtonClick();
-  void NewButtonClick();
-  void NoButtonClick();
-  // Escape stops, so the pick never waits on with its dialog hidden.
-  void reject() override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
+  void SameButtonClick() override;
+  void NewButtonClick() override;
+  void NoButtonClick() override;
 
  private:
   // Starts the next line: the pick mode, its log lines and, when asked, the colour.
   void NextLine(bool newColor);
-
-  EditorApp& app_;
 };

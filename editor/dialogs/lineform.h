@@ -3,26 +3,15 @@
 // them, picking a line's ends again, and a one-step undo.
 #pragma once
 
-#include <QDialog>
-#include <vector>
+#include "objectdialogs.h"
 
-#include "objectsnapshot.h"
-#include "prompts.h"
-
-class EditorApp;
 class QLabel;
-class QListView;
-class QPushButton;
-class QWidget;
-class RowListModel;
-struct Project;
 
-class TLineform : public QDialog {
+class TLineform : public TObjectListForm {
   Q_OBJECT
 
  public:
   TLineform(EditorApp& app, QWidget* parent = nullptr);
-  ~TLineform() override;
 
   static constexpr int FormWidth = 330;
   static constexpr int EditFormWidth = 450;  // with the edit panel
@@ -31,17 +20,10 @@ class TLineform : public QDialog {
   void PickLineColor();
   // The view's routine once both ends of a new line are picked.
   void AppendLine();
-  void FillLineList();
-  // Puts "Undo" in step with the snapshot and rebuilds the list when lines
-  // came or went behind the dialog's back. Runs whenever the event queue has
-  // become empty while the dialog is shown.
-  void SyncWithModel();
+  void FillLineList() { FillRows(); }
+  const ObjectSnapshot& LineUndo() const { return Snapshot(); }
 
-  std::vector<int> SelectedRows();
-  int RowCount() const;
-  QString RowText(int row) const;
-  const ObjectSnapshot& LineUndo() const { return undo_; }
-
+  // EditPanel, BackButton, VertButton, ColorPanel, ColorButton: TObjectListForm.
   QListView* LineListBox;
   QLabel* PolyListBoxLabel;
   QPushButton* AddLineButton;
@@ -50,11 +32,6 @@ class TLineform : public QDialog {
   QPushButton* EditButton;
   QPushButton* UndoButton;
   QPushButton* CloseLineButton;
-  QWidget* EditPanel;
-  QPushButton* BackButton;
-  QPushButton* VertButton;
-  QLabel* ColorPanel;
-  QPushButton* ColorButton;
 
  public slots:
   void CloseLineButtonClick();
@@ -70,19 +47,8 @@ class TLineform : public QDialog {
   void reject() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
 
  private:
   void BuildControls();
-  void FormShow();
-  void SetEditPanel(bool open);
-  void TakeSnapshot();
-  void UpdateUndoButton();
-  Project& project();
-
-  EditorApp& app_;
-  platform::WidgetPrompter prompter_;
-  RowListModel* listModel_;
-  ObjectSnapshot undo_;
 };

@@ -1,13 +1,23 @@
 #include "objectdialogs.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "colortext.h"
-#include "prompts.h"
+#include "editorapp.h"
+#include "fixedlist.h"
+#include "mainform.h"
+#include "manvform.h"
+#include "rowlistmodel.h"
 
 QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption,
                               const QString& hint) {
@@ -54,3 +64,218 @@ void ShowPanelColor(QLabel* panel, const ObjectData* one) {
   panel->setAutoFillBackground(true);
   panel->setPalette(pal);
 }
+
+// ---- The form behind the line and polygon dialogs ----
+
+TObjectListForm::TObjectListForm(EditorApp& app, const ObjectListKind& kind, int formWidth,
+                                 int editFormWidth, QWidget* parent)
+    : QDialog(parent), app_(app), prompter_(this), kind_(kind), formWidth_(formWidth),
+      editFormWidth_(editFormWidth) {
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(false);
+  const Project& p = app_.project;
+  const ObjectListKind k = kind_;
+  listModel_ = new RowListModel([&p, k] { return static_cast<int>((p.*k.Objects).size()); },
+                                [&p, k](int row) { return k.RowText(row, (p.*k.Objects)[row]); },
+                                [&p] { return p.StructureRevision; }, this);
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TObjectListForm::~TObjectListForm() {
+  // Tearing the window down still signals; no handler may run on a
+  // half-destroyed form.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+Project& TObjectListForm::project() { return app_.project; }
+
+std::vector<ObjectData>& TObjectListForm::objects() { return app_.project.*kind_.Objects; }
+
+QListView* TObjectListForm::MakeListBox(const char* name, const QString& hint) {
+  auto* list = new QListView(this);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setToolTip(hint);
+  list->setFont(ListFont());
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setUniformItemSizes(true);  // large models: no per-row measuring
+  list->setModel(listModel_);
+  return list;
+}
+
+QVBoxLayout* TObjectListForm::BuildEditPanel(const QString& vertHint, const QString& colorHint,
+                                             const QString& colorButtonHint) {
+  EditPanel = new QWidget(this);
+  EditPanel->setObjectName(QStringLiteral("EditPanel"));
+  EditPanel->setFixedWidth(editFormWidth_ - formWidth_);
+  auto* panel = new QVBoxLayout(EditPanel);
+  panel->setContentsMargins(0, 0, 0, 0);
+  BackButton = MakeDialogButton(EditPanel, "BackButton", QStringLiteral("<<"), QStringLiteral("Back"));
+  VertButton = MakeDialogButton(EditPanel, "VertButton", QStringLiteral("Re-Pick Vertices"), vertHint);
+  ColorPanel = new QLabel(QStringLiteral("Multiple"), EditPanel);
+  ColorPanel->setObjectName(QStringLiteral("ColorPanel"));
+  ColorPanel->setToolTip(colorHint);
+  ColorPanel->setAlignment(Qt::AlignCenter);
+  ColorPanel->setFrameShape(QFrame::Panel);
+  ColorPanel->setFrameShadow(QFrame::Sunken);
+  ColorPanel->setMinimumHeight(40);
+  ColorButton = MakeDialogButton(EditPanel, "ColorButton", QStringLiteral("Re-define Color"), colorButtonHint);
+  for (QWidget* w : std::initializer_list<QWidget*>{BackButton, VertButton, ColorPanel, ColorButton})
+    panel->addWidget(w);
+  return panel;
+}
+
+void TObjectListForm::UseControls(QListView* list, QPushButton* undo, std::vector<QWidget*> locked) {
+  list_ = list;
+  undoButton_ = undo;
+  locked_ = std::move(locked);
+  locked_.push_back(list);
+  SetEditPanel(false);
+}
+
+void TObjectListForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TObjectListForm::closeEvent(QCloseEvent* event) {
+  for (ObjectData& o : objects()) o.Selected = 0;
+  event->accept();
+}
+
+void TObjectListForm::FillRows() { listModel_->Rebuild(); }
+
+void TObjectListForm::SyncWithModel() {
+  if (listModel_->Stale()) FillRows();
+  UpdateUndoButton();
+}
+
+std::vector<int> TObjectListForm::SelectedRows() {
+  SyncWithModel();
+  return SelectedListRows(list_, static_cast<int>(objects().size()));
+}
+
+int TObjectListForm::RowCount() const { return listModel_->rowCount({}); }
+
+QString TObjectListForm::RowText(int row) const { return listModel_->index(row).data().toString(); }
+
+std::vector<int> TObjectListForm::MarkSelectedRows() {
+  const std::vector<int> rows = SelectedRows();
+  std::vector<ObjectData>& all = objects();
+  for (ObjectData& o : all) o.Selected = 0;
+  for (int r : rows) all[r].Selected = 1;
+  return rows;
+}
+
+void TObjectListForm::SetEditPanel(bool open) {
+  EditPanel->setVisible(open);
+  setFixedWidth(open ? editFormWidth_ : formWidth_);
+  for (QWidget* w : locked_) w->setEnabled(!open);
+}
+
+void TObjectListForm::TakeSnapshot() {
+  undo_ = kind_.Snapshot(project());
+  undoButton_->setEnabled(true);
+}
+
+void TObjectListForm::FollowOwnChange(uint64_t revisionBefore) { undo_.FollowOwnChange(revisionBefore, project()); }
+
+void TObjectListForm::UpdateUndoButton() {
+  // Objects, vertices or textures that came or went elsewhere make the copy unfit.
+  undoButton_->setEnabled(undo_.Fits(project()));
+}
+
+void TObjectListForm::UndoLastChange() {
+  kind_.Restore(project(), undo_);
+  undo_.Clear();
+  undoButton_->setEnabled(false);
+  FillRows();
+  app_.RepaintView();
+}
+
+void TObjectListForm::RemoveSelectedRows() {
+  Project& p = project();
+  const std::vector<int> rows = SelectedRows();
+  TakeSnapshot();
+  const uint64_t before = p.StructureRevision;
+  kind_.Delete(p, rows);
+  FollowOwnChange(before);
+  FillRows();
+  app_.RepaintView();
+}
+
+void TObjectListForm::RemoveAllObjects(const char* caption, const char* logLine) {
+  if (prompter_.YesNo(caption, "Are you sure ?") != Answer::Yes) return;
+  Project& p = project();
+  TakeSnapshot();
+  const uint64_t before = p.StructureRevision;
+  kind_.DeleteAll(p);
+  FollowOwnChange(before);
+  p.*kind_.RepickTarget = NoSelection;
+  app_.MainForm->AddLog(QString::fromLatin1(logLine));
+  app_.RepaintView();
+  FillRows();
+}
+
+void TObjectListForm::ColorMarked(float r, float g, float b) {
+  for (ObjectData& o : objects()) {
+    if (!o.Selected) continue;
+    o.R = r, o.G = g, o.B = b;
+  }
+  app_.RepaintView();
+}
+
+void TObjectListForm::RepickSelected() {
+  Project& p = project();
+  SetEditPanel(false);
+  // The button is enabled for one row only, but the list may have changed.
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  const Answer a = prompter_.YesNoCancel("Vertex selection method", "Re-Pick vertices with the mouse?");
+  if (a == Answer::Cancel) return;
+  TakeSnapshot();
+  p.*kind_.RepickMode = -1;
+  p.*kind_.RepickTarget = rows[0];
+  hide();
+  if (a == Answer::Yes) {
+    p.PickList.clear();
+    app_.RepaintView();  // the view's cursor follows the pick mode
+    return;
+  }
+  app_.ManVForm->exec();
+  show();
+  p.*kind_.RepickMode = 0;
+  app_.RepaintView();
+}
+
+// ---- The prompt after each picked object ----
+
+TNextObjectPrompt::TNextObjectPrompt(EditorApp& app, const Texts& texts, QWidget* parent)
+    : QDialog(parent), app_(app) {
+  setObjectName(QString::fromLatin1(texts.objectName));
+  setWindowTitle(texts.caption);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint);
+  setModal(true);
+  auto* row = new QHBoxLayout(this);
+  SameButton = MakeDialogButton(this, "SameButton", QStringLiteral("Same Color"), texts.sameHint);
+  NewButton = MakeDialogButton(this, "NewButton", QStringLiteral("New Color"), texts.newHint);
+  NoButton = MakeDialogButton(this, "NoButton", QStringLiteral("Stop"), texts.noHint);
+  for (QPushButton* b : {SameButton, NewButton, NoButton}) row->addWidget(b);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  connect(SameButton, &QPushButton::clicked, this, &TNextObjectPrompt::SameButtonClick);
+  connect(NewButton, &QPushButton::clicked, this, &TNextObjectPrompt::NewButtonClick);
+  connect(NoButton, &QPushButton::clicked, this, &TNextObjectPrompt::NoButtonClick);
+}
+
+void TNextObjectPrompt::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TNextObjectPrompt::FormShow() { SameButton->setFocus(); }
+
+void TNextObjectPrompt::reject() { NoButtonClick(); }

@@ -1,15 +1,27 @@
-// Pieces shared by the line and polygon dialogs: their buttons, the colour
-// dialog for new objects, and the panel that shows an object's colour.
+// What the line and polygon dialogs share: their buttons, the colour dialog
+// for new objects, the panel that shows an object's colour, the form behind
+// both (a list of rows over one object array with its selection marks, the
+// edit panel, removal, re-picking and the one-step undo) and the prompt the
+// 3D view shows after each object it made.
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QString>
+#include <string>
+#include <vector>
 
+#include "objectsnapshot.h"
 #include "project.h"
+#include "prompts.h"
 
+class EditorApp;
 class QLabel;
+class QListView;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
+class RowListModel;
 
 QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption,
                               const QString& hint);
@@ -25,3 +37,128 @@ QColor ObjectPanelColor(const ObjectData& o);
 // The colour panel: one object's colour without a caption, or (for none or
 // several) "Multiple" on the button face.
 void ShowPanelColor(QLabel* panel, const ObjectData* one);
+
+// One kind of object list: the array, its rows, its undo copy, its removal,
+// and the flags of its re-pick.
+struct ObjectListKind {
+  std::vector<ObjectData> Project::*Objects;
+  std::string (*RowText)(int Index, const ObjectData& o);
+  ObjectSnapshot (*Snapshot)(const Project& p);
+  bool (*Restore)(Project& p, ObjectSnapshot& s);
+  int (*Delete)(Project& p, const std::vector<int>& indices);
+  void (*DeleteAll)(Project& p);
+  int Project::*RepickMode;      // LineRepickMode, PolygonRepickMode
+  int Project::*RepickTarget;    // SelectedLine, SelectedPolygon
+};
+
+class TObjectListForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  ~TObjectListForm() override;
+
+  // Puts "Undo" in step with the snapshot and rebuilds the list when objects
+  // came or went behind the dialog's back. Runs whenever the event queue has
+  // become empty while the dialog is shown.
+  void SyncWithModel();
+  // Rows selected in the list, ascending; always objects that exist.
+  std::vector<int> SelectedRows();
+  int RowCount() const;
+  QString RowText(int row) const;
+
+  QWidget* EditPanel = nullptr;
+  QPushButton* BackButton = nullptr;
+  QPushButton* VertButton = nullptr;
+  QLabel* ColorPanel = nullptr;
+  QPushButton* ColorButton = nullptr;
+
+ protected:
+  // Non-modal, on top, closed through its own button only; the list is empty
+  // until the first fill.
+  TObjectListForm(EditorApp& app, const ObjectListKind& kind, int formWidth, int editFormWidth,
+                  QWidget* parent);
+
+  // The list, in the fixed-pitch font, several rows selectable.
+  QListView* MakeListBox(const char* name, const QString& hint);
+  // The edit panel, as wide as the form grows when it opens, with "<<",
+  // "Re-Pick Vertices", the colour panel and "Re-define Color"; the caller
+  // adds the rest and places the panel.
+  QVBoxLayout* BuildEditPanel(const QString& vertHint, const QString& colorHint,
+                              const QString& colorButtonHint);
+  // The controls the shared parts work on; locked are disabled while the
+  // edit panel is open.
+  void UseControls(QListView* list, QPushButton* undo, std::vector<QWidget*> locked);
+
+  virtual void FormShow() = 0;
+  void showEvent(QShowEvent* event) override;
+  // Closing clears the objects' selection marks.
+  void closeEvent(QCloseEvent* event) override;
+
+  void FillRows();
+  // Each object's mark := whether its row is selected; returns the rows.
+  std::vector<int> MarkSelectedRows();
+  virtual void SetEditPanel(bool open);
+
+  void TakeSnapshot();
+  // After a change of the dialog's own, with the revision from before it.
+  void FollowOwnChange(uint64_t revisionBefore);
+  void UpdateUndoButton();
+  void UndoLastChange();
+  const ObjectSnapshot& Snapshot() const { return undo_; }
+
+  void RemoveSelectedRows();
+  // "Are you sure ?" under caption; on Yes every object goes and logLine is logged.
+  void RemoveAllObjects(const char* caption, const char* logLine);
+  // Every marked object gets the colour.
+  void ColorMarked(float r, float g, float b);
+  // Picks the vertices of the one selected object again, after "Re-Pick
+  // vertices with the mouse?": with the mouse the view collects them and shows
+  // the dialog again; typed, the manual entry does it at once.
+  void RepickSelected();
+
+  Project& project();
+  std::vector<ObjectData>& objects();
+
+  EditorApp& app_;
+  platform::WidgetPrompter prompter_;
+
+ private:
+  ObjectListKind kind_;
+  int formWidth_, editFormWidth_;
+  RowListModel* listModel_;
+  ObjectSnapshot undo_;
+  QListView* list_ = nullptr;
+  QPushButton* undoButton_ = nullptr;
+  std::vector<QWidget*> locked_;
+};
+
+// "Create New Line ?" and "Create New Polygon ?": modal, shown by the 3D view
+// after each object it made; goes on with the same or a new colour, or stops.
+class TNextObjectPrompt : public QDialog {
+  Q_OBJECT
+
+ public:
+  QPushButton* SameButton;
+  QPushButton* NewButton;
+  QPushButton* NoButton;
+
+ public slots:
+  virtual void SameButtonClick() = 0;
+  virtual void NewButtonClick() = 0;
+  virtual void NoButtonClick() = 0;
+  // Escape stops, so the pick never waits on with its dialog hidden.
+  void reject() override;
+
+ protected:
+  struct Texts {
+    const char* objectName;
+    QString caption, sameHint, newHint, noHint;
+  };
+  TNextObjectPrompt(EditorApp& app, const Texts& texts, QWidget* parent);
+
+  // "Same Color" takes the focus.
+  virtual void FormShow();
+  void showEvent(QShowEvent* event) override;
+
+  EditorApp& app_;
+};

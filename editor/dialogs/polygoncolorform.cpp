@@ -1,46 +1,30 @@
 #include "polygoncolorform.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "editorapp.h"
 #include "mainform.h"
-#include "objectdialogs.h"
 #include "optionsform.h"
 #include "polygonform.h"
 
-TPolygonColorForm::TPolygonColorForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
-  setObjectName(QStringLiteral("PolygonColorForm"));
-  setWindowTitle(QStringLiteral("Create New Polygon ?"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint);
-  setModal(true);
-  auto* row = new QHBoxLayout(this);
-  SameButton = MakeDialogButton(this, "SameButton", QStringLiteral("Same Color"),
-                                QStringLiteral("Create A New Polygon With The Same Color As The Last"));
-  NewButton = MakeDialogButton(this, "NewButton", QStringLiteral("New Color"),
-                               QStringLiteral("Create A New Polygon With A New Color"));
-  NoButton = MakeDialogButton(this, "NoButton", QStringLiteral("Stop"), QStringLiteral("No More Polygons Now"));
-  for (QPushButton* b : {SameButton, NewButton, NoButton}) row->addWidget(b);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  connect(SameButton, &QPushButton::clicked, this, &TPolygonColorForm::SameButtonClick);
-  connect(NewButton, &QPushButton::clicked, this, &TPolygonColorForm::NewButtonClick);
-  connect(NoButton, &QPushButton::clicked, this, &TPolygonColorForm::NoButtonClick);
-}
+TPolygonColorForm::TPolygonColorForm(EditorApp& app, QWidget* parent)
+    : TNextObjectPrompt(app,
+                        {"PolygonColorForm", QStringLiteral("Create New Polygon ?"),
+                         QStringLiteral("Create A New Polygon With The Same Color As The Last"),
+                         QStringLiteral("Create A New Polygon With A New Color"),
+                         QStringLiteral("No More Polygons Now")},
+                        parent) {}
 
 bool TPolygonColorForm::ManualColors() const {
   return app_.OptionsForm && app_.OptionsForm->RandomCheckBox->isChecked();
 }
 
-void TPolygonColorForm::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (event->spontaneous()) return;
+void TPolygonColorForm::FormShow() {
   const bool manual = ManualColors();
   NewButton->setVisible(manual);
   SameButton->setText(manual ? QStringLiteral("Same Color") : QStringLiteral("Yes"));
-  SameButton->setFocus();
+  TNextObjectPrompt::FormShow();
 }
 
 void TPolygonColorForm::NextPolygon(bool pickColor) {
@@ -67,5 +51,3 @@ void TPolygonColorForm::NoButtonClick() {
   app_.Polygonform->show();
   QDialog::reject();
 }
-
-void TPolygonColorForm::reject() { NoButtonClick(); }

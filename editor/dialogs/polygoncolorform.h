@@ -3,34 +3,24 @@
 // colour) or stops.
 #pragma once
 
-#include <QDialog>
+#include "objectdialogs.h"
 
-class EditorApp;
-class QPushButton;
-
-class TPolygonColorForm : public QDialog {
+class TPolygonColorForm : public TNextObjectPrompt {
   Q_OBJECT
 
  public:
   TPolygonColorForm(EditorApp& app, QWidget* parent = nullptr);
 
-  QPushButton* SameButton;
-  QPushButton* NewButton;
-  QPushButton* NoButton;
-
  public slots:
-  void SameButtonClick();
-  void NewButtonClick();
-  void NoButtonClick();
-  // Escape stops, so the dialog that hid itself for the pick comes back.
-  void reject() override;
+  void SameButtonClick() override;
+  void NewButtonClick() override;
+  void NoButtonClick() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  // With random colours there is no choice of colour: "Yes" alone.
+  void FormShow() override;
 
  private:
   bool ManualColors() const;
   void NextPolygon(bool pickColor);
-
-  EditorApp& app_;
 };

@@ -1,8 +1,6 @@
 #include "polygonform.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +9,6 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -20,50 +17,40 @@
 #include "mainform.h"
 #include "manvform.h"
 #include "numtext.h"
-#include "objectdialogs.h"
 #include "optionsform.h"
 #include "picking.h"
 #include "polygons.h"
-#include "rowlistmodel.h"
 #include "vertices.h"
 
 namespace {
 
 const QString MultipleItem = QStringLiteral("Multiple");
 
+std::string PolygonListRow(int Index, const ObjectData& poly) {
+  return PolygonRowText(Index, poly, PolygonListIndexWidth);
+}
+
+const ObjectListKind PolygonList = {&Project::Polygons,         PolygonListRow, SnapshotPolygons,
+                                    RestorePolygons,            DeletePolygons, DeleteAllPolygons,
+                                    &Project::PolygonRepickMode, &Project::SelectedPolygon};
+
 }  // namespace
 
 TPolygonform::TPolygonform(EditorApp& app, QWidget* parent)
-    : QDialog(parent), app_(app), prompter_(this),
+    : TObjectListForm(app, PolygonList, FormWidth, EditFormWidth, parent),
       random_(static_cast<std::mt19937::result_type>(
           std::chrono::system_clock::now().time_since_epoch().count())) {
   setObjectName(QStringLiteral("Polygonform"));
   setWindowTitle(QStringLiteral("Create Polygons"));
-  // Stays on top and closes through "Close" only.
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setModal(false);
   Project& p = app_.project;
   p.Polygons.clear();
   p.Planes.clear();
   p.PolygonColorR = p.PolygonColorG = p.PolygonColorB = 0.5f;
-  listModel_ = new RowListModel([&p] { return p.PolygonCount(); },
-                                [&p](int row) { return PolygonRowText(row, p.Polygons[row], PolygonListIndexWidth); },
-                                [&p] { return p.StructureRevision; }, this);
   BuildControls();
-  SetEditPanel(false);
   resize(FormWidth, 400);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
 }
 
-TPolygonform::~TPolygonform() {
-  PolyListBox->viewport()->removeEventFilter(this);
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
-
-Project& TPolygonform::project() { return app_.project; }
+TPolygonform::~TPolygonform() { PolyListBox->viewport()->removeEventFilter(this); }
 
 void TPolygonform::BuildControls() {
   auto* outer = new QHBoxLayout(this);
@@ -75,14 +62,7 @@ void TPolygonform::BuildControls() {
   PolyListBoxLabel->setFont(ListFont());
   main->addWidget(PolyListBoxLabel);
 
-  PolyListBox = new QListView(this);
-  PolyListBox->setObjectName(QStringLiteral("PolyListBox"));
-  PolyListBox->setToolTip(QStringLiteral("List Of All Polygons"));
-  PolyListBox->setFont(ListFont());
-  PolyListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  PolyListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  PolyListBox->setUniformItemSizes(true);
-  PolyListBox->setModel(listModel_);
+  PolyListBox = MakeListBox("PolyListBox", QStringLiteral("List Of All Polygons"));
   PolyListBox->setMouseTracking(true);
   PolyListBox->viewport()->installEventFilter(this);
   main->addWidget(PolyListBox, 1);
@@ -117,34 +97,21 @@ void TPolygonform::BuildControls() {
   buttons->addWidget(ExitPolygonButton, 1, 2);
   main->addLayout(buttons);
 
-  EditPanel = new QWidget(this);
-  EditPanel->setObjectName(QStringLiteral("EditPanel"));
-  EditPanel->setFixedWidth(EditFormWidth - FormWidth);
-  auto* panel = new QVBoxLayout(EditPanel);
-  panel->setContentsMargins(0, 0, 0, 0);
-  BackButton = MakeDialogButton(EditPanel, "BackButton", QStringLiteral("<<"), QStringLiteral("Back"));
-  VertButton = MakeDialogButton(EditPanel, "VertButton", QStringLiteral("Re-Pick Vertices"),
-                                QStringLiteral("Pick The Vertices Of The Selected Polygon Again"));
-  ColorPanel = new QLabel(QStringLiteral("Multiple"), EditPanel);
-  ColorPanel->setObjectName(QStringLiteral("ColorPanel"));
-  ColorPanel->setToolTip(QStringLiteral("Color Of The Selected Polygon(s)"));
-  ColorPanel->setAlignment(Qt::AlignCenter);
-  ColorPanel->setFrameShape(QFrame::Panel);
-  ColorPanel->setFrameShadow(QFrame::Sunken);
-  ColorPanel->setMinimumHeight(40);
-  ColorButton = MakeDialogButton(EditPanel, "ColorButton", QStringLiteral("Re-define Color"),
-                                 QStringLiteral("Redefine The Color Of The Selected Polygon(s)"));
+  QVBoxLayout* panel = BuildEditPanel(QStringLiteral("Pick The Vertices Of The Selected Polygon Again"),
+                                      QStringLiteral("Color Of The Selected Polygon(s)"),
+                                      QStringLiteral("Redefine The Color Of The Selected Polygon(s)"));
   TexLabel = new QLabel(QStringLiteral("Texture Index:"), EditPanel);
   TexLabel->setObjectName(QStringLiteral("TexLabel"));
   TexIndexComboBox = new QComboBox(EditPanel);
   TexIndexComboBox->setObjectName(QStringLiteral("TexIndexComboBox"));
   TexIndexComboBox->setToolTip(QStringLiteral("Reassign The Texture Of The Selected Polygon(s)"));
   TexLabel->setBuddy(TexIndexComboBox);
-  for (QWidget* w : std::initializer_list<QWidget*>{BackButton, VertButton, ColorPanel, ColorButton,
-                                                    TexLabel, TexIndexComboBox})
-    panel->addWidget(w);
+  panel->addWidget(TexLabel);
+  panel->addWidget(TexIndexComboBox);
   panel->addStretch(1);
   outer->addWidget(EditPanel);
+  UseControls(PolyListBox, UndoButton,
+              {EditButton, FlatButton, GouraudButton, SpecButton, RemoveAllPolyButton, RemovePolygonButton});
 
   connect(ExitPolygonButton, &QPushButton::clicked, this, &TPolygonform::ExitPolygonButtonClick);
   connect(FlatButton, &QPushButton::clicked, this, &TPolygonform::FlatButtonClick);
@@ -166,29 +133,10 @@ void TPolygonform::BuildControls() {
 
 // ---- List ----
 
-void TPolygonform::FillPolygonList() { listModel_->Rebuild(); }
-
-void TPolygonform::SyncWithModel() {
-  if (listModel_->Stale()) FillPolygonList();
-  UpdateUndoButton();
-}
-
-std::vector<int> TPolygonform::SelectedRows() {
-  SyncWithModel();
-  return SelectedListRows(PolyListBox, project().PolygonCount());
-}
-
-int TPolygonform::RowCount() const { return listModel_->rowCount({}); }
-
-QString TPolygonform::RowText(int row) const { return listModel_->index(row).data().toString(); }
-
 void TPolygonform::PolyListBoxClick() {
-  Project& p = project();
-  const std::vector<int> rows = SelectedRows();
-  ClearPolygonSelection(p);
-  for (int r : rows) p.Polygons[r].Selected = 1;
-  EditButton->setEnabled(!rows.empty());
-  RemovePolygonButton->setEnabled(!rows.empty());
+  const bool any = !MarkSelectedRows().empty();
+  EditButton->setEnabled(any);
+  RemovePolygonButton->setEnabled(any);
   app_.RepaintView();
 }
 
@@ -206,25 +154,13 @@ bool TPolygonform::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Showing and closing ----
 
-void TPolygonform::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
 void TPolygonform::FormShow() {
   SetEditPanel(false);
-  for (QPushButton* b : {FlatButton, GouraudButton, SpecButton}) b->setEnabled(true);
   EditButton->setEnabled(false);
   RemovePolygonButton->setEnabled(false);
-  PolyListBox->setEnabled(true);
   RemoveAllPolyButton->setEnabled(project().PolygonCount() > 0);
   FillPolygonList();
   UpdateUndoButton();
-}
-
-void TPolygonform::closeEvent(QCloseEvent* event) {
-  ClearPolygonSelection(project());
-  event->accept();
 }
 
 void TPolygonform::reject() { ExitPolygonButtonClick(); }
@@ -236,36 +172,14 @@ void TPolygonform::ExitPolygonButtonClick() {
 }
 
 void TPolygonform::SetEditPanel(bool open) {
-  EditPanel->setVisible(open);
-  setFixedWidth(open ? EditFormWidth : FormWidth);
-  for (QWidget* w : std::initializer_list<QWidget*>{EditButton, FlatButton, GouraudButton, SpecButton,
-                                                    RemoveAllPolyButton, RemovePolygonButton, PolyListBox})
-    w->setEnabled(!open);
+  TObjectListForm::SetEditPanel(open);
   if (!open) {
     TexIndexComboBox->setEnabled(true);
     TexLabel->setEnabled(true);
   }
 }
 
-// ---- Undo ----
-
-void TPolygonform::TakeSnapshot() {
-  undo_ = SnapshotPolygons(project());
-  UndoButton->setEnabled(true);
-}
-
-void TPolygonform::UpdateUndoButton() {
-  // Polygons, vertices or textures that came or went elsewhere make the copy unfit.
-  UndoButton->setEnabled(undo_.Fits(project()));
-}
-
-void TPolygonform::UndoButtonClick() {
-  RestorePolygons(project(), undo_);
-  undo_.Clear();
-  UndoButton->setEnabled(false);
-  FillPolygonList();
-  app_.RepaintView();
-}
+void TPolygonform::UndoButtonClick() { UndoLastChange(); }
 
 // ---- Making polygons ----
 
@@ -311,7 +225,7 @@ void TPolygonform::FinishPickedPolygon() {
   Project& p = project();
   const uint64_t before = p.StructureRevision;
   if (::FinishPickedPolygon(p, *app_.MainForm))
-    undo_.FollowOwnChange(before, p);
+    FollowOwnChange(before);
   else
     EndPickMode(p, PickMode::Polygon);  // nothing to make of the list
   FillPolygonList();
@@ -321,33 +235,12 @@ void TPolygonform::FinishPickedPolygon() {
 void TPolygonform::GouraudButtonClick() { prompter_.Message("Not Available yet !"); }
 void TPolygonform::SpecButtonClick() { prompter_.Message("Not Available yet !"); }
 
-// ---- Removing ----
+// ---- Removing and editing ----
 
-void TPolygonform::RemovePolygonButtonClick() {
-  Project& p = project();
-  const std::vector<int> rows = SelectedRows();
-  TakeSnapshot();
-  const uint64_t before = p.StructureRevision;
-  DeletePolygons(p, rows);
-  undo_.FollowOwnChange(before, p);
-  FillPolygonList();
-  app_.RepaintView();
-}
+void TPolygonform::RemovePolygonButtonClick() { RemoveSelectedRows(); }
 
-void TPolygonform::RemoveAllPolyButtonClick() {
-  if (prompter_.YesNo("Remove all Polygons", "Are you sure ?") != Answer::Yes) return;
-  Project& p = project();
-  TakeSnapshot();
-  const uint64_t before = p.StructureRevision;
-  DeleteAllPolygons(p);
-  undo_.FollowOwnChange(before, p);
-  p.SelectedPolygon = NoSelection;
-  app_.MainForm->AddLog(QStringLiteral("All Polygons Cleared !"));
-  app_.RepaintView();
-  FillPolygonList();
-}
+void TPolygonform::RemoveAllPolyButtonClick() { RemoveAllObjects("Remove all Polygons", "All Polygons Cleared !"); }
 
-// ---- Editing ----
 
 void TPolygonform::EditButtonClick() {
   const Project& p = project();
@@ -383,11 +276,7 @@ void TPolygonform::ColorButtonClick() {
   PickPolygonColor();
   SetEditPanel(false);
   // A cancelled dialog applies the current colour all the same.
-  for (ObjectData& poly : p.Polygons) {
-    if (!poly.Selected) continue;
-    poly.R = p.PolygonColorR, poly.G = p.PolygonColorG, poly.B = p.PolygonColorB;
-  }
-  app_.RepaintView();
+  ColorMarked(p.PolygonColorR, p.PolygonColorG, p.PolygonColorB);
 }
 
 void TPolygonform::TexIndexComboBoxChange(int index) {
@@ -404,25 +293,4 @@ void TPolygonform::TexIndexComboBoxChange(int index) {
   app_.RepaintView();
 }
 
-void TPolygonform::VertButtonClick() {
-  Project& p = project();
-  SetEditPanel(false);
-  const std::vector<int> rows = SelectedRows();
-  if (rows.size() != 1) return;
-  const Answer a = prompter_.YesNoCancel("Vertex selection method", "Re-Pick vertices with the mouse?");
-  if (a == Answer::Cancel) return;
-  TakeSnapshot();
-  p.PolygonRepickMode = -1;
-  p.SelectedPolygon = rows[0];
-  hide();
-  if (a == Answer::Yes) {
-    // The view collects the corners and shows the dialog again.
-    p.PickList.clear();
-    app_.RepaintView();
-    return;
-  }
-  app_.ManVForm->exec();
-  show();
-  p.PolygonRepickMode = 0;
-  app_.RepaintView();
-}
+void TPolygonform::VertButtonClick() { RepickSelected(); }

@@ -3,24 +3,15 @@
 // colour or texture, picking a polygon's corners again, and a one-step undo.
 #pragma once
 
-#include <QDialog>
 #include <random>
-#include <vector>
 
-#include "objectsnapshot.h"
-#include "prompts.h"
+#include "objectdialogs.h"
 
-class EditorApp;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QListView;
-class QPushButton;
-class QWidget;
-class RowListModel;
-struct Project;
 
-class TPolygonform : public QDialog {
+class TPolygonform : public TObjectListForm {
   Q_OBJECT
 
  public:
@@ -38,17 +29,10 @@ class TPolygonform : public QDialog {
   // Makes the polygon of PickList and logs it; the 3D view calls it when the
   // loop is closed, the manual entry on "Close Polygon".
   void FinishPickedPolygon();
-  void FillPolygonList();
-  // Puts "Undo" in step with the snapshot and rebuilds the list when polygons
-  // came or went behind the dialog's back. Runs whenever the event queue has
-  // become empty while the dialog is shown.
-  void SyncWithModel();
+  void FillPolygonList() { FillRows(); }
+  const ObjectSnapshot& PolygonUndo() const { return Snapshot(); }
 
-  std::vector<int> SelectedRows();
-  int RowCount() const;
-  QString RowText(int row) const;
-  const ObjectSnapshot& PolygonUndo() const { return undo_; }
-
+  // EditPanel, BackButton, VertButton, ColorPanel, ColorButton: TObjectListForm.
   QListView* PolyListBox;
   QLabel* PolyListBoxLabel;
   QGroupBox* AddPolyGroupBox;
@@ -60,11 +44,6 @@ class TPolygonform : public QDialog {
   QPushButton* RemoveAllPolyButton;
   QPushButton* UndoButton;
   QPushButton* ExitPolygonButton;
-  QWidget* EditPanel;
-  QPushButton* BackButton;
-  QPushButton* VertButton;
-  QLabel* ColorPanel;
-  QPushButton* ColorButton;
   QLabel* TexLabel;
   QComboBox* TexIndexComboBox;
 
@@ -87,21 +66,13 @@ class TPolygonform : public QDialog {
   void reject() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void FormShow() override;
+  // Closing the panel also unlocks the texture choice.
+  void SetEditPanel(bool open) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
-  void FormShow();
-  void SetEditPanel(bool open);
-  void TakeSnapshot();
-  void UpdateUndoButton();
-  Project& project();
 
-  EditorApp& app_;
-  platform::WidgetPrompter prompter_;
-  RowListModel* listModel_;
-  ObjectSnapshot undo_;
   std::mt19937 random_;
 };

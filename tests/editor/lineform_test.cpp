@@ -9,63 +9,27 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor_fixture.h"
 #include "linecolorform.h"
 #include "lineform.h"
 #include "manvform.h"
 #include "modal_dialogs.h"
+#include "model_builders.h"
+#include "object_dialog_fixture.h"
 #include "scripted_prompts.h"
 #include "vertexform.h"
 
 namespace {
 
-class LineFormTest : public EditorFixture {
+class LineFormTest : public ObjectDialogFixture {
  protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    Project& p = project();
-    p.Vertices.resize(10);
-    p.HasGeometry = p.GeometryShown = true;
-    p.StructureChanged();
-  }
-
   TLineform& form() { return *app->Lineform; }
 
-  // Line i from vertex i to i + 1, tagged by its R value.
-  void SetLines(int n) {
-    Project& p = project();
-    p.Lines.clear();
-    for (int i = 0; i < n; ++i) {
-      ObjectData line;
-      line.ObjectType = ObjectTypeLine;
-      line.R = i / 10.f;
-      line.VertexIdx = {i, i + 1};
-      p.Lines.push_back(line);
-    }
-    p.StructureChanged();
-  }
-  std::vector<float> Tags() {
-    std::vector<float> t;
-    for (const auto& l : project().Lines) t.push_back(l.R * 10);
-    return t;
-  }
-
-  void Show() {
-    main().VisualElementsClick();  // the menu's opening rule
-    main().LineMenu->trigger();
-    QApplication::processEvents();
-  }
-
+  // Line i from vertex i to i + 1.
+  void SetLines(int n) { SetObjects(project().Lines, n, [](int i) { return Line(i, i + 1); }); }
+  std::vector<float> Tags() { return TagsOf(project().Lines); }
+  void Show() { ShowThrough(main().LineMenu); }
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QListView* list = form().LineListBox;
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    ASSERT_TRUE(r.isValid()) << row;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
-  }
-
-  QStringList LogTail(int n) {
-    const QStringList all = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
-    return all.mid(std::max<qsizetype>(0, all.size() - n));
+    ClickListRow(form().LineListBox, row, modifiers);
   }
 
   // What the view does once both ends are picked.

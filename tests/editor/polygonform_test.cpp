@@ -12,9 +12,10 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "editor_fixture.h"
 #include "manvform.h"
 #include "modal_dialogs.h"
+#include "model_builders.h"
+#include "object_dialog_fixture.h"
 #include "optionsform.h"
 #include "polygoncolorform.h"
 #include "polygonform.h"
@@ -22,56 +23,24 @@
 
 namespace {
 
-class PolygonFormTest : public EditorFixture {
+class PolygonFormTest : public ObjectDialogFixture {
  protected:
   void SetUp() override {
-    EditorFixture::SetUp();
-    Project& p = project();
-    p.Vertices.resize(10);
-    p.HasGeometry = p.GeometryShown = true;
-    p.StructureChanged();
+    ObjectDialogFixture::SetUp();
     SetManualColors(false);
   }
 
   TPolygonform& form() { return *app->Polygonform; }
   void SetManualColors(bool manual) { app->OptionsForm->RandomCheckBox->setChecked(manual); }
 
-  // Polygon i on the vertices i, i + 1, i + 2, tagged by its R value.
+  // Polygon i on the vertices i, i + 1, i + 2.
   void SetPolygons(int n) {
-    Project& p = project();
-    p.Polygons.clear();
-    for (int i = 0; i < n; ++i) {
-      ObjectData poly;
-      poly.ObjectType = ObjectTypeFlatPolygon;
-      poly.R = i / 10.f;
-      poly.VertexIdx = {i, i + 1, i + 2, i};
-      poly.TextureIdx = NoTexture;
-      p.Polygons.push_back(poly);
-    }
-    p.StructureChanged();
+    SetObjects(project().Polygons, n, [](int i) { return Polygon({i, i + 1, i + 2, i}); });
   }
-  std::vector<float> Tags() {
-    std::vector<float> t;
-    for (const auto& o : project().Polygons) t.push_back(o.R * 10);
-    return t;
-  }
-
-  void Show() {
-    main().VisualElementsClick();  // the menu's opening rule
-    main().PolyMenu->trigger();
-    QApplication::processEvents();
-  }
-
+  std::vector<float> Tags() { return TagsOf(project().Polygons); }
+  void Show() { ShowThrough(main().PolyMenu); }
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QListView* list = form().PolyListBox;
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    ASSERT_TRUE(r.isValid()) << row;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
-  }
-
-  QStringList LogTail(int n) {
-    const QStringList all = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
-    return all.mid(std::max<qsizetype>(0, all.size() - n));
+    ClickListRow(form().PolyListBox, row, modifiers);
   }
 
   static void Type(TManVForm& d, const QString& number) {
