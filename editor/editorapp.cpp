@@ -8,11 +8,13 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
 
 #include "dialogs/aboutbox.h"
+#include "dialogs/centerbox.h"
 #include "dialogs/collisionform.h"
 #include "dialogs/contentsform.h"
 #include "dialogs/descform.h"
@@ -20,12 +22,16 @@
 #include "dialogs/linecolorform.h"
 #include "dialogs/lineform.h"
 #include "dialogs/manvform.h"
+#include "dialogs/mirrorbox.h"
+#include "dialogs/movebox.h"
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
 #include "dialogs/polycopyform.h"
 #include "dialogs/polygoncolorform.h"
 #include "dialogs/polygonform.h"
 #include "dialogs/polymoveform.h"
+#include "dialogs/rotatebox.h"
+#include "dialogs/scalebox.h"
 #include "dialogs/scanform.h"
 #include "mainform.h"
 #include "optionsform.h"
@@ -126,11 +132,16 @@ EditorApp::~EditorApp() {
   delete DisplayClassForm;
   delete CollisionForm;
   delete ManVForm;
+  delete RotateBox;
+  delete CenterBox;
   delete PolyMoveForm;
   delete PolyCopyForm;
   delete PolygonColorForm;
   delete LineColorForm;
   delete NameProjectForm;
+  delete ScaleBox;
+  delete MirrorBox;
+  delete MoveBox;
   delete AboutBox;
   delete Polygonform;
   delete Lineform;
@@ -154,11 +165,17 @@ void EditorApp::CreateForms() {
   Lineform = new TLineform(*this, MainForm);
   Polygonform = new TPolygonform(*this, MainForm);
   AboutBox = new TAboutBox(*this, MainForm);
+  MoveBox = new TMoveBox(*this, MainForm);
+  MirrorBox = new TMirrorBox(*this, MainForm);
+  ScaleBox = new TScaleBox(*this, MainForm);
   NameProjectForm = new TNameProjectForm(project, MainForm);
   LineColorForm = new TLineColorForm(*this, MainForm);
   PolygonColorForm = new TPolygonColorForm(*this, MainForm);
   PolyCopyForm = new TPolyCopyForm(*this, MainForm);
   PolyMoveForm = new TPolymoveForm(*this, MainForm);
+  CenterBox = new TCenterBox(*this, MainForm);
+  MainForm->showCenterDialog = [this] { CenterBox->exec(); };
+  RotateBox = new TRotateBox(*this, MainForm);
   ManVForm = new TManVForm(*this, MainForm);
   CollisionForm = new TCollisionForm(*this, MainForm);
   DisplayClassForm = new TDisplayClassForm(project, MainForm);
@@ -205,6 +222,7 @@ void EditorApp::CreateViewForm() {
     c.ShowPolygonsMenu = m.ShowPolygonsMenu->isChecked();
     c.ShowTexturesMenu = m.ShowTexturesMenu->isChecked();
     c.PerspectiveMenu = Perspective();
+    c.OriginRadio = RotateBox && RotateBox->OriginRadio->isChecked();
     c.SpinEdit1 = m.SpinEdit1->value();
     return c;
   };

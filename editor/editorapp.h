@@ -11,6 +11,7 @@
 #include "prompts.h"
 
 class TAboutBox;
+class TCenterBox;
 class TCollisionForm;
 class TContentsForm;
 class TDescForm;
@@ -19,6 +20,8 @@ class TLineColorForm;
 class TLineform;
 class TMainForm;
 class TManVForm;
+class TMirrorBox;
+class TMoveBox;
 class TNameProjectForm;
 class TOffsetNewForm;
 class TOptionsForm;
@@ -26,6 +29,8 @@ class TPolyCopyForm;
 class TPolygonColorForm;
 class TPolygonform;
 class TPolymoveForm;
+class TRotateBox;
+class TScaleBox;
 class TScanForm;
 class TVertexform;
 class TViewForm;
@@ -91,11 +96,16 @@ class EditorApp {
   TLineform* Lineform = nullptr;
   TPolygonform* Polygonform = nullptr;
   TAboutBox* AboutBox = nullptr;
+  TMoveBox* MoveBox = nullptr;
+  TMirrorBox* MirrorBox = nullptr;
+  TScaleBox* ScaleBox = nullptr;
   TNameProjectForm* NameProjectForm = nullptr;
   TLineColorForm* LineColorForm = nullptr;
   TPolygonColorForm* PolygonColorForm = nullptr;
   TPolyCopyForm* PolyCopyForm = nullptr;
   TPolymoveForm* PolyMoveForm = nullptr;
+  TCenterBox* CenterBox = nullptr;
+  TRotateBox* RotateBox = nullptr;
   TManVForm* ManVForm = nullptr;
   TCollisionForm* CollisionForm = nullptr;
   TDisplayClassForm* DisplayClassForm = nullptr;

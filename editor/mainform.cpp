@@ -257,6 +257,10 @@ void TMainForm::BuildMenus() {
   connect(OstrelMenu, &QAction::triggered, this, &TMainForm::OstrelMenuClick);
   connect(ViewerStartMenu, &QAction::triggered, this, &TMainForm::ViewerStartMenuClick);
   connect(UserStartMenu, &QAction::triggered, this, &TMainForm::UserStartMenuClick);
+  connect(RotateMenu, &QAction::triggered, this, &TMainForm::RotateMenuClick);
+  connect(MoveMenu, &QAction::triggered, this, &TMainForm::MoveMenuClick);
+  connect(MirrorMenu, &QAction::triggered, this, &TMainForm::MirrorMenuClick);
+  connect(ScaleMenu, &QAction::triggered, this, &TMainForm::ScaleMenuClick);
   connect(CenterMenu, &QAction::triggered, this, &TMainForm::CenterMenuClick);
   connect(CopyPolyMenu, &QAction::triggered, this, &TMainForm::CopyPolyMenuClick);
   connect(MovePolyMenu, &QAction::triggered, this, &TMainForm::MovePolyMenuClick);
@@ -292,8 +296,7 @@ void TMainForm::BuildMenus() {
   // Present, but their feature is not there yet.
   for (QObject* c : std::initializer_list<QObject*>{
            AssignTexMenu,
-           LoadRemTexfileMenu, RotateMenu, MoveMenu, MirrorMenu, ScaleMenu,
-           CenterMenu})
+           LoadRemTexfileMenu})
     SetAvailable(c, false);
   // Never enabled.
   WriteASEViewerMenu->setEnabled(false);
@@ -367,8 +370,7 @@ void TMainForm::BuildToolBar() {
   UserStartToolButton = AddToolButton("UserStartToolButton",
                                       QStringLiteral("Start User-Defined Program"), UserStartMenu);
   for (QObject* c : std::initializer_list<QObject*>{
-           LoadTexToolButton, AssignTexToolButton, MoveToolButton, MirrorToolButton,
-           ScaleToolButton, CenterToolButton,
+           LoadTexToolButton, AssignTexToolButton,
            })
     SetAvailable(c, false);
   _3DOToolButton->setEnabled(false);

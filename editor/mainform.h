@@ -195,7 +195,7 @@ class TMainForm : public QMainWindow, public LogSink {
   QAction* ClearAllLogMenu;
 
   QMdiArea* MdiArea;
-  // The centre dialog, until it exists a hook.
+  // Shows the centre dialog modally; tests put their own in.
   std::function<void()> showCenterDialog;
   platform::MRUFileList* MRUFileList;
 
@@ -244,6 +244,10 @@ class TMainForm : public QMainWindow, public LogSink {
   void OstrelMenuClick();
   void ViewerStartMenuClick();
   void UserStartMenuClick();
+  void RotateMenuClick();
+  void MoveMenuClick();
+  void MirrorMenuClick();
+  void ScaleMenuClick();
   void CenterMenuClick();
   void CopyPolyMenuClick();
   void MovePolyMenuClick();

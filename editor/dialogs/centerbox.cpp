@@ -1,0 +1,68 @@
+#include "centerbox.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "editorapp.h"
+#include "formparts.h"
+#include "mainform.h"
+
+TCenterBox::TCenterBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+  setObjectName(QStringLiteral("CenterBox"));
+  setWindowTitle(QStringLiteral("Center All Vertices"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  OKButton = formparts::Button(this, "OKButton", QStringLiteral("Ok"), QStringLiteral("Center All Vertices around 0,0,0"));
+  OKButton->setDefault(true);
+  UndoButton = formparts::Button(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Center"));
+  UndoButton->setEnabled(false);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  auto* layout = new QHBoxLayout(this);
+  for (QPushButton* b : {OKButton, UndoButton, CancelButton}) layout->addWidget(b);
+
+  connect(OKButton, &QPushButton::clicked, this, &TCenterBox::OKButtonClick);
+  connect(UndoButton, &QPushButton::clicked, this, &TCenterBox::UndoButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, &TCenterBox::CancelButtonClick);
+}
+
+Project& TCenterBox::project() { return app_.project; }
+
+void TCenterBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TCenterBox::FormShow() {
+  QAction* axis = app_.MainForm->ShowAxisMenu;
+  SavedShowAxis = axis->isChecked();
+  axis->setChecked(true);
+  if (undo_.Offered(project())) UndoButton->setEnabled(true);
+  app_.RepaintView();
+}
+
+void TCenterBox::OKButtonClick() {
+  Project& p = project();
+  undo_ = TakeTransformUndo(p, false);
+  CenterVertices(p);
+  UndoButton->setEnabled(true);
+  app_.RepaintView();
+}
+
+void TCenterBox::UndoButtonClick() {
+  Project& p = project();
+  if (RestoreCoordinates(p, undo_, RestoredSelection::Cleared)) UpdateBounds(p);
+  undo_.Clear();
+  UndoButton->setEnabled(false);
+  app_.RepaintView();
+}
+
+void TCenterBox::CancelButtonClick() { reject(); }
+
+void TCenterBox::reject() {
+  app_.MainForm->ShowAxisMenu->setChecked(SavedShowAxis);
+  UndoButton->setEnabled(false);
+  app_.RepaintView();
+  QDialog::reject();
+}

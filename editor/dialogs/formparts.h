@@ -1,0 +1,36 @@
+// Small pieces the transform dialogs build their controls from.
+#pragma once
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QString>
+
+namespace formparts {
+
+// A push button named by its role, with its hint; it never becomes the
+// default button by taking the focus.
+inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hint);
+  b->setAutoDefault(false);
+  return b;
+}
+
+// Names a control and gives it its hint.
+template <typename Control>
+Control* Named(Control* c, const char* name, const QString& hint = {}) {
+  c->setObjectName(QString::fromLatin1(name));
+  if (!hint.isEmpty()) c->setToolTip(hint);
+  return c;
+}
+
+// Turns a radio button off, which its exclusive group would not allow.
+inline void SetOff(QAbstractButton* radio) {
+  const bool exclusive = radio->autoExclusive();
+  radio->setAutoExclusive(false);
+  radio->setChecked(false);
+  radio->setAutoExclusive(exclusive);
+}
+
+}  // namespace formparts
