@@ -7,8 +7,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
@@ -89,6 +89,9 @@ class EditorApp::ViewHostImpl : public view::ViewHost {
   void ShowPolygonColorForm() override { app_.ShowPolygonColorForm(); }
   void ShowLineform() override { app_.ShowLineform(); }
   void ShowPolygonform() override { app_.ShowPolygonform(); }
+  void PivotPicked() override {
+    if (app_.RotateBox) app_.RotateBox->PivotPicked();
+  }
 
  private:
   QScrollBar* Bar(view::CameraBar bar) const {

@@ -129,7 +129,9 @@ void TRotateBox::FormCreate() {
 
 void TRotateBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  // Coming back from a pivot pick is no new showing: the pick would be lost.
+  if (!event->spontaneous() && !hiddenForPick_) FormShow();
+  hiddenForPick_ = false;
 }
 
 void TRotateBox::FormShow() {
@@ -154,9 +156,10 @@ void TRotateBox::FormShow() {
 
 void TRotateBox::EndPivotPick() {
   Project& p = project();
+  hiddenForPick_ = false;
   if (p.PivotPickMode == 0) return;
   p.PivotPickMode = 0;
-  if (app_.ViewForm && !p.AnyPickModeActive()) app_.ViewForm->unsetCursor();
+  if (app_.ViewForm && !p.AnyPickModeActive()) app_.ViewForm->setCursor(Qt::ArrowCursor);
 }
 
 void TRotateBox::LeavePivot() {
@@ -209,10 +212,20 @@ void TRotateBox::VertexRadioClick() {
   platform::ShowMessage(this, QStringLiteral("Pick vertex as pivot point !"));
   project().PivotPickMode = -1;
   if (app_.ViewForm) app_.ViewForm->setCursor(Qt::PointingHandCursor);
+  // Out of the way of the vertex to be clicked, until the view has it.
+  hiddenForPick_ = true;
+  hide();
   app_.RepaintView();
 }
 
-void TRotateBox::PivotPicked() { app_.RepaintView(); }
+void TRotateBox::PivotPicked() {
+  if (hiddenForPick_) {
+    show();
+    raise();
+    activateWindow();
+  }
+  app_.RepaintView();
+}
 
 void TRotateBox::SelectedRadioClick() {
   if (!SelectedListRows(app_).empty()) return;

@@ -22,8 +22,11 @@ class TRotateBox : public QDialog {
  public:
   explicit TRotateBox(EditorApp& app, QWidget* parent = nullptr);
 
-  // The 3D view calls this once it has made the clicked vertex the pivot.
+  // The 3D view calls this when the pivot pick has ended, with the clicked
+  // vertex as PivotVertex or abandoned; the dialog, hidden for the pick,
+  // comes back as it was.
   void PivotPicked();
+  bool HiddenForPick() const { return hiddenForPick_; }
 
   const TransformUndo& RotateUndo() const { return undo_; }
   int LastFreeAngle = 0;
@@ -77,4 +80,5 @@ class TRotateBox : public QDialog {
 
   EditorApp& app_;
   TransformUndo undo_;
+  bool hiddenForPick_ = false;
 };

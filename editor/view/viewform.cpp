@@ -354,8 +354,10 @@ void TViewForm::PickVertexAt(int x, int y) {
   const PickStep step = ApplyPickedVertex(p, mode, choice.Vertex, *Host);
   switch (step) {
     case PickStep::Continue:
-    case PickStep::PivotPicked:
     case PickStep::Ignored:
+      break;
+    case PickStep::PivotPicked:
+      Host->PivotPicked();
       break;
     case PickStep::LineComplete:
       Host->AppendLine();
@@ -383,6 +385,8 @@ void TViewForm::PickVertexAt(int x, int y) {
         Host->ShowLineform();
       else if (mode == PickMode::Polygon || mode == PickMode::PolygonRepick)
         Host->ShowPolygonform();
+      else if (mode == PickMode::Pivot)
+        Host->PivotPicked();
       break;
   }
   SyncPickCursor();

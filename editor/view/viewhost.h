@@ -39,6 +39,9 @@ class ViewHost : public LogSink {
   // The dialogs shown again after a re-pick.
   virtual void ShowLineform() = 0;
   virtual void ShowPolygonform() = 0;
+  // The rotate dialog's routine once the pivot pick has ended, with the
+  // pivot set or abandoned.
+  virtual void PivotPicked() = 0;
 };
 
 }  // namespace view

@@ -246,14 +246,21 @@ TEST_F(TransformsTest, RotateAboutAPickedPivot) {
   EXPECT_EQ(project().PivotPickMode, -1);
   EXPECT_EQ(app->ViewForm->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_FALSE(ViewShowsOrigin());
+  // Out of the way while the view waits for the click.
+  EXPECT_FALSE(rotate().isVisible());
+  EXPECT_TRUE(rotate().HiddenForPick());
   // No vertex picked yet: about the origin.
   Choose("180°");
   ExpectNear(CoordsOf(project()), {{-2, -1, 0}, {-1, -1, 0}, {0, 0, 0}});
 
-  // The view picks vertex 1.
+  // The view picks vertex 1 and hands back; the dialog returns as it was.
   project().PivotVertex = 1;
   project().PivotPickMode = 0;
   rotate().PivotPicked();
+  QApplication::processEvents();
+  EXPECT_TRUE(rotate().isVisible());
+  EXPECT_TRUE(rotate().VertexRadio->isChecked());
+  EXPECT_EQ(project().PivotVertex, 1);
   Choose("90°");
   // About (-1, -1): the pivot stays, (-2, -1) goes to (-1, -2), the origin to (-2, 0).
   ExpectNear(CoordsOf(project()), {{-1, -2, 0}, {-1, -1, 0}, {-2, 0, 0}});
@@ -263,12 +270,31 @@ TEST_F(TransformsTest, RotateAboutAPickedPivot) {
   EXPECT_EQ(project().PivotVertex, NoSelection);
   EXPECT_TRUE(ViewShowsOrigin());
 
-  // A pick still pending when the dialog closes is ended with it.
+  // Opened from the menu during a pick, the dialog comes back with the pick
+  // still waiting; closed, it ends the pick.
   rotate().VertexRadio->click();
+  ShowRotate();
+  EXPECT_TRUE(rotate().isVisible());
+  EXPECT_TRUE(rotate().VertexRadio->isChecked());
+  EXPECT_EQ(project().PivotPickMode, -1);
   rotate().OKButton->click();
   EXPECT_EQ(project().PivotPickMode, 0);
   EXPECT_EQ(project().PivotVertex, NoSelection);
   EXPECT_NE(app->ViewForm->cursor().shape(), Qt::PointingHandCursor);
+
+  // A pick left pending from an earlier showing is ended by the next one.
+  ShowRotate();
+  rotate().VertexRadio->click();
+  rotate().PivotPicked();  // abandoned by the view: nothing picked
+  EXPECT_TRUE(rotate().isVisible());
+  EXPECT_EQ(project().PivotVertex, NoSelection);
+  project().PivotPickMode = -1;
+  rotate().OKButton->click();
+  project().PivotPickMode = -1;
+  ShowRotate();
+  EXPECT_EQ(project().PivotPickMode, 0);
+  EXPECT_TRUE(rotate().OriginRadio->isChecked());
+  rotate().OKButton->click();
 }
 
 TEST_F(TransformsTest, RotatePivotThatNoLongerExistsTurnsAboutTheOrigin) {

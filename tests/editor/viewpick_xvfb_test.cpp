@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cmath>
@@ -15,6 +18,7 @@
 #include "hints.h"
 #include "optionsform.h"
 #include "picking.h"
+#include "rotatebox.h"
 #include "scripted_prompts.h"
 #include "viewform.h"
 
@@ -250,6 +254,30 @@ TEST_F(PickInView, RepicksAndThePivotTakeTheClickedVertices) {
   EXPECT_EQ(p.PivotVertex, 3);
   EXPECT_EQ(p.PivotPickMode, 0);
   EXPECT_EQ(LogTail(1), QStringList{"Picked vertex 3 as pivot point."});
+}
+
+TEST_F(PickInView, TheRotateDialogStepsAsideForThePivotPick) {
+  SquareAndLine();
+  TRotateBox& rotate = *app->RotateBox;
+  main().RotateMenuClick();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&rotate));
+  ScriptedPrompts prompts;
+  rotate.VertexRadio->click();
+  EXPECT_FALSE(rotate.isVisible());
+  Click(-30, 30);
+  EXPECT_EQ(project().PivotVertex, 3);
+  EXPECT_TRUE(rotate.isVisible());
+  EXPECT_TRUE(rotate.VertexRadio->isChecked());
+  EXPECT_EQ(view().cursor().shape(), Qt::ArrowCursor);
+  // Turned about vertex 3 at (-30, 30): vertex 0 at (-30, -30) goes to (30, 30).
+  const int item = rotate.FixedComboBox->findText(QStringLiteral("90°"));
+  rotate.FixedComboBox->setCurrentIndex(item);
+  emit rotate.FixedComboBox->activated(item);
+  EXPECT_NEAR(project().Vertices[0].X, 30, 1e-4);
+  EXPECT_NEAR(project().Vertices[0].Y, 30, 1e-4);
+  EXPECT_EQ(project().Vertices[3].X, -30);
+  rotate.CancelButton->click();
+  EXPECT_EQ(project().Vertices[0].X, -30);
 }
 
 TEST_F(PickInView, PicksTheRightVertexAmongMoreThanTenThousand) {
