@@ -3,17 +3,15 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include "editorapp.h"
 #include "formparts.h"
 #include "mainform.h"
 
-TCenterBox::TCenterBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+TCenterBox::TCenterBox(EditorApp& app, QWidget* parent) : TTransformBox(app, parent) {
   setObjectName(QStringLiteral("CenterBox"));
   setWindowTitle(QStringLiteral("Center All Vertices"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   OKButton = formparts::Button(this, "OKButton", QStringLiteral("Ok"), QStringLiteral("Center All Vertices around 0,0,0"));
   OKButton->setDefault(true);
   UndoButton = formparts::Button(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Center"));
@@ -25,13 +23,6 @@ TCenterBox::TCenterBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(
   connect(OKButton, &QPushButton::clicked, this, &TCenterBox::OKButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TCenterBox::UndoButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TCenterBox::CancelButtonClick);
-}
-
-Project& TCenterBox::project() { return app_.project; }
-
-void TCenterBox::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
 }
 
 void TCenterBox::FormShow() {

@@ -2,20 +2,17 @@
 // with the axis symbol shown while the dialog is open and a one-step undo.
 #pragma once
 
-#include <QDialog>
 
-#include "transforms.h"
+#include "transformbox.h"
 
-class EditorApp;
 class QPushButton;
 
-class TCenterBox : public QDialog {
+class TCenterBox : public TTransformBox {
   Q_OBJECT
 
  public:
   explicit TCenterBox(EditorApp& app, QWidget* parent = nullptr);
 
-  const TransformUndo& CenterUndo() const { return undo_; }
   // Whether "Show Axis" was ticked before the dialog ticked it.
   bool SavedShowAxis = false;
 
@@ -30,13 +27,6 @@ class TCenterBox : public QDialog {
   // Escape and the window's close button count as "Close".
   void reject() override;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
-  Project& project();
-
-  EditorApp& app_;
-  TransformUndo undo_;
+  void FormShow() override;
 };

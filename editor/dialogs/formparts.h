@@ -2,10 +2,16 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QString>
 
 namespace formparts {
+
+// A small modal dialog: a title and its close button, no resizing.
+constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                             Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                             Qt::WindowCloseButtonHint;
 
 // A push button named by its role, with its hint; it never becomes the
 // default button by taking the focus.
@@ -15,6 +21,16 @@ inline QPushButton* Button(QWidget* parent, const char* name, const QString& cap
   b->setToolTip(hint);
   b->setAutoDefault(false);
   return b;
+}
+
+// The transform dialogs' four buttons: the two actions above Undo and Cancel.
+inline QGridLayout* ButtonGrid(QPushButton* all, QPushButton* selected, QPushButton* undo, QPushButton* cancel) {
+  auto* grid = new QGridLayout();
+  grid->addWidget(all, 0, 0);
+  grid->addWidget(selected, 0, 1);
+  grid->addWidget(undo, 1, 0);
+  grid->addWidget(cancel, 1, 1);
+  return grid;
 }
 
 // Names a control and gives it its hint.

@@ -1,25 +1,20 @@
 #include "mirrorbox.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "editorapp.h"
 #include "formparts.h"
-#include "mainform.h"
-#include "vertexform.h"
 
 using formparts::Named;
 
-TMirrorBox::TMirrorBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+TMirrorBox::TMirrorBox(EditorApp& app, QWidget* parent) : TTransformBox(app, parent) {
   setObjectName(QStringLiteral("MirrorBox"));
   setWindowTitle(QStringLiteral("Mirror"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   XRadio = Named(new QRadioButton(QStringLiteral("X Values"), this), "XRadio", QStringLiteral("Mirrors All X Values"));
   YRadio = Named(new QRadioButton(QStringLiteral("Y Values"), this), "YRadio", QStringLiteral("Mirrors All Y Values"));
   ZRadio = Named(new QRadioButton(QStringLiteral("Z Values"), this), "ZRadio", QStringLiteral("Mirrors All Z Values"));
@@ -36,12 +31,7 @@ TMirrorBox::TMirrorBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(
   for (QRadioButton* r : {XRadio, YRadio, ZRadio}) radios->addWidget(r);
   layout->addLayout(radios);
   layout->addWidget(KeepCheckBox);
-  auto* buttons = new QGridLayout();
-  buttons->addWidget(OKButton, 0, 0);
-  buttons->addWidget(MirSelButton, 0, 1);
-  buttons->addWidget(UndoButton, 1, 0);
-  buttons->addWidget(CancelButton, 1, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(formparts::ButtonGrid(OKButton, MirSelButton, UndoButton, CancelButton));
 
   connect(XRadio, &QRadioButton::clicked, this, &TMirrorBox::XRadioClick);
   connect(YRadio, &QRadioButton::clicked, this, &TMirrorBox::YRadioClick);
@@ -50,17 +40,6 @@ TMirrorBox::TMirrorBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(
   connect(MirSelButton, &QPushButton::clicked, this, &TMirrorBox::MirSelButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TMirrorBox::UndoButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TMirrorBox::CancelButtonClick);
-}
-
-Project& TMirrorBox::project() { return app_.project; }
-
-void TMirrorBox::RefreshVertexList() {
-  if (app_.Vertexform) app_.Vertexform->RefreshVertexList();
-}
-
-void TMirrorBox::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
 }
 
 void TMirrorBox::FormShow() {
@@ -92,7 +71,7 @@ void TMirrorBox::Mirror(Applies applies) {
   if (!axis) return;
   const bool keep = KeepCheckBox->isChecked();
   MirrorVertices(project(), *axis, keep, applies, &undo_);
-  app_.MainForm->AddLog(MirrorLogLine(*axis, keep));
+  AddLog(MirrorLogLine(*axis, keep));
   RefreshVertexList();
   app_.RepaintView();
   accept();

@@ -3,23 +3,19 @@
 // undo that also takes the copies away.
 #pragma once
 
-#include <QDialog>
 #include <optional>
 
-#include "transforms.h"
+#include "transformbox.h"
 
-class EditorApp;
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
 
-class TMirrorBox : public QDialog {
+class TMirrorBox : public TTransformBox {
   Q_OBJECT
 
  public:
   explicit TMirrorBox(EditorApp& app, QWidget* parent = nullptr);
-
-  const TransformUndo& MirrorUndo() const { return undo_; }
 
   QRadioButton* XRadio;
   QRadioButton* YRadio;
@@ -41,17 +37,9 @@ class TMirrorBox : public QDialog {
   // Escape and the window's close button count as Cancel.
   void reject() override;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
   void RadioClicked(QRadioButton* radio);
   std::optional<Axis> CurrentAxis() const;
   void Mirror(Applies applies);
-  void RefreshVertexList();
-  Project& project();
-
-  EditorApp& app_;
-  TransformUndo undo_;
 };

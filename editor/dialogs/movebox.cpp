@@ -5,20 +5,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "editorapp.h"
 #include "formparts.h"
-#include "mainform.h"
 #include "numtext.h"
 #include "prompts.h"
 
-TMoveBox::TMoveBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+TMoveBox::TMoveBox(EditorApp& app, QWidget* parent) : TTransformBox(app, parent) {
   setObjectName(QStringLiteral("MoveBox"));
   setWindowTitle(QStringLiteral("Move"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   auto* grid = new QGridLayout();
   auto row = [&](int r, const QString& axis, const char* name) {
     auto* edit = formparts::Named(new QLineEdit(QStringLiteral("0"), this), name,
@@ -42,12 +39,7 @@ TMoveBox::TMoveBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app)
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  auto* buttons = new QGridLayout();
-  buttons->addWidget(OKButton, 0, 0);
-  buttons->addWidget(SelButton, 0, 1);
-  buttons->addWidget(UndoButton, 1, 0);
-  buttons->addWidget(CancelButton, 1, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(formparts::ButtonGrid(OKButton, SelButton, UndoButton, CancelButton));
 
   // Typed changes only: the boxes' reset on showing enables nothing.
   connect(Edit1, &QLineEdit::textEdited, this, &TMoveBox::Edit1Change);
@@ -57,13 +49,6 @@ TMoveBox::TMoveBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app)
   connect(SelButton, &QPushButton::clicked, this, &TMoveBox::SelButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TMoveBox::UndoButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TMoveBox::CancelButtonClick);
-}
-
-Project& TMoveBox::project() { return app_.project; }
-
-void TMoveBox::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
 }
 
 void TMoveBox::FormShow() {
@@ -101,7 +86,7 @@ void TMoveBox::Move(Applies applies) {
   }
   undo_ = std::move(before);
   if (moved > 0)
-    for (const std::string& line : MoveLogLines(texts, applies)) app_.MainForm->AddLog(line);
+    for (const std::string& line : MoveLogLines(texts, applies)) AddLog(line);
   UpdateBounds(p);
   app_.RepaintView();
   accept();

@@ -2,21 +2,17 @@
 // with a one-step undo.
 #pragma once
 
-#include <QDialog>
 
-#include "transforms.h"
+#include "transformbox.h"
 
-class EditorApp;
 class QLineEdit;
 class QPushButton;
 
-class TMoveBox : public QDialog {
+class TMoveBox : public TTransformBox {
   Q_OBJECT
 
  public:
   explicit TMoveBox(EditorApp& app, QWidget* parent = nullptr);
-
-  const TransformUndo& MoveUndo() const { return undo_; }
 
   QLineEdit* Edit1;  // X
   QLineEdit* Edit2;  // Y
@@ -37,15 +33,8 @@ class TMoveBox : public QDialog {
   // Escape and the window's close button count as Cancel.
   void reject() override;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
   void EditChanged();
   void Move(Applies applies);
-  Project& project();
-
-  EditorApp& app_;
-  TransformUndo undo_;
 };

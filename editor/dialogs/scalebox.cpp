@@ -1,28 +1,23 @@
 #include "scalebox.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "editorapp.h"
 #include "formparts.h"
-#include "mainform.h"
 #include "numtext.h"
 #include "prompts.h"
-#include "vertexform.h"
 
 using formparts::Named;
 
-TScaleBox::TScaleBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+TScaleBox::TScaleBox(EditorApp& app, QWidget* parent) : TTransformBox(app, parent) {
   setObjectName(QStringLiteral("ScaleBox"));
   setWindowTitle(QStringLiteral("Scale"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   XScaleRadio = Named(new QRadioButton(QStringLiteral("X"), this), "XScaleRadio", QStringLiteral("Scale All X Values"));
   YScaleRadio = Named(new QRadioButton(QStringLiteral("Y"), this), "YScaleRadio", QStringLiteral("Scale All Y Values"));
   ZScaleRadio = Named(new QRadioButton(QStringLiteral("Z"), this), "ZScaleRadio", QStringLiteral("Scale All Z Values"));
@@ -46,12 +41,7 @@ TScaleBox::TScaleBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   value->addWidget(label);
   value->addWidget(Edit1, 1);
   layout->addLayout(value);
-  auto* buttons = new QGridLayout();
-  buttons->addWidget(OKButton, 0, 0);
-  buttons->addWidget(ScSelButton, 0, 1);
-  buttons->addWidget(UndoButton, 1, 0);
-  buttons->addWidget(CancelButton, 1, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(formparts::ButtonGrid(OKButton, ScSelButton, UndoButton, CancelButton));
 
   connect(XScaleRadio, &QRadioButton::clicked, this, &TScaleBox::XScaleRadioClick);
   connect(YScaleRadio, &QRadioButton::clicked, this, &TScaleBox::YScaleRadioClick);
@@ -63,17 +53,6 @@ TScaleBox::TScaleBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   connect(ScSelButton, &QPushButton::clicked, this, &TScaleBox::ScSelButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TScaleBox::UndoButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TScaleBox::CancelButtonClick);
-}
-
-Project& TScaleBox::project() { return app_.project; }
-
-void TScaleBox::RefreshVertexList() {
-  if (app_.Vertexform) app_.Vertexform->RefreshVertexList();
-}
-
-void TScaleBox::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
 }
 
 void TScaleBox::FormShow() {
@@ -122,7 +101,7 @@ void TScaleBox::Scale(Applies applies) {
   UpdateBounds(p);
   RefreshVertexList();
   app_.RepaintView();
-  app_.MainForm->AddLog(ScaleLogLine(text, applies));
+  AddLog(ScaleLogLine(text, applies));
   accept();
 }
 

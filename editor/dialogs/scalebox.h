@@ -2,22 +2,18 @@
 // ones by a typed value, about the origin, with a one-step undo.
 #pragma once
 
-#include <QDialog>
 
-#include "transforms.h"
+#include "transformbox.h"
 
-class EditorApp;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TScaleBox : public QDialog {
+class TScaleBox : public TTransformBox {
   Q_OBJECT
 
  public:
   explicit TScaleBox(EditorApp& app, QWidget* parent = nullptr);
-
-  const TransformUndo& ScaleUndo() const { return undo_; }
 
   QRadioButton* XScaleRadio;
   QRadioButton* YScaleRadio;
@@ -40,17 +36,9 @@ class TScaleBox : public QDialog {
   void UndoButtonClick();
   void CancelButtonClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  void FormShow();
+  void FormShow() override;
   void RadioClicked(QRadioButton* radio);
   ScaleAxes CurrentAxes() const;
   void Scale(Applies applies);
-  void RefreshVertexList();
-  Project& project();
-
-  EditorApp& app_;
-  TransformUndo undo_;
 };

@@ -33,13 +33,6 @@ void ExpectNear(const Coords& actual, const Coords& expected) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], 1e-5) << "vertex " << i << " axis " << k;
 }
 
-std::vector<int> Marked(const Project& p) {
-  std::vector<int> m;
-  for (int i = 0; i < p.VertexCount(); ++i)
-    if (p.Vertices[i].Selected) m.push_back(i);
-  return m;
-}
-
 class TransformsTest : public EditorFixture {
  protected:
   void SetVertices(const Coords& coords) {
@@ -417,7 +410,7 @@ TEST_F(TransformsTest, MoveReadsEveryBoxBeforeMovingAnything) {
   EXPECT_EQ(CoordsOf(project()), (Coords{{1, 1, 1}}));
   EXPECT_TRUE(m.isVisible());
   EXPECT_FALSE(m.UndoButton->isEnabled());
-  EXPECT_TRUE(m.MoveUndo().Vertices.empty());
+  EXPECT_TRUE(m.Undo().Vertices.empty());
 
   // Beyond what a float coordinate holds: refused too.
   Type(m.Edit2, QStringLiteral("1e300"));

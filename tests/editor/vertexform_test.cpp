@@ -20,13 +20,6 @@ namespace {
 
 QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
 
-std::vector<int> Marked(const Project& p) {
-  std::vector<int> m;
-  for (int i = 0; i < p.VertexCount(); ++i)
-    if (p.Vertices[i].Selected) m.push_back(i);
-  return m;
-}
-
 class VertexFormTest : public EditorFixture {
  protected:
   TVertexform& form() { return *app->Vertexform; }

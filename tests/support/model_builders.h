@@ -35,3 +35,11 @@ inline Coords CoordsOf(const Project& p) {
   for (const auto& v : p.Vertices) c.push_back({v.X, v.Y, v.Z});
   return c;
 }
+
+// Indices of the vertices whose Selected mark is set.
+inline std::vector<int> Marked(const Project& p) {
+  std::vector<int> m;
+  for (int i = 0; i < p.VertexCount(); ++i)
+    if (p.Vertices[i].Selected) m.push_back(i);
+  return m;
+}
