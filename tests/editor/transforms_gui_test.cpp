@@ -618,18 +618,22 @@ TEST_F(TransformsTest, CommandsRefuseWithoutVerticesAndToolButtonsFollowGeometry
   for (QToolButton* b : {main().MoveToolButton, main().MirrorToolButton, main().ScaleToolButton,
                          main().CenterToolButton})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  // The Modify menu opened while there was nothing to modify.
+  main().ModifyClick();
   SetVertices({{1, 1, 1}});
   main().AppIdle();
-  main().ModifyClick();
   for (QToolButton* b : {main().MoveToolButton, main().MirrorToolButton, main().ScaleToolButton,
                          main().CenterToolButton})
     EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-  for (QAction* a : {main().RotateMenu, main().MoveMenu, main().MirrorMenu, main().ScaleMenu, main().CenterMenu})
-    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-
+  // The buttons still reach their dialogs while the menu items wait for the
+  // menu's next opening.
+  EXPECT_FALSE(main().MirrorMenu->isEnabled());
   OnModal<TMirrorBox> mirror([](TMirrorBox& m) { m.CancelButton->click(); });
   main().MirrorToolButton->click();
   EXPECT_TRUE(mirror.ran());
+  main().ModifyClick();
+  for (QAction* a : {main().RotateMenu, main().MoveMenu, main().MirrorMenu, main().ScaleMenu, main().CenterMenu})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   OnModal<TScaleBox> scale([](TScaleBox& s) { s.CancelButton->click(); });
   main().ScaleMenu->trigger();
   EXPECT_TRUE(scale.ran());
