@@ -24,6 +24,8 @@ namespace {
 
 constexpr int FreeAngleLimit = 180;
 
+const char* const TurnsKeptMessage = "Vertices were added or removed meanwhile, the rotations stay !";
+
 std::vector<int> SelectedListRows(EditorApp& app) {
   return app.Vertexform ? app.Vertexform->SelectedRows() : std::vector<int>{};
 }
@@ -151,6 +153,7 @@ void TRotateBox::FormShow() {
   FreeSpinEdit->setValue(0);
   FreeSpinEdit->setEnabled(false);
   undo_ = TakeTransformUndo(p);
+  turned_ = false;
   app_.RepaintView();
 }
 
@@ -177,8 +180,12 @@ void TRotateBox::OKButtonClick() {
 void TRotateBox::CancelButtonClick() {
   LeavePivot();
   // After vertices came or went the copy would put coordinates on other
-  // vertices: the turns then stay.
-  if (!RestoreCoordinates(project(), undo_, RestoredSelection::FromCopy)) undo_.Clear();
+  // vertices: the turns then stay, and the user is told so.
+  if (!RestoreCoordinates(project(), undo_, RestoredSelection::FromCopy)) {
+    undo_.Clear();
+    if (turned_) platform::ShowMessage(this, QString::fromLatin1(TurnsKeptMessage));
+  }
+  turned_ = false;
   app_.RepaintView();
   hide();
 }
@@ -250,6 +257,7 @@ void TRotateBox::Turn(const RotationStep& step) {
   } else {
     RotateVertices(p, CurrentAxis(), step, pivot);
   }
+  turned_ = true;
   app_.RepaintView();
 }
 

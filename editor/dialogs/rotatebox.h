@@ -80,5 +80,7 @@ class TRotateBox : public QDialog {
 
   EditorApp& app_;
   TransformUndo undo_;
+  // Whether a turn was made since the dialog was shown.
+  bool turned_ = false;
   bool hiddenForPick_ = false;
 };

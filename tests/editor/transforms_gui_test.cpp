@@ -225,8 +225,23 @@ TEST_F(TransformsTest, RotateCancelKeepsTheTurnsOnceVerticesCameOrWent) {
   // Vertex 0 removed in the vertex dialog meanwhile.
   RemoveSelectedVertices(project(), {0});
   const Coords now = CoordsOf(project());
-  rotate().CancelButton->click();
+  {
+    ScriptedPrompts prompts;
+    rotate().CancelButton->click();
+    // Not taken back, and not silently.
+    EXPECT_EQ(prompts.Texts(),
+              QStringList{QStringLiteral("Vertices were added or removed meanwhile, the rotations stay !")});
+  }
   EXPECT_EQ(CoordsOf(project()), now);
+  EXPECT_FALSE(rotate().isVisible());
+
+  // Without a turn there is nothing to keep and nothing to say.
+  ShowRotate();
+  project().Vertices.push_back({9, 9, 9});
+  project().StructureChanged();
+  ScriptedPrompts prompts;
+  rotate().CancelButton->click();
+  EXPECT_TRUE(prompts.Texts().isEmpty());
   EXPECT_FALSE(rotate().isVisible());
 }
 
