@@ -42,10 +42,7 @@ void TCenterBox::OKButtonClick() {
 }
 
 void TCenterBox::UndoButtonClick() {
-  Project& p = project();
-  if (RestoreCoordinates(p, undo_, RestoredSelection::Cleared)) UpdateBounds(p);
-  undo_.Clear();
-  UndoButton->setEnabled(false);
+  UndoCoordinates(RestoredSelection::Cleared, UndoButton);
   app_.RepaintView();
 }
 

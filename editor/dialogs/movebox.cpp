@@ -96,10 +96,7 @@ void TMoveBox::OKButtonClick() { Move(Applies::All); }
 void TMoveBox::SelButtonClick() { Move(Applies::Marked); }
 
 void TMoveBox::UndoButtonClick() {
-  Project& p = project();
-  if (RestoreCoordinates(p, undo_, RestoredSelection::Cleared)) UpdateBounds(p);
-  undo_.Clear();
-  UndoButton->setEnabled(false);
+  UndoCoordinates(RestoredSelection::Cleared, UndoButton);
   app_.RepaintView();
 }
 

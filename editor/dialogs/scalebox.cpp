@@ -109,10 +109,7 @@ void TScaleBox::OKButtonClick() { Scale(Applies::All); }
 void TScaleBox::ScSelButtonClick() { Scale(Applies::Marked); }
 
 void TScaleBox::UndoButtonClick() {
-  Project& p = project();
-  if (RestoreCoordinates(p, undo_, RestoredSelection::FromCopy)) UpdateBounds(p);
-  undo_.Clear();
-  UndoButton->setEnabled(false);
+  UndoCoordinates(RestoredSelection::FromCopy, UndoButton);
   RefreshVertexList();
   app_.RepaintView();
   accept();

@@ -1,5 +1,6 @@
 #include "transformbox.h"
 
+#include <QPushButton>
 #include <QShowEvent>
 
 #include "editorapp.h"
@@ -20,4 +21,11 @@ void TTransformBox::AddLog(const std::string& line) { app_.MainForm->AddLog(line
 
 void TTransformBox::RefreshVertexList() {
   if (app_.Vertexform) app_.Vertexform->RefreshVertexList();
+}
+
+void TTransformBox::UndoCoordinates(RestoredSelection selection, QPushButton* undoButton) {
+  Project& p = project();
+  if (RestoreCoordinates(p, undo_, selection)) UpdateBounds(p);
+  undo_.Clear();
+  undoButton->setEnabled(false);
 }

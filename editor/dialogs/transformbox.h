@@ -8,6 +8,7 @@
 #include "transforms.h"
 
 class EditorApp;
+class QPushButton;
 
 class TTransformBox : public QDialog {
   Q_OBJECT
@@ -25,6 +26,9 @@ class TTransformBox : public QDialog {
   void AddLog(const std::string& line);
   // The vertex dialog's list and the lists that join it.
   void RefreshVertexList();
+  // Puts the copy's coordinates back and recomputes the bounding box; the
+  // copy is gone and Undo off either way.
+  void UndoCoordinates(RestoredSelection selection, QPushButton* undoButton);
 
   EditorApp& app_;
   TransformUndo undo_;
