@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "dialogs/aboutbox.h"
+#include "dialogs/averageform.h"
 #include "dialogs/centerbox.h"
 #include "dialogs/collisionform.h"
 #include "dialogs/contentsform.h"
@@ -33,6 +34,11 @@
 #include "dialogs/rotatebox.h"
 #include "dialogs/scalebox.h"
 #include "dialogs/scanform.h"
+#include "dialogs/selecttextureform.h"
+#include "dialogs/texmanbox.h"
+#include "dialogs/textureform.h"
+#include "dialogs/textureviewform.h"
+#include "dialogs/transform.h"
 #include "mainform.h"
 #include "optionsform.h"
 #include "picking.h"
@@ -132,23 +138,29 @@ EditorApp::~EditorApp() {
   delete ContentsForm;
   delete OffsetNewForm;
   delete DescForm;
+  delete AverageForm;
   delete DisplayClassForm;
   delete CollisionForm;
   delete ManVForm;
   delete RotateBox;
+  delete TransForm;
+  delete TexManBox;
   delete CenterBox;
   delete PolyMoveForm;
   delete PolyCopyForm;
   delete PolygonColorForm;
   delete LineColorForm;
   delete NameProjectForm;
+  delete SelectTextureForm;
   delete ScaleBox;
   delete MirrorBox;
   delete MoveBox;
+  delete TextureViewForm;
   delete AboutBox;
   delete Polygonform;
   delete Lineform;
   delete Vertexform;
+  delete Textureform;
   delete OptionsForm;
   delete MainForm;
   ViewForm = nullptr;
@@ -164,13 +176,16 @@ void EditorApp::CreateForms() {
   MainForm = new TMainForm(*this);
   OptionsForm = new TOptionsForm(*this, MainForm);
   CreateViewForm();
+  Textureform = new TTextureform(*this, MainForm);
   Vertexform = new TVertexform(*this, MainForm);
   Lineform = new TLineform(*this, MainForm);
   Polygonform = new TPolygonform(*this, MainForm);
   AboutBox = new TAboutBox(*this, MainForm);
+  TextureViewForm = new TTextureViewForm(*this, MainForm);
   MoveBox = new TMoveBox(*this, MainForm);
   MirrorBox = new TMirrorBox(*this, MainForm);
   ScaleBox = new TScaleBox(*this, MainForm);
+  SelectTextureForm = new TSelectTextureForm(*this, MainForm);
   NameProjectForm = new TNameProjectForm(project, MainForm);
   LineColorForm = new TLineColorForm(*this, MainForm);
   PolygonColorForm = new TPolygonColorForm(*this, MainForm);
@@ -178,10 +193,13 @@ void EditorApp::CreateForms() {
   PolyMoveForm = new TPolymoveForm(*this, MainForm);
   CenterBox = new TCenterBox(*this, MainForm);
   MainForm->showCenterDialog = [this] { CenterBox->exec(); };
+  TexManBox = new TTexManBox(*this, MainForm);
+  TransForm = new TTransForm(*this, MainForm);
   RotateBox = new TRotateBox(*this, MainForm);
   ManVForm = new TManVForm(*this, MainForm);
   CollisionForm = new TCollisionForm(*this, MainForm);
   DisplayClassForm = new TDisplayClassForm(project, MainForm);
+  AverageForm = new TAverageForm(*this, MainForm);
   DescForm = new TDescForm(project, MainForm);
   OffsetNewForm = new TOffsetNewForm(project, MainForm);
   ContentsForm = new TContentsForm(project, MainForm);

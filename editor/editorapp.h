@@ -11,6 +11,7 @@
 #include "prompts.h"
 
 class TAboutBox;
+class TAverageForm;
 class TCenterBox;
 class TCollisionForm;
 class TContentsForm;
@@ -32,6 +33,11 @@ class TPolymoveForm;
 class TRotateBox;
 class TScaleBox;
 class TScanForm;
+class TSelectTextureForm;
+class TTexManBox;
+class TTextureform;
+class TTextureViewForm;
+class TTransForm;
 class TVertexform;
 class TViewForm;
 
@@ -71,9 +77,7 @@ class EditorApp {
 
   // Loads the texture library's OpenGL textures into GLTextureNames.
   void RebuildGLTextures();
-  // The texture library's bitmap dialog, here until the library window exists.
-  platform::FileDialog OpenTextureDialog{platform::FileDialog::Mode::Open,
-                                         QStringLiteral("Bitmaps (*.bmp)|*.bmp")};
+
 
   // The completion routines of the view's picking and the windows it shows
   // afterwards. The line and polygon dialogs take them over through the
@@ -92,23 +96,29 @@ class EditorApp {
   TMainForm* MainForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;
   TViewForm* ViewForm = nullptr;  // a child of the main window's MDI area
+  TTextureform* Textureform = nullptr;
   TVertexform* Vertexform = nullptr;
   TLineform* Lineform = nullptr;
   TPolygonform* Polygonform = nullptr;
   TAboutBox* AboutBox = nullptr;
+  TTextureViewForm* TextureViewForm = nullptr;
   TMoveBox* MoveBox = nullptr;
   TMirrorBox* MirrorBox = nullptr;
   TScaleBox* ScaleBox = nullptr;
+  TSelectTextureForm* SelectTextureForm = nullptr;
   TNameProjectForm* NameProjectForm = nullptr;
   TLineColorForm* LineColorForm = nullptr;
   TPolygonColorForm* PolygonColorForm = nullptr;
   TPolyCopyForm* PolyCopyForm = nullptr;
   TPolymoveForm* PolyMoveForm = nullptr;
   TCenterBox* CenterBox = nullptr;
+  TTexManBox* TexManBox = nullptr;
+  TTransForm* TransForm = nullptr;
   TRotateBox* RotateBox = nullptr;
   TManVForm* ManVForm = nullptr;
   TCollisionForm* CollisionForm = nullptr;
   TDisplayClassForm* DisplayClassForm = nullptr;
+  TAverageForm* AverageForm = nullptr;
   TDescForm* DescForm = nullptr;
   TOffsetNewForm* OffsetNewForm = nullptr;
   TContentsForm* ContentsForm = nullptr;

@@ -273,6 +273,8 @@ void TMainForm::BuildMenus() {
   connect(BackColorMenu, &QAction::triggered, this, &TMainForm::BackColorMenuClick);
   connect(LineMenu, &QAction::triggered, this, &TMainForm::LineMenuClick);
   connect(PolyMenu, &QAction::triggered, this, &TMainForm::PolyMenuClick);
+  connect(LoadRemTexfileMenu, &QAction::triggered, this, &TMainForm::LoadRemTexfileMenuClick);
+  connect(AssignTexMenu, &QAction::triggered, this, &TMainForm::AssignTexMenuClick);
   connect(OnlineHelp1, &QAction::triggered, this, &TMainForm::OnlineHelp1Click);
   connect(LocalMenu, &QAction::triggered, this, &TMainForm::LocalMenuClick);
   connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
@@ -293,11 +295,6 @@ void TMainForm::BuildMenus() {
   connect(ModifyMenu, &QMenu::aboutToShow, this, &TMainForm::ModifyClick);
   connect(MiscMainMenu, &QMenu::aboutToShow, this, &TMainForm::MiscMainMenuClick);
 
-  // Present, but their feature is not there yet.
-  for (QObject* c : std::initializer_list<QObject*>{
-           AssignTexMenu,
-           LoadRemTexfileMenu})
-    SetAvailable(c, false);
   // Never enabled.
   WriteASEViewerMenu->setEnabled(false);
   Write3DOMenu->setEnabled(false);
@@ -369,10 +366,6 @@ void TMainForm::BuildToolBar() {
       "ViewerStartToolButton", QStringLiteral("Start 3DO- Viewer Application"), ViewerStartMenu);
   UserStartToolButton = AddToolButton("UserStartToolButton",
                                       QStringLiteral("Start User-Defined Program"), UserStartMenu);
-  for (QObject* c : std::initializer_list<QObject*>{
-           LoadTexToolButton, AssignTexToolButton,
-           })
-    SetAvailable(c, false);
   _3DOToolButton->setEnabled(false);
   CloseToolButton->setEnabled(false);
 }

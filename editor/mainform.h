@@ -260,6 +260,8 @@ class TMainForm : public QMainWindow, public LogSink {
   void BackColorMenuClick();
   void LineMenuClick();
   void PolyMenuClick();
+  void LoadRemTexfileMenuClick();
+  void AssignTexMenuClick();
   void OnlineHelp1Click();
   void LocalMenuClick();
   void About1Click();

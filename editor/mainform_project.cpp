@@ -10,6 +10,7 @@
 
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
+#include "dialogs/textureform.h"
 #include "editorapp.h"
 #include "mainform.h"
 #include "mrufilelist.h"
@@ -35,7 +36,7 @@ class EditorProjectHost : public ProjectFileHost {
   void Message(const std::string& text) override { platform::ShowMessage(app_.MainForm, Q(text)); }
   void Error(const std::string& text) override { platform::ShowError(app_.MainForm, Q(text)); }
   bool ChooseBitmap(const std::string& path, std::string& chosen) override {
-    platform::FileDialog& dialog = app_.OpenTextureDialog;
+    platform::FileDialog& dialog = app_.Textureform->OpenTextureDialog;
     dialog.FileName = Q(path);
     if (!dialog.Execute(app_.MainForm)) return false;
     chosen = dialog.FileName.toStdString();

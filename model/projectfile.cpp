@@ -12,6 +12,7 @@
 #include "numtext.h"
 #include "paths.h"
 #include "textfile.h"
+#include "textures.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ constexpr int MinVolumeLines = 1, PlaneLines = 2;
 // A polygon's loop holds at least two corners and the closing repeat: the
 // three entries every plane and face computation reads.
 constexpr int MinPolygonEntries = 3;
-// The game's mip files take 8.3 names: 12 characters with the extension.
-constexpr size_t MaxBitmapNameLength = 12;
 
 // ---- Writing ----
 
@@ -650,9 +649,8 @@ ProjectFileOutcome Relocate(std::string& path, std::string& remembered, bool isM
   host.Message("Bitmap " + path + " not found." + "\r" + " Re-select file !");
   std::string chosen;
   if (!host.ChooseBitmap(path, chosen)) return ProjectFileOutcome::Cancelled;
-  if (!isMask && FileNameOf(chosen).size() > MaxBitmapNameLength) {
-    host.Message("Filename must not exceed 8 characters !\r\rLength of selected: " +
-                 chosen.substr(0, chosen.size() >= 4 ? chosen.size() - 4 : 0));
+  if (const std::string refusal = isMask ? std::string() : BitmapNameRefusal(chosen); !refusal.empty()) {
+    host.Message(refusal);
     return ProjectFileOutcome::Refused;
   }
   remembered = FolderOf(chosen);

@@ -6,7 +6,10 @@
 #include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -160,6 +163,29 @@ QStringList NameFilters(const QString& filter) {
   return out;
 }
 
+namespace {
+
+// Qt's own dialog (the system's has no room for a pane) with a picture label
+// to the right of its file list.
+void AddPicturePreview(QFileDialog& dlg) {
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+  if (!grid) return;
+  constexpr int PreviewSide = 160;
+  auto* preview = new QLabel(&dlg);
+  preview->setFixedSize(PreviewSide, PreviewSide);
+  preview->setAlignment(Qt::AlignCenter);
+  preview->setFrameShape(QFrame::StyledPanel);
+  grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
+  QObject::connect(&dlg, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    const QPixmap picture(path);
+    preview->setPixmap(picture.isNull() ? QPixmap()
+                                        : picture.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio));
+  });
+}
+
+}  // namespace
+
 bool FileDialog::Execute(QWidget* parent) {
   if (g_responder) {
     PromptRequest rq;
@@ -169,6 +195,7 @@ bool FileDialog::Execute(QWidget* parent) {
     rq.filterIndex = FilterIndex;
     rq.defaultExt = DefaultExt;
     rq.initial = InitialDir;
+    rq.fileName = FileName;
     PromptReply r = Ask(rq);
     if (r.answer == Answer::Cancel) return false;
     FileName = r.path;
@@ -183,6 +210,7 @@ bool FileDialog::Execute(QWidget* parent) {
   if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
   if (!DefaultExt.isEmpty()) dlg.setDefaultSuffix(DefaultExt);
   if (!FileName.isEmpty()) dlg.selectFile(FileName);
+  if (PicturePreview) AddPicturePreview(dlg);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   FileName = dlg.selectedFiles().first();
   const int idx = filters.indexOf(dlg.selectedNameFilter());

@@ -38,6 +38,7 @@ struct PromptRequest {
   int filterIndex = 1;
   QString defaultExt;
   QString initial;
+  QString fileName;  // file dialogs: the file name proposed
   QColor color;  // colour dialog: the colour shown first
 };
 
@@ -100,6 +101,8 @@ class FileDialog {
   QString DefaultExt;
   QString InitialDir;
   QString FileName;
+  // A pane beside the file list shows the picture of the file under the cursor.
+  bool PicturePreview = false;
 };
 
 // The message boxes as the model's prompter.

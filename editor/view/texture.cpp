@@ -7,16 +7,32 @@
 #include <cstring>
 
 #include "glbinding.h"
-#include "paths.h"
 #include "project.h"
+#include "textures.h"
 
 namespace view {
 
-std::optional<BitmapImage> LoadBitmapImage(const std::string& path) {
-  QImageReader reader(QString::fromStdString(path), "BMP");
+QImage ReadBitmapPicture(const QString& path) {
+  QImageReader reader(path, "BMP");
   reader.setAutoDetectImageFormat(false);  // a file of another format is not a bitmap
-  QImage source;
-  if (!reader.read(&source) || source.isNull()) return std::nullopt;
+  QImage picture;
+  if (!reader.read(&picture)) return {};
+  return picture;
+}
+
+bool ReadBitmapSize(const QString& path, int& width, int& height) {
+  QImageReader reader(path, "BMP");
+  reader.setAutoDetectImageFormat(false);
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid()) return false;
+  width = size.width();
+  height = size.height();
+  return true;
+}
+
+std::optional<BitmapImage> LoadBitmapImage(const std::string& path) {
+  const QImage source = ReadBitmapPicture(QString::fromStdString(path));
+  if (source.isNull()) return std::nullopt;
   const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
   BitmapImage image;
   image.Width = rgb.width();
@@ -53,13 +69,12 @@ void RebuildGLTextures(Project& p, std::vector<uint32_t>& made) {
     gl::glDeleteTextures(static_cast<gl::GLsizei>(made.size()), made.data());
   made.clear();
   const BitmapImage white{1, 1, {255, 255, 255}}, black{1, 1, {0, 0, 0}};
-  const std::string defaultMask = JoinPath(p.AppPath, "mask.bmp");
   p.GLTextureNames.assign(p.Textures.size(), GLTextureData{});
   for (size_t i = 0; i < p.Textures.size(); ++i) {
     const TextureData& t = p.Textures[i];
     const std::optional<BitmapImage> image = LoadBitmapImage(t.Filename);
     const std::optional<BitmapImage> mask =
-        LoadBitmapImage(t.MaskFilename.empty() ? defaultMask : t.MaskFilename);
+        LoadBitmapImage(MaskPathOf(t, p.AppPath));
     GLTextureData& names = p.GLTextureNames[i];
     names.ImageName = NewTextureName();
     names.MaskName = NewTextureName();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+class QString;
 struct Project;
 
 namespace view {
@@ -21,6 +23,10 @@ struct BitmapImage {
 // Nullopt when the file cannot be read as a BMP file (missing, another
 // format, truncated).
 std::optional<BitmapImage> LoadBitmapImage(const std::string& path);
+// The same file as a picture for the dialogs; a null image when unreadable.
+QImage ReadBitmapPicture(const QString& path);
+// The sides from the file's header alone; false when it is no BMP file.
+bool ReadBitmapSize(const QString& path, int& width, int& height);
 
 // Needs the view's context current. A fresh name, 0 when there is no context.
 uint32_t NewTextureName();

@@ -13,6 +13,7 @@
 #include "editor_fixture.h"
 #include "projectfile.h"
 #include "qt_files.h"
+#include "view_shot.h"
 #include "viewform.h"
 
 namespace {
@@ -89,22 +90,14 @@ TEST_F(StartedOnAProject, ShowsItOnTheScreen) {
   QTest::qWait(50);
 
   // What the X server shows in the view's window.
-  const QImage shot = view.screen()->grabWindow(view.winId()).toImage();
-  shot.save(QStringLiteral(KESTRANO_BIN_DIR "/../tests/editor_view_screenshot.png"));
-  ASSERT_EQ(shot.width(), view.ClientWidth());
-  const view::ViewSettings settings = view.ReadSettings();
-  const view::ViewMenuChecks checks = view.ReadChecks();
-  const view::SceneInput scene = view.CurrentScene(settings, checks);
-  const auto matrix = view::SceneMatrix(view::CameraFor(scene));
-  ASSERT_TRUE(matrix);
-  auto pixelAt = [&](float x, float y) {
-    const auto w = view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight, {x, y, 0});
-    return w ? shot.pixelColor(int(w->X), int(w->Y)) : QColor();
-  };
+  const ViewShot shot(view);
+  shot.image.save(QStringLiteral(KESTRANO_BIN_DIR "/../tests/editor_view_screenshot.png"));
+  ASSERT_EQ(shot.image.width(), view.ClientWidth());
+  ASSERT_TRUE(shot.HasCamera());
   // The bitmap's bottom row lies at V 0, the bottom edge of the square.
-  EXPECT_EQ(pixelAt(60, -70), QColor(0, 0, 255));
-  EXPECT_EQ(pixelAt(-40, 50), QColor(0, 255, 0));
-  EXPECT_EQ(pixelAt(0, 140), QColor(255, 255, 255));  // the white background
+  EXPECT_EQ(shot.At(60, -70), QColor(0, 0, 255));
+  EXPECT_EQ(shot.At(-40, 50), QColor(0, 255, 0));
+  EXPECT_EQ(shot.At(0, 140), QColor(255, 255, 255));  // the white background
   ASSERT_EQ(project().GLTextureNames.size(), 1u);
   EXPECT_NE(project().GLTextureNames[0].ImageName, 0u);
   EXPECT_NE(project().GLTextureNames[0].MaskName, 0u);  // no mask.bmp here: a stand-in
@@ -113,10 +106,7 @@ TEST_F(StartedOnAProject, ShowsItOnTheScreen) {
   main().ShowTexturesMenu->trigger();
   view.repaint();
   QTest::qWait(50);
-  const QImage flat = view.screen()->grabWindow(view.winId()).toImage();
-  const auto w = view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight, {60, -70, 0});
-  ASSERT_TRUE(w);
-  EXPECT_EQ(flat.pixelColor(int(w->X), int(w->Y)), QColor(255, 0, 0));
+  EXPECT_EQ(ViewShot(view).At(60, -70), QColor(255, 0, 0));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "project.h"
@@ -42,4 +43,19 @@ inline std::vector<int> Marked(const Project& p) {
   for (int i = 0; i < p.VertexCount(); ++i)
     if (p.Vertices[i].Selected) m.push_back(i);
   return m;
+}
+
+// Texture coordinates as plain pairs, for comparing.
+using Mapping = std::vector<std::pair<float, float>>;
+
+inline Mapping Pairs(const std::vector<TexCoordData>& coords) {
+  Mapping m;
+  for (const TexCoordData& c : coords) m.emplace_back(c.U, c.V);
+  return m;
+}
+
+inline std::vector<TexCoordData> TexCoordsOf(const Mapping& m) {
+  std::vector<TexCoordData> c;
+  for (const auto& [u, v] : m) c.push_back({u, v});
+  return c;
 }

@@ -1,0 +1,115 @@
+#include "imagebox.h"
+
+#include <QBuffer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "colortext.h"
+#include "prompts.h"
+#include "textfile.h"
+#include "texture.h"
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(hint);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QImage ReadBitmapOrSay(QWidget* parent, const QString& path) {
+  const QImage picture = view::ReadBitmapPicture(path);
+  if (picture.isNull())
+    platform::ShowError(parent, QStringLiteral("Unable to read ") + path + QStringLiteral(" as a Bitmap !"));
+  return picture;
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TImage::SetPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+}
+
+void TImage::SetStretch(bool stretch) {
+  stretch_ = stretch;
+  update();
+}
+
+std::optional<QColor> TImage::PixelAt(int x, int y) const {
+  if (picture_.isNull()) return std::nullopt;
+  if (stretch_) {
+    if (width() <= 0 || height() <= 0) return std::nullopt;
+    x = x * picture_.width() / width();
+    y = y * picture_.height() / height();
+  }
+  if (!picture_.valid(x, y)) return std::nullopt;
+  return picture_.pixelColor(x, y);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (picture_.isNull()) return;
+  if (stretch_)
+    painter.drawImage(rect(), picture_);
+  else
+    painter.drawImage(QPoint(0, 0), picture_);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseMove(p.x(), p.y());
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseDown(event->button(), p.x(), p.y());
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
+
+int32_t ColorValueOf(const QColor& c) {
+  return static_cast<int32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+QColor ColorOfValue(int32_t value) {
+  const int32_t rgb = ResolveColor(value);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QString RgbLabelText(const QColor& c) {
+  return QStringLiteral("RGB: %1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+QImage TransparencyMask(const QImage& source, const QColor& transparent) {
+  const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+  QImage mask(rgb.size(), QImage::Format_RGB32);
+  const QRgb key = transparent.rgb() & 0xFFFFFF;
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+    for (int x = 0; x < rgb.width(); ++x) out[x] = (in[x] & 0xFFFFFF) == key ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  }
+  return mask;
+}
+
+QImage FilledLike(const QImage& source, const QColor& color) {
+  QImage filled(source.size(), QImage::Format_RGB32);
+  filled.fill(color.rgb());
+  return filled;
+}
+
+bool WriteBitmapFile(const QImage& picture, const QString& path, std::string& error) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (picture.isNull() || !picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) {
+    error = "The picture could not be made into a bitmap.";
+    return false;
+  }
+  return WriteFileAtomic(path.toStdString(), std::string_view(bytes.constData(), bytes.size()), error);
+}

@@ -1,0 +1,71 @@
+// The picture control of the texture dialogs, and the picture work they
+// share: reading bitmaps, mask and colour images, Windows colour values of
+// pixels, writing a picture as a bitmap file; and their buttons.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// A picture drawn at its natural size from the top-left corner, or
+// stretched over the whole control; reports the mouse in control pixels.
+class TImage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+
+  void SetPicture(const QImage& picture);
+  void Clear() { SetPicture(QImage()); }
+  const QImage& Picture() const { return picture_; }
+  void SetStretch(bool stretch);
+
+  // The picture's pixel under a control point; none outside the picture
+  // (a natural-size picture smaller than the control).
+  std::optional<QColor> PixelAt(int x, int y) const;
+
+ signals:
+  void MouseMove(int x, int y);
+  void MouseDown(Qt::MouseButton button, int x, int y);
+  void DblClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  QImage picture_;
+  bool stretch_ = false;
+};
+
+class QPushButton;
+
+// A push button of a dialog: named, with its hint, and no default button.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
+
+// The bitmap file as a picture; a null picture after saying that it could
+// not be read.
+QImage ReadBitmapOrSay(QWidget* parent, const QString& path);
+
+// 00BBGGRR of an RGB colour, and the colour of a Windows colour value
+// (system colours resolved).
+int32_t ColorValueOf(const QColor& c);
+QColor ColorOfValue(int32_t value);
+
+// "RGB: 12,34,56".
+QString RgbLabelText(const QColor& c);
+
+// Pixels of the transparent colour black, every other one white.
+QImage TransparencyMask(const QImage& source, const QColor& transparent);
+// A picture of the source's size in one colour.
+QImage FilledLike(const QImage& source, const QColor& color);
+
+// Writes the picture as a 24-bit BMP file through a temporary file, so a
+// failed write leaves what was there; false with the reason.
+bool WriteBitmapFile(const QImage& picture, const QString& path, std::string& error);

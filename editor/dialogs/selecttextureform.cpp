@@ -1,0 +1,601 @@
+#include "selecttextureform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "editorapp.h"
+#include "imagebox.h"
+#include "mainform.h"
+#include "paths.h"
+#include "polygonform.h"
+#include "polygons.h"
+#include "prompts.h"
+#include "texmanbox.h"
+#include "texmapping.h"
+#include "texture.h"
+#include "textureform.h"
+#include "textures.h"
+#include "textureviewform.h"
+#include "vertices.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int PanelSide = 130;
+constexpr int NaturalPictureLimit = 128;  // larger pictures are shown at half size
+const QString NoTextureCaption = QStringLiteral("No Texture Selected");
+const QString RefusalNotRectangular = QStringLiteral("Only possible for rectangular Polygons !");
+
+}  // namespace
+
+TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+  setObjectName(QStringLiteral("SelectTextureForm"));
+  setWindowTitle(QStringLiteral("Assign Texture"));
+  // Stays on top and closes through "Close" only.
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
+                 Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(false);
+  BuildControls();
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TSelectTextureForm::~TSelectTextureForm() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+void TSelectTextureForm::SyncWithModel() {
+  if (SelPolyListBox->count() != project().PolygonCount()) FillPolygonRows();
+  if (TextureComboBox->count() != project().TextureCount() + 2) FillTextureBox();
+}
+
+Project& TSelectTextureForm::project() { return app_.project; }
+const Project& TSelectTextureForm::project() const { return app_.project; }
+
+void TSelectTextureForm::BuildControls() {
+  auto label = [this](QLabel*& l, const char* name, const QString& caption) {
+    l = new QLabel(caption, this);
+    l->setObjectName(QString::fromLatin1(name));
+  };
+  auto button = [this](QPushButton*& b, const char* name, const QString& caption, const QString& hint) {
+    b = MakeButton(this, name, caption, hint);
+  };
+  auto group = [this](QGroupBox*& g, const char* name, const QString& caption) {
+    g = new QGroupBox(caption, this);
+    g->setObjectName(QString::fromLatin1(name));
+  };
+
+  group(TextureGroupBox, "TextureGroupBox", QStringLiteral("Texture:"));
+  TextureComboBox = new QComboBox(this);
+  TextureComboBox->setObjectName(QStringLiteral("TextureComboBox"));
+  TextureComboBox->setToolTip(QStringLiteral("Texture To Use"));
+  TexturePanel = new QLabel(NoTextureCaption, this);
+  TexturePanel->setObjectName(QStringLiteral("TexturePanel"));
+  TexturePanel->setToolTip(QStringLiteral("Image Of Chosen Texture"));
+  TexturePanel->setFixedSize(PanelSide, PanelSide);
+  TexturePanel->setAlignment(Qt::AlignCenter);
+  TexturePanel->setFrameShape(QFrame::Panel);
+  TexturePanel->setFrameShadow(QFrame::Sunken);
+  Image1 = new QLabel(TexturePanel);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setScaledContents(true);
+  Image1->hide();
+  label(TexFormatLabel, "TexFormatLabel", QString());
+  auto* texture = new QVBoxLayout(TextureGroupBox);
+  texture->addWidget(TextureComboBox);
+  texture->addWidget(TexturePanel, 0, Qt::AlignHCenter);
+  texture->addWidget(TexFormatLabel);
+
+  group(PolygonGroupBox, "PolygonGroupBox", QStringLiteral("Available Polygons:"));
+  SelPolyListBox = new QListWidget(this);
+  SelPolyListBox->setObjectName(QStringLiteral("SelPolyListBox"));
+  SelPolyListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  SelPolyListBox->setUniformItemSizes(true);
+  (new QVBoxLayout(PolygonGroupBox))->addWidget(SelPolyListBox);
+
+  group(StyleGroupBox, "StyleGroupBox", QStringLiteral("Style of Texture:"));
+  label(StyleLabel, "StyleLabel", QStringLiteral("Mapping:"));
+  StyleComboBox = new QComboBox(this);
+  StyleComboBox->setObjectName(QStringLiteral("StyleComboBox"));
+  StyleComboBox->setToolTip(QStringLiteral(
+      "Set Wether The Texture Should Be Applied Completey, Only A Portion Of It Or If It Should Be Repeated "
+      "Horizontally Or Vertically (By Using 'Repeat Texture' Below)"));
+  for (const std::string& s : MappingStyleNames()) StyleComboBox->addItem(Q(s));
+  label(CoordLabel, "CoordLabel", QStringLiteral("Coordinates:"));
+  CoordLabel->setEnabled(false);
+  CoordinateListBox = new QListWidget(this);
+  CoordinateListBox->setObjectName(QStringLiteral("CoordinateListBox"));
+  CoordinateListBox->setToolTip(QStringLiteral("Texture Coordinates Of The Selected Polygon's Vertices"));
+  CoordinateListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  label(CoordPickLabel, "CoordPickLabel", QStringLiteral("Pick Mode:"));
+  CoordComboBox = new QComboBox(this);
+  CoordComboBox->setObjectName(QStringLiteral("CoordComboBox"));
+  CoordComboBox->setToolTip(QStringLiteral(
+      "Set Wether To Pick All Coordinates In One Go, Pick Only Single Coordinate, Type Values Manually Or "
+      "Load Definition From A File"));
+  CoordComboBox->addItems({QStringLiteral("Pick all at once"), QStringLiteral("Pick Single"),
+                           QStringLiteral("Manually"), QStringLiteral("Load from File")});
+  CoordComboBox->setEnabled(false);
+  auto spin = [this](QSpinBox*& s, const char* name, const QString& hint) {
+    s = new QSpinBox(this);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setToolTip(hint);
+    s->setRange(MinRepeat, MaxRepeat);
+    s->setValue(1);
+    // Arrows only: the count is not typed.
+    if (auto* edit = s->findChild<QLineEdit*>()) edit->setReadOnly(true);
+  };
+  label(RepeatXLabel, "RepeatXLabel", QStringLiteral("Repeat Texture Left/Right:"));
+  spin(SpinEditX, "SpinEditX", QStringLiteral("Set How Many Times The Texture Should Be Repeated Horizontally"));
+  label(RepeatYLabel, "RepeatYLabel", QStringLiteral("Repeat Texture Up/Down:"));
+  spin(SpinEditY, "SpinEditY", QStringLiteral("Set How Many Times The Texture Should Be Repeated Vertically"));
+  auto* style = new QGridLayout(StyleGroupBox);
+  style->addWidget(StyleLabel, 0, 0);
+  style->addWidget(StyleComboBox, 0, 1);
+  style->addWidget(CoordLabel, 1, 0);
+  style->addWidget(CoordinateListBox, 2, 0, 1, 2);
+  style->addWidget(CoordPickLabel, 3, 0);
+  style->addWidget(CoordComboBox, 3, 1);
+  style->addWidget(RepeatXLabel, 0, 2);
+  style->addWidget(SpinEditX, 0, 3);
+  style->addWidget(RepeatYLabel, 1, 2);
+  style->addWidget(SpinEditY, 1, 3);
+
+  group(ModifyGroupBox, "ModifyGroupBox", QStringLiteral("Modify Mapping:"));
+  button(RotateButton, "RotateButton", QStringLiteral("Rotate"), QStringLiteral("Rotate Texture Corner By Corner"));
+  button(FaceButton, "FaceButton", QStringLiteral("Face Opposite"),
+         QStringLiteral("Make The Texture Show On The Opposite Side"));
+  button(MirrorHButton, "MirrorHButton", QStringLiteral("Mirror Horizontal"),
+         QStringLiteral("Mirror Texture Horizontally - Quadrangular Polygons only"));
+  button(MirrorVButton, "MirrorVButton", QStringLiteral("Mirror Vertical"),
+         QStringLiteral("Mirror Texture Vertically - Quadrangular Polygons only"));
+  auto* modify = new QVBoxLayout(ModifyGroupBox);
+  for (QPushButton* b : {RotateButton, FaceButton, MirrorHButton, MirrorVButton}) modify->addWidget(b);
+  button(OKButton, "OKButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+
+  auto* outer = new QHBoxLayout(this);
+  outer->addWidget(TextureGroupBox);
+  outer->addWidget(PolygonGroupBox);
+  outer->addWidget(StyleGroupBox, 1);
+  auto* right = new QVBoxLayout();
+  right->addWidget(ModifyGroupBox);
+  right->addStretch(1);
+  right->addWidget(OKButton);
+  outer->addLayout(right);
+  SetRepeatControls(false);
+  resize(627, 214);
+
+  connect(OKButton, &QPushButton::clicked, this, &TSelectTextureForm::OKButtonClick);
+  connect(SelPolyListBox, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!fillingList_) SelPolyListBoxClick();
+  });
+  // Rows chosen from code run no handler; only the user's choice does.
+  connect(TextureComboBox, &QComboBox::activated, this, &TSelectTextureForm::TextureComboBoxChange);
+  connect(StyleComboBox, &QComboBox::activated, this, &TSelectTextureForm::StyleComboBoxChange);
+  // A count set from code runs its handler; the guard decides.
+  connect(SpinEditX, &QSpinBox::valueChanged, this, &TSelectTextureForm::SpinEditXChange);
+  connect(SpinEditY, &QSpinBox::valueChanged, this, &TSelectTextureForm::SpinEditYChange);
+  connect(CoordinateListBox, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!fillingList_) CoordinateListBoxClick();
+  });
+  connect(CoordinateListBox, &QListWidget::itemDoubleClicked, this, &TSelectTextureForm::CoordinateListBoxDblClick);
+  connect(RotateButton, &QPushButton::clicked, this, &TSelectTextureForm::RotateButtonClick);
+  connect(FaceButton, &QPushButton::clicked, this, &TSelectTextureForm::FaceButtonClick);
+  connect(MirrorHButton, &QPushButton::clicked, this, &TSelectTextureForm::MirrorHButtonClick);
+  connect(MirrorVButton, &QPushButton::clicked, this, &TSelectTextureForm::MirrorVButtonClick);
+}
+
+// ---- State the texture window and the manual entry share ----
+
+const ObjectData* TSelectTextureForm::DialogPolygon() const {
+  const Project& p = project();
+  if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount()) return nullptr;
+  return &p.Polygons[p.SelectedPolygon];
+}
+
+int TSelectTextureForm::PickMode() const { return CoordComboBox->currentIndex(); }
+
+std::vector<int> TSelectTextureForm::SelectedPolygonRows() const {
+  std::vector<int> rows;
+  const int n = std::min(SelPolyListBox->count(), project().PolygonCount());
+  for (int i = 0; i < n; ++i)
+    if (SelPolyListBox->item(i)->isSelected()) rows.push_back(i);
+  return rows;
+}
+
+std::vector<int> TSelectTextureForm::SelectedCoordinateRows() const {
+  std::vector<int> rows;
+  for (int k = 0; k < CoordinateListBox->count(); ++k)
+    if (CoordinateListBox->item(k)->isSelected()) rows.push_back(k);
+  return rows;
+}
+
+void TSelectTextureForm::StorePickedCorner(int k, const TexCoordData& uv) {
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon || k < 0 || k >= polygon->CornerCount()) return;
+  std::vector<TexCoordData>& work = project().TexCoordWork;
+  EnsureWorkMapping(work, k + 1);
+  work[k] = uv;
+  SetCoordinateRow(k, CoordinateRowText(polygon->VertexIdx[k], uv));
+}
+
+void TSelectTextureForm::StoreTypedCorner(int k, const TexCoordData& uv) {
+  Project& p = project();
+  if (!DialogPolygon() || k < 0 || k >= p.Polygons[p.SelectedPolygon].CornerCount()) return;
+  ObjectData& polygon = p.Polygons[p.SelectedPolygon];
+  // A polygon not given a mapping yet takes the work mapping's other corners.
+  EnsureWorkMapping(p.TexCoordWork, polygon.CornerCount());
+  for (int j = static_cast<int>(polygon.TexCoords.size()); j < polygon.CornerCount(); ++j)
+    polygon.TexCoords.push_back(p.TexCoordWork[j]);
+  polygon.TexCoords[k] = uv;
+  StorePickedCorner(k, uv);
+}
+
+TexCoordData TSelectTextureForm::CornerCoordinates(int k) const {
+  const ObjectData* polygon = DialogPolygon();
+  if (polygon && k >= 0 && k < polygon->CornerCount() && k < static_cast<int>(polygon->TexCoords.size()))
+    return polygon->TexCoords[k];
+  const std::vector<TexCoordData>& work = project().TexCoordWork;
+  return k >= 0 && k < static_cast<int>(work.size()) ? work[k] : DefaultCorner(k);
+}
+
+// ---- Controls ----
+
+void TSelectTextureForm::FillTextureBox() {
+  const Project& p = project();
+  TextureComboBox->clear();
+  for (const TextureData& t : p.Textures) TextureComboBox->addItem(Q(FileNameOf(t.Filename)));
+  TextureComboBox->addItem(QStringLiteral("Untextured"));
+  TextureComboBox->addItem(QStringLiteral("-> Load New Texture"));
+  const int chosen = TextureSelected(p) ? p.SelectedTexture : p.TextureCount();
+  TextureComboBox->setCurrentIndex(chosen);
+}
+
+void TSelectTextureForm::FillPolygonRows() {
+  fillingList_ = true;
+  SelPolyListBox->clear();
+  for (int i = 0; i < project().PolygonCount(); ++i)
+    SelPolyListBox->addItem(QStringLiteral("Polygon No. ") + QString::number(i));
+  fillingList_ = false;
+}
+
+void TSelectTextureForm::SetCoordinateRows(const std::vector<std::string>& rows) {
+  fillingList_ = true;
+  CoordinateListBox->clear();
+  for (const std::string& r : rows) CoordinateListBox->addItem(Q(r));
+  fillingList_ = false;
+}
+
+void TSelectTextureForm::SetCoordinateRow(int k, const std::string& text) {
+  if (QListWidgetItem* item = CoordinateListBox->item(k)) item->setText(Q(text));
+}
+
+void TSelectTextureForm::ShowNoTexture(const QString& caption) {
+  Image1->clear();
+  Image1->hide();
+  TexturePanel->setText(caption);
+}
+
+void TSelectTextureForm::ShowTexture(int t) {
+  const Project& p = project();
+  TexFormatLabel->clear();
+  if (t < 0 || t >= p.TextureCount()) {
+    ShowNoTexture(NoTextureCaption);
+    return;
+  }
+  const QImage picture = view::ReadBitmapPicture(Q(p.Textures[t].Filename));
+  if (picture.isNull()) {
+    ShowNoTexture(QString());
+    return;
+  }
+  QSize size = picture.size();
+  if (size.width() > NaturalPictureLimit || size.height() > NaturalPictureLimit)
+    size = QSize(static_cast<int>(std::nearbyint(size.width() / 2.0)),
+                 static_cast<int>(std::nearbyint(size.height() / 2.0)));
+  Image1->setPixmap(QPixmap::fromImage(picture));
+  Image1->setGeometry((PanelSide - size.width()) / 2, (PanelSide - size.height()) / 2, size.width(),
+                      size.height());
+  Image1->show();
+  TexturePanel->setText(QString());
+  TexFormatLabel->setText(QStringLiteral("Format: %1x%2").arg(picture.width()).arg(picture.height()));
+}
+
+void TSelectTextureForm::SetStyleRow(int row) { StyleComboBox->setCurrentIndex(row); }
+
+void TSelectTextureForm::SetCoordinateControls(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{CoordinateListBox, CoordLabel, CoordComboBox, CoordPickLabel})
+    w->setEnabled(enabled);
+}
+
+void TSelectTextureForm::SetRepeatControls(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{SpinEditX, RepeatXLabel, SpinEditY, RepeatYLabel})
+    w->setEnabled(enabled);
+}
+
+void TSelectTextureForm::ResetRepeatCounts() {
+  SpinEditX->setValue(1);
+  SpinEditY->setValue(1);
+  SetRepeatControls(false);
+}
+
+void TSelectTextureForm::EnableModifyButtons(bool Enable) {
+  FaceButton->setEnabled(Enable);
+  RotateButton->setEnabled(Enable);
+}
+
+// ---- Opening, applying, closing ----
+
+void TSelectTextureForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TSelectTextureForm::FormShow() {
+  SetStyleRow(StyleEntire);
+  CoordComboBox->setCurrentIndex(PickAllAtOnce);
+  repeatGuard_ = false;
+  FillTextureBox();
+  // Always one row per polygon, none selected, whatever other windows marked.
+  FillPolygonRows();
+  FillCoordinateList();
+  for (QPushButton* b : {FaceButton, RotateButton, MirrorHButton, MirrorVButton}) b->setEnabled(false);
+}
+
+void TSelectTextureForm::FillCoordinateList() {
+  Project& p = project();
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon) {
+    SetCoordinateRows({});
+    ApplyTexture();
+    return;
+  }
+  p.TexCoordWork = WorkMappingOf(*polygon);
+  SetCoordinateRows(PolygonCoordinateRows(*polygon));
+  const MappingFound found = ClassifyMapping(*polygon);
+  repeatGuard_ = true;
+  const bool area = found.Style == MappingStyle::TextureArea;
+  SetStyleRow(static_cast<int>(found.Style));
+  CoordinateListBox->setEnabled(area);
+  CoordLabel->setEnabled(area);
+  const bool repeat = found.Style == MappingStyle::RepeatTexture;
+  SpinEditX->setValue(repeat ? found.RepeatX : 1);
+  SpinEditY->setValue(repeat ? found.RepeatY : 1);
+  SetRepeatControls(repeat);
+  repeatGuard_ = false;
+
+  if (!polygon->Textured()) {
+    p.SelectedTexture = NoTexture;
+    TextureComboBox->setCurrentIndex(p.TextureCount());
+    ShowNoTexture(NoTextureCaption);
+    TexFormatLabel->clear();
+  } else {
+    p.SelectedTexture = polygon->TextureIdx;
+    if (TextureSelected(p)) TextureComboBox->setCurrentIndex(p.SelectedTexture);
+    ShowTexture(p.SelectedTexture);
+  }
+  ApplyTexture();
+}
+
+void TSelectTextureForm::ApplyTexture() {
+  Project& p = project();
+  app_.MainForm->ShowTexturesMenu->setChecked(true);
+  EnableModifyButtons(::ApplyTexture(p, SelectedPolygonRows(), p.SelectedTexture));
+  app_.Polygonform->FillPolygonList();
+  app_.RepaintView();
+}
+
+void TSelectTextureForm::OKButtonClick() {
+  Project& p = project();
+  p.SelectedPolygon = NoSelection;
+  ClearVertexSelection(p);
+  ClearPolygonSelection(p);
+  app_.MainForm->ShowTexturesMenu->setChecked(true);
+  fillingList_ = true;
+  CoordinateListBox->clear();
+  TextureComboBox->clear();
+  SelPolyListBox->clear();
+  fillingList_ = false;
+  done(QDialog::Accepted);
+  app_.RepaintView();
+}
+
+void TSelectTextureForm::reject() { OKButtonClick(); }
+
+// ---- The polygon list and the texture box ----
+
+void TSelectTextureForm::SelPolyListBoxClick() {
+  Project& p = project();
+  const std::vector<int> rows = SelectedPolygonRows();
+  for (ObjectData& poly : p.Polygons) poly.Selected = 0;
+  for (int i : rows) p.Polygons[i].Selected = 1;
+  if (rows.size() == 1) {
+    const int i = rows.front();
+    const ObjectData& poly = p.Polygons[i];
+    p.SelectedPolygon = i;
+    MirrorHButton->setEnabled(IsFourCornered(poly));
+    MirrorVButton->setEnabled(IsFourCornered(poly));
+    if (!poly.Textured()) {
+      p.SelectedTexture = NoTexture;
+      TextureComboBox->setCurrentIndex(p.TextureCount());
+      ShowNoTexture(NoTextureCaption);
+      TexFormatLabel->clear();
+    } else {
+      p.SelectedTexture = poly.TextureIdx;
+      if (TextureSelected(p)) TextureComboBox->setCurrentIndex(p.SelectedTexture);
+      ShowTexture(p.SelectedTexture);
+    }
+    SetCoordinateRows(PolygonCoordinateRows(poly));
+    EnableModifyButtons(poly.Textured());
+  } else {
+    if (!rows.empty()) p.SelectedPolygon = rows.back();
+    MirrorHButton->setEnabled(false);
+    MirrorVButton->setEnabled(false);
+    SetCoordinateRows({MultipleRowText});
+    ShowNoTexture(QStringLiteral("Multiple"));
+    bool anyTextured = false;
+    for (int i : rows) anyTextured = anyTextured || p.Polygons[i].Textured();
+    EnableModifyButtons(anyTextured);
+  }
+  app_.RepaintView();
+}
+
+void TSelectTextureForm::TextureComboBoxChange(int row) {
+  Project& p = project();
+  const int untextured = p.TextureCount(), loadNew = p.TextureCount() + 1;
+  if (row == untextured) {
+    p.SelectedTexture = NoTexture;
+    ApplyTexture();
+    ShowNoTexture(NoTextureCaption);
+    TexFormatLabel->clear();
+    app_.RepaintView();
+  } else if (row == loadNew) {
+    hide();
+    app_.Textureform->exec();
+    // The library's last texture, loaded just now or not; none when it is empty.
+    p.SelectedTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;
+    if (p.SelectedTexture != NoTexture) {
+      FillTextureBox();
+      ShowTexture(p.SelectedTexture);
+    }
+    ApplyTexture();
+    show();
+  } else if (row >= 0 && row < p.TextureCount()) {
+    p.SelectedTexture = row;
+    ShowTexture(row);
+    ApplyTexture();
+  }
+}
+
+// ---- Style and repeat counts ----
+
+void TSelectTextureForm::StyleComboBoxChange() {
+  Project& p = project();
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon) return;
+  const int style = StyleComboBox->currentIndex();
+  if ((style == StyleEntire || style == StyleRepeat) && !IsFourCornered(*polygon)) {
+    platform::ShowMessage(this, RefusalNotRectangular);
+    SetStyleRow(StyleArea);
+    return;
+  }
+  if (style == StyleEntire) {
+    EnsureWorkMapping(p.TexCoordWork, 4);
+    const std::vector<TexCoordData> entire = EntireTextureMapping();
+    std::copy(entire.begin(), entire.end(), p.TexCoordWork.begin());
+    SetCoordinateRows(WorkCoordinateRows(*polygon, p.TexCoordWork));
+    SetCoordinateControls(false);
+    ResetRepeatCounts();
+  } else if (style == StyleArea) {
+    SetCoordinateControls(true);
+    ResetRepeatCounts();
+  } else {
+    SetCoordinateControls(false);
+    SetRepeatControls(true);
+  }
+  ApplyTexture();
+  app_.RepaintView();
+}
+
+void TSelectTextureForm::SpinEditXChange() { RepeatCountChanged(); }
+void TSelectTextureForm::SpinEditYChange() { RepeatCountChanged(); }
+
+void TSelectTextureForm::RepeatCountChanged() {
+  if (repeatGuard_) return;
+  Project& p = project();
+  EnsureWorkMapping(p.TexCoordWork, 4);
+  const std::vector<TexCoordData> repeat = RepeatTextureMapping(SpinEditX->value(), SpinEditY->value());
+  std::copy(repeat.begin(), repeat.end(), p.TexCoordWork.begin());
+  for (int i : SelectedPolygonRows()) {
+    ObjectData& poly = p.Polygons[i];
+    if (!IsFourCornered(poly)) continue;
+    if (poly.TexCoords.size() < repeat.size()) poly.TexCoords.resize(repeat.size());
+    std::copy(repeat.begin(), repeat.end(), poly.TexCoords.begin());
+  }
+  if (const ObjectData* polygon = DialogPolygon()) SetCoordinateRows(WorkCoordinateRows(*polygon, p.TexCoordWork));
+  app_.RepaintView();
+}
+
+// ---- The coordinate list ----
+
+void TSelectTextureForm::CoordinateListBoxClick() {
+  Project& p = project();
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon) return;
+  const int n = std::min(CoordinateListBox->count(), polygon->CornerCount());
+  for (int k = 0; k < n; ++k) {
+    const int v = polygon->VertexIdx[k];
+    if (v >= 0 && v < p.VertexCount()) p.Vertices[v].Selected = CoordinateListBox->item(k)->isSelected() ? 1 : 0;
+  }
+  app_.RepaintView();
+}
+
+void TSelectTextureForm::CoordinateListBoxDblClick() {
+  Project& p = project();
+  if (SpinEditX->value() > 1 || SpinEditY->value() > 1) {
+    platform::ShowMessage(this, QStringLiteral("Repeating Texture, no Coordinates possible !"));
+    return;
+  }
+  if (!TextureSelected(p)) {
+    platform::ShowMessage(this, QStringLiteral("Choose a Texture !"));
+    return;
+  }
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon) return;
+  if (!app_.TextureViewForm->LoadPicture(Q(p.Textures[p.SelectedTexture].Filename))) return;
+  // Every corner the window or the box may store into has a work entry.
+  EnsureWorkMapping(p.TexCoordWork, polygon->CornerCount());
+  const int mode = PickMode();
+  if (mode == PickAllAtOnce && SelectedPolygonRows().size() != 1)
+    SetCoordinateRows(std::vector<std::string>(polygon->CornerCount(), PlaceholderRowText));
+  if (mode == PickAllAtOnce || mode == PickSingle) {
+    app_.TextureViewForm->PickModal();
+  } else if (mode == PickManually) {
+    app_.TexManBox->exec();
+  } else {
+    platform::ShowMessage(this, QStringLiteral("Load from file not available yet !"));
+    CoordComboBox->setCurrentIndex(PickAllAtOnce);
+  }
+  ApplyTexture();
+  app_.RepaintView();
+}
+
+// ---- The modify buttons ----
+
+void TSelectTextureForm::ModifySelected(void (*change)(ObjectData&)) {
+  Project& p = project();
+  const ObjectData* last = nullptr;
+  for (int i : SelectedPolygonRows()) {
+    ObjectData& poly = p.Polygons[i];
+    if (!poly.Textured()) continue;
+    change(poly);
+    last = &poly;
+  }
+  if (last) SetCoordinateRows(PolygonCoordinateRows(*last));
+  app_.RepaintView();
+}
+
+void TSelectTextureForm::RotateButtonClick() { ModifySelected(RotateTexCoords); }
+
+void TSelectTextureForm::FaceButtonClick() {
+  ModifySelected(FaceOpposite);
+  // The polygon dialog's rows show the corners in their new order.
+  app_.Polygonform->FillPolygonList();
+}
+
+void TSelectTextureForm::MirrorHButtonClick() { ModifySelected(MirrorTexCoordsHorizontal); }
+void TSelectTextureForm::MirrorVButtonClick() { ModifySelected(MirrorTexCoordsVertical); }

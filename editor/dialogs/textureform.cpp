@@ -1,0 +1,269 @@
+#include "textureform.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "averageform.h"
+#include "editorapp.h"
+#include "imagebox.h"
+#include "mainform.h"
+#include "polygons.h"
+#include "textures.h"
+#include "textureviewform.h"
+#include "transform.h"
+#include "texture.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int ColumnWidths[] = {34, 155, 79, 140, 102, 140};
+constexpr int TransparencyColumn = 2;
+constexpr int MaskColumn = 5;
+
+}  // namespace
+
+TTextureform::TTextureform(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+  setObjectName(QStringLiteral("Textureform"));
+  setWindowTitle(QStringLiteral("Load / Remove Texture Files"));
+  // Stays on top and closes through "Close" only.
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(false);
+  OpenTextureDialog.PicturePreview = true;
+
+  StringGrid1 = new QTableWidget(this);
+  StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+  StringGrid1->setToolTip(QStringLiteral("List Of The Loaded Textures"));
+  StringGrid1->setColumnCount(6);
+  for (int c = 0; c < 6; ++c) StringGrid1->setColumnWidth(c, ColumnWidths[c]);
+  StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  StringGrid1->horizontalHeader()->setSectionsClickable(false);
+  StringGrid1->horizontalHeader()->setHighlightSections(false);
+  StringGrid1->verticalHeader()->setVisible(false);
+  StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  auto button = [this](QPushButton*& b, const char* name, const QString& caption, const QString& hint) {
+    b = MakeButton(this, name, caption, hint);
+  };
+  button(LoadTexButton, "LoadTexButton", QStringLiteral("Load Texture"), QStringLiteral("Load  A New Bitmap File"));
+  button(ReplaceButton, "ReplaceButton", QStringLiteral("Replace Texture"),
+         QStringLiteral("Replace Selected Texture With A New One"));
+  button(TransButton, "TransButton", QStringLiteral("Transparency"),
+         QStringLiteral("Set Selected Texture To Use Transparency"));
+  button(AverageButton, "AverageButton", QStringLiteral("Background Color"),
+         QStringLiteral("Set Background Color Of The Selected Texture (By Default All Polygons Appear Grey "
+                        "In GPL When Texture Is Turned Off In Graphics Option)"));
+  button(RemoveTexButton, "RemoveTexButton", QStringLiteral("Remove Selected"),
+         QStringLiteral("Remove Selected Texture From The List"));
+  button(ViewTexButton, "ViewTexButton", QStringLiteral("Preview Texture"), QStringLiteral("Preview A Texture"));
+  button(CancelTexButton, "CancelTexButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  SetRowButtons(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(StringGrid1, 1);
+  auto* buttons = new QGridLayout();
+  buttons->addWidget(LoadTexButton, 0, 0);
+  buttons->addWidget(ReplaceButton, 0, 1);
+  buttons->addWidget(TransButton, 0, 2);
+  buttons->addWidget(AverageButton, 0, 3);
+  buttons->addWidget(RemoveTexButton, 1, 0);
+  buttons->addWidget(ViewTexButton, 1, 1);
+  buttons->addWidget(CancelTexButton, 1, 3);
+  layout->addLayout(buttons);
+
+  setFixedWidth(FormWidth);
+  setMinimumHeight(MinFormHeight);
+  setMaximumHeight(MaxFormHeight);
+  resize(FormWidth, 330);
+
+  connect(LoadTexButton, &QPushButton::clicked, this, &TTextureform::LoadTexButtonClick);
+  connect(ReplaceButton, &QPushButton::clicked, this, &TTextureform::ReplaceButtonClick);
+  connect(RemoveTexButton, &QPushButton::clicked, this, &TTextureform::RemoveTexButtonClick);
+  connect(ViewTexButton, &QPushButton::clicked, this, &TTextureform::ViewTexButtonClick);
+  connect(TransButton, &QPushButton::clicked, this, &TTextureform::TransButtonClick);
+  connect(AverageButton, &QPushButton::clicked, this, &TTextureform::AverageButtonClick);
+  connect(CancelTexButton, &QPushButton::clicked, this, &TTextureform::CancelTexButtonClick);
+  // The keyboard moves the current cell; a press also selects the row it is on already.
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
+          [this](int row, int col) {
+            if (row >= 0) StringGrid1SelectCell(col, row + 1);
+          });
+  connect(StringGrid1, &QTableWidget::cellPressed, this,
+          [this](int row, int col) { StringGrid1SelectCell(col, row + 1); });
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+      if (isVisible()) SyncWithModel();
+    });
+}
+
+TTextureform::~TTextureform() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+Project& TTextureform::project() { return app_.project; }
+
+void TTextureform::SetRowButtons(bool enabled) {
+  for (QPushButton* b : {ReplaceButton, TransButton, AverageButton, RemoveTexButton}) b->setEnabled(enabled);
+}
+
+// ---- Showing, sizing, the grid ----
+
+void TTextureform::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TTextureform::FormShow() {
+  QStringList header;
+  for (const std::string& h : TextureGridHeader()) header << Q(h);
+  StringGrid1->setHorizontalHeaderLabels(header);
+  FillTextureGrid();
+}
+
+void TTextureform::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FormResize();
+}
+
+void TTextureform::FormResize() {
+  if (width() != FormWidth || height() < MinFormHeight || height() > MaxFormHeight)
+    resize(FormWidth, std::clamp(height(), MinFormHeight, MaxFormHeight));
+}
+
+void TTextureform::FillTextureGrid() {
+  const Project& p = project();
+  const QSignalBlocker quiet(StringGrid1);
+  StringGrid1->clearContents();
+  StringGrid1->setRowCount(p.TextureCount() + SpareGridRows);
+  for (int t = 0; t < p.TextureCount(); ++t) {
+    const std::vector<std::string> cells = TextureGridRow(p.Textures, t);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+      StringGrid1->setItem(t, c, new QTableWidgetItem(Q(cells[c])));
+  }
+  filledRevision_ = p.StructureRevision;
+}
+
+void TTextureform::SyncWithModel() {
+  if (filledRevision_ != project().StructureRevision) FillTextureGrid();
+}
+
+void TTextureform::StringGrid1SelectCell(int, int row) {
+  if (row <= 0) return;
+  Project& p = project();
+  p.SelectedTexture = row - 1;
+  MarkPolygonsOfTexture(p, p.SelectedTexture);
+  SetRowButtons(TextureSelected(p));
+  app_.RepaintView();
+}
+
+void TTextureform::RebuildStep() {
+  app_.MainForm->AddLog(QStringLiteral("Rebuilding Texture Library....."));
+  setEnabled(false);
+  app_.RebuildGLTextures();
+  app_.MainForm->AddLog(QStringLiteral("Done !"));
+  setEnabled(true);
+}
+
+// ---- Buttons ----
+
+bool TTextureform::ChooseBitmap(bool refuseDuplicates, std::string& path) {
+  if (!OpenTextureDialog.Execute(this)) return false;
+  path = OpenTextureDialog.FileName.toStdString();
+  std::string refusal = BitmapNameRefusal(path);
+  if (refusal.empty() && refuseDuplicates) refusal = DuplicateBitmapRefusal(project().Textures, path);
+  if (!refusal.empty()) {
+    platform::ShowMessage(this, Q(refusal));
+    return false;
+  }
+  // The sides come from the header, so a huge file is refused before it is read.
+  int width = 0, height = 0;
+  if (view::ReadBitmapSize(Q(path), width, height)) {
+    refusal = BitmapSizeRefusal(width, height);
+    if (!refusal.empty()) {
+      platform::ShowMessage(this, Q(refusal));
+      return false;
+    }
+  }
+  return !ReadBitmapOrSay(this, Q(path)).isNull();
+}
+
+void TTextureform::LoadTexButtonClick() {
+  std::string path;
+  if (!ChooseBitmap(true, path)) return;
+  Project& p = project();
+  p.Textures.push_back(NewTextureRecord(path));
+  p.StructureChanged();
+  FillTextureGrid();
+  p.SelectedTexture = p.TextureCount() - 1;
+  RebuildStep();
+}
+
+void TTextureform::ReplaceButtonClick() {
+  if (!TextureSelected(project())) return;
+  std::string path;
+  if (!ChooseBitmap(false, path)) return;
+  Project& p = project();
+  // The polygons keep their index and coordinates and show the new bitmap.
+  p.Textures[p.SelectedTexture] = NewTextureRecord(path);
+  RebuildStep();
+  FillTextureGrid();
+  app_.RepaintView();
+}
+
+void TTextureform::RemoveTexButtonClick() {
+  Project& p = project();
+  if (!TextureSelected(p)) return;
+  const int s = p.SelectedTexture;
+  int untextured = 0;
+  RemoveTexture(p, s, &untextured);
+  // Their coordinates stay, but the game takes only textured objects.
+  if (untextured > 0)
+    app_.MainForm->AddLog(QString::number(untextured) +
+                          QStringLiteral(" Polygon(s) untextured by removing Texture ") + QString::number(s));
+  RebuildStep();
+  FillTextureGrid();
+  app_.RepaintView();
+}
+
+void TTextureform::ViewTexButtonClick() {
+  if (!OpenTextureDialog.Execute(this)) return;
+  const QString path = OpenTextureDialog.FileName;
+  OpenTextureDialog.FileName.clear();
+  app_.TextureViewForm->ShowPreview(path);
+}
+
+void TTextureform::TransButtonClick() {
+  Project& p = project();
+  if (!TextureSelected(p)) return;
+  const int t = p.SelectedTexture;
+  if (!app_.TransForm->Open()) return;
+  app_.TransForm->exec();
+  // The dialog may have saved a mask; the rest of the row is as it was.
+  StringGrid1->setItem(t, TransparencyColumn, new QTableWidgetItem(QString::number(p.Textures[t].Transparent)));
+  StringGrid1->setItem(t, MaskColumn, new QTableWidgetItem(Q(p.Textures[t].MaskFilename)));
+  RebuildStep();
+}
+
+void TTextureform::AverageButtonClick() {
+  if (!TextureSelected(project())) return;
+  if (app_.AverageForm->Open()) app_.AverageForm->exec();
+}
+
+void TTextureform::CancelTexButtonClick() {
+  Project& p = project();
+  p.SelectedTexture = NoTexture;
+  ClearPolygonSelection(p);
+  done(QDialog::Rejected);
+  app_.RepaintView();
+}
+
+void TTextureform::reject() { CancelTexButtonClick(); }

@@ -1,0 +1,64 @@
+// The texture library: the rules a bitmap must meet to join it, removing a
+// texture with the polygons that carry it, and the names of mask files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "project.h"
+
+// The game's mip files take 8.3 names: 12 characters with the extension.
+constexpr size_t MaxBitmapNameLength = 12;
+// Texture sides the game takes: powers of two from 16 to 256.
+constexpr int MinTextureSide = 16;
+constexpr int MaxTextureSide = 256;
+
+// The default mask's file name in the program folder.
+inline constexpr const char* DefaultMaskName = "mask.bmp";
+
+// The message refusing a chosen bitmap whose name (without folder) is longer
+// than MaxBitmapNameLength, or empty when the name fits.
+std::string BitmapNameRefusal(const std::string& chosenPath);
+
+// The message refusing a bitmap whose name (without folder, letter case
+// counting) is already the name of a texture's bitmap, or empty.
+std::string DuplicateBitmapRefusal(const std::vector<TextureData>& textures,
+                                   const std::string& chosenPath);
+
+bool IsTextureSide(int side);
+// The message refusing a bitmap of other sides than IsTextureSide, or empty.
+std::string BitmapSizeRefusal(int width, int height);
+
+// A texture just loaded or replaced: no mask, not transparent, no repeat,
+// the default background colour.
+TextureData NewTextureRecord(const std::string& path);
+
+// Removes texture `index` (out of range: nothing, false). Later textures move
+// down one place; polygons on it become untextured and those on later
+// textures follow their texture. Returns, through `untextured`, how many
+// polygons lost their texture. GLTextureNames is left for the rebuild.
+bool RemoveTexture(Project& p, int index, int* untextured = nullptr);
+
+// Marks the polygons on texture t and unmarks every other one.
+void MarkPolygonsOfTexture(Project& p, int t);
+
+// True when SelectedTexture designates a texture of the library.
+bool TextureSelected(const Project& p);
+
+// The mask file proposed for a texture: its bitmap path without the last
+// four characters (the extension) and "_mask.bmp" ("C:\tex\road.bmp" gives
+// "C:\tex\road_mask.bmp").
+std::string ProposedMaskName(const std::string& textureFilename);
+
+// The mask a texture uses: its own, or the default one in the program folder.
+std::string MaskPathOf(const TextureData& t, const std::string& appPath);
+
+// The cells of one texture's grid row: index, short name, transparency,
+// repeat value, full path, mask path.
+std::vector<std::string> TextureGridRow(const std::vector<TextureData>& textures, int t);
+// The grid's header row.
+std::vector<std::string> TextureGridHeader();
+
+// The auto-toggle timer's interval for n switches a second: 1000 / n ms,
+// rounded half to even.
+int ToggleIntervalMs(int n);

@@ -1,0 +1,427 @@
+// The texture library window with its transparency and background-colour
+// dialogs, driven through their handlers on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "colortext.h"
+#include "dialogs/averageform.h"
+#include "dialogs/imagebox.h"
+#include "dialogs/textureform.h"
+#include "dialogs/textureviewform.h"
+#include "dialogs/transform.h"
+#include "modal_dialogs.h"
+#include "qt_files.h"
+#include "scripted_prompts.h"
+#include "texture.h"
+#include "texture_support.h"
+
+namespace {
+
+class LibraryTest : public TextureEditorTest {
+ protected:
+  TTextureform& library() { return *app->Textureform; }
+
+  void Open() {
+    project().Vertices.push_back({0, 0, 0});
+    main().LoadRemTexfileMenuClick();
+    QApplication::processEvents();
+  }
+
+  // "Load Texture" with the file chosen; the messages it showed.
+  QStringList Load(const QString& path) {
+    ScriptedPrompts prompts;
+    prompts.ThenFile(path);
+    library().LoadTexButtonClick();
+    return prompts.Texts();
+  }
+
+  QString Cell(int row, int col) {
+    const QTableWidgetItem* item = library().StringGrid1->item(row, col);
+    return item ? item->text() : QString();
+  }
+
+  void ClickRow(int gridRow) { library().StringGrid1SelectCell(0, gridRow); }
+
+  bool RowButtonsEnabled() {
+    TTextureform& f = library();
+    return f.ReplaceButton->isEnabled() && f.TransButton->isEnabled() && f.AverageButton->isEnabled() &&
+           f.RemoveTexButton->isEnabled();
+  }
+};
+
+TEST_F(LibraryTest, MainCommandsNeedVerticesAndPolygons) {
+  ScriptedPrompts prompts;
+  main().LoadRemTexfileMenuClick();
+  main().AssignTexMenuClick();
+  EXPECT_EQ(prompts.Texts(), (QStringList{"No Vertices, No Textures !", "No Polygons defined !"}));
+  EXPECT_FALSE(library().isVisible());
+  AddPolygons();
+  main().VisualElementsClick();
+  EXPECT_TRUE(main().AssignTexMenu->isEnabled());
+  EXPECT_TRUE(main().LoadRemTexfileMenu->isEnabled());
+  main().AppIdle();
+  EXPECT_TRUE(main().AssignTexToolButton->isEnabled());
+  EXPECT_TRUE(main().LoadTexToolButton->isEnabled());
+  main().LoadTexToolButton->click();
+  EXPECT_TRUE(library().isVisible());
+  EXPECT_EQ(library().windowTitle(), QStringLiteral("Load / Remove Texture Files"));
+  EXPECT_EQ(library().width(), TTextureform::FormWidth);
+}
+
+TEST_F(LibraryTest, LoadAddsADefaultTextureAndRebuilds) {
+  Open();
+  EXPECT_FALSE(RowButtonsEnabled());
+  const QString road = Bitmap(QStringLiteral("road.bmp"), 256, 16);
+  EXPECT_TRUE(Load(road).isEmpty());
+  Project& p = project();
+  ASSERT_EQ(p.TextureCount(), 1);
+  EXPECT_EQ(p.Textures[0].Filename, road.toStdString());
+  EXPECT_EQ(p.Textures[0].BackColor, DefaultBackColor);
+  EXPECT_EQ(p.Textures[0].MaskFilename, "");
+  EXPECT_EQ(p.SelectedTexture, 0);
+  EXPECT_EQ(p.GLTextureNames.size(), 1u);
+  EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
+            (QStringList{"Rebuilding Texture Library.....", "Done !"}));
+  EXPECT_TRUE(library().isEnabled());
+  EXPECT_EQ(library().StringGrid1->rowCount(), 1 + TTextureform::SpareGridRows);
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("0"));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("road.bmp"));
+  EXPECT_EQ(Cell(0, 4), road);
+  EXPECT_EQ(library().StringGrid1->horizontalHeaderItem(3)->text(), QStringLiteral("Repeat Values"));
+  EXPECT_FALSE(RowButtonsEnabled());  // the load leaves the buttons as they were
+}
+
+TEST_F(LibraryTest, RefusedBitmapsChangeNothing) {
+  Open();
+  ASSERT_TRUE(Load(Bitmap(QStringLiteral("road.bmp"), 16, 16)).isEmpty());
+  QDir(dir.path()).mkdir(QStringLiteral("other"));
+  const QString notABitmap = Path(QStringLiteral("text.bmp"));
+  WriteAll(notABitmap, "no bitmap at all");
+  const struct {
+    QString file;
+    QString messageStart;
+  } cases[] = {
+      {Bitmap(QStringLiteral("abcdefghi.bmp"), 16, 16), "Filename must not exceed 8 characters !"},
+      {Bitmap(QStringLiteral("other/road.bmp"), 16, 16), "No duplicate filenames allowed !"},
+      {Bitmap(QStringLiteral("wide.bmp"), 100, 64), "Unable to load Bitmap, Width and Height"},
+      {notABitmap, "Unable to read "},
+      {Path(QStringLiteral("gone.bmp")), "Unable to read "},
+  };
+  for (const auto& c : cases) {
+    const QStringList texts = Load(c.file);
+    ASSERT_EQ(texts.size(), 1) << c.file.toStdString();
+    EXPECT_TRUE(texts[0].startsWith(c.messageStart)) << texts[0].toStdString();
+    EXPECT_EQ(project().TextureCount(), 1) << c.file.toStdString();
+  }
+  EXPECT_TRUE(Load(Bitmap(QStringLiteral("other/ROAD.bmp"), 16, 16)).isEmpty());  // letter case counts
+  EXPECT_EQ(project().TextureCount(), 2);
+}
+
+TEST_F(LibraryTest, RowClicksMarkTheTexturesPolygonsAndCloseEndsTheSelection) {
+  AddPolygons();
+  Open();
+  Load(Bitmap(QStringLiteral("a.bmp"), 16, 16));
+  Load(Bitmap(QStringLiteral("b.bmp"), 32, 32));
+  Project& p = project();
+  p.Polygons[0].TextureIdx = 1;
+  p.Polygons[2].TextureIdx = 1;
+  ClickRow(2);
+  EXPECT_EQ(p.SelectedTexture, 1);
+  EXPECT_EQ(p.Polygons[0].Selected + p.Polygons[1].Selected * 2 + p.Polygons[2].Selected * 4, 5);
+  EXPECT_TRUE(RowButtonsEnabled());
+  ClickRow(0);  // the header row does nothing
+  EXPECT_EQ(p.SelectedTexture, 1);
+  ClickRow(5);  // below the last texture
+  EXPECT_EQ(p.SelectedTexture, 4);
+  EXPECT_FALSE(RowButtonsEnabled());
+  for (const ObjectData& poly : p.Polygons) EXPECT_EQ(poly.Selected, 0);
+  ClickRow(1);
+  library().CancelTexButtonClick();
+  EXPECT_EQ(p.SelectedTexture, NoTexture);
+  EXPECT_FALSE(library().isVisible());
+  for (const ObjectData& poly : p.Polygons) EXPECT_EQ(poly.Selected, 0);
+}
+
+TEST_F(LibraryTest, ReplaceKeepsThePolygonsAndResetsTheRecord) {
+  AddPolygons();
+  Open();
+  Load(Bitmap(QStringLiteral("a.bmp"), 16, 16));
+  Load(Bitmap(QStringLiteral("b.bmp"), 16, 16));
+  Project& p = project();
+  p.Textures[1].MaskFilename = "m.bmp";
+  p.Textures[1].Transparent = 1;
+  p.Textures[1].BackColor = 0x123456;
+  p.Polygons[0].TextureIdx = 1;
+  p.Polygons[0].TexCoords = {{0.5f, 0.5f}, {0, 1}, {1, 1}, {1, 0}};
+  ClickRow(2);
+  const QString a = Path(QStringLiteral("a.bmp"));
+  ScriptedPrompts prompts;
+  prompts.ThenFile(a);  // a name another texture has is accepted here
+  library().ReplaceButtonClick();
+  EXPECT_TRUE(prompts.Texts().isEmpty());
+  EXPECT_EQ(p.Textures[1].Filename, a.toStdString());
+  EXPECT_EQ(p.Textures[1].MaskFilename, "");
+  EXPECT_EQ(p.Textures[1].Transparent, 0);
+  EXPECT_EQ(p.Textures[1].BackColor, DefaultBackColor);
+  EXPECT_EQ(p.Polygons[0].TextureIdx, 1);
+  EXPECT_EQ(p.Polygons[0].TexCoords[0].U, 0.5f);
+  EXPECT_EQ(Cell(1, 1), QStringLiteral("a.bmp"));
+  // Past the last texture "Replace" asks for nothing.
+  ClickRow(4);
+  library().ReplaceButtonClick();
+  EXPECT_EQ(prompts.requests.size(), 1u);
+}
+
+TEST_F(LibraryTest, RemoveUntexturesItsPolygonsAndRenumbersTheOthers) {
+  AddPolygons();
+  Open();
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Load(Bitmap(QString::fromLatin1(name), 16, 16));
+  Project& p = project();
+  p.Polygons[0].TextureIdx = 0;
+  p.Polygons[1].TextureIdx = 1;
+  p.Polygons[2].TextureIdx = 2;
+  ClickRow(2);
+  library().RemoveTexButtonClick();
+  EXPECT_EQ(p.TextureCount(), 2);
+  EXPECT_EQ(p.Polygons[0].TextureIdx, 0);
+  EXPECT_EQ(p.Polygons[1].TextureIdx, NoTexture);
+  EXPECT_EQ(p.Polygons[2].TextureIdx, 1);
+  EXPECT_EQ(p.SelectedTexture, 1);  // now the former texture 2
+  EXPECT_EQ(p.GLTextureNames.size(), 2u);
+  EXPECT_EQ(Cell(1, 1), QStringLiteral("c.bmp"));
+  EXPECT_EQ(Cell(2, 1), QString());
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("1 Polygon(s) untextured by removing Texture 1")));
+
+  // The last one removed, the row buttons do nothing until a texture row is clicked.
+  library().RemoveTexButtonClick();
+  EXPECT_EQ(p.TextureCount(), 1);
+  library().RemoveTexButtonClick();
+  EXPECT_EQ(p.TextureCount(), 1);
+  ClickRow(1);
+  library().RemoveTexButtonClick();
+  EXPECT_EQ(p.TextureCount(), 0);
+  EXPECT_EQ(p.Polygons[0].TextureIdx, NoTexture);
+}
+
+TEST_F(LibraryTest, GridFollowsALibraryChangedBehindIt) {
+  Open();
+  Load(Bitmap(QStringLiteral("a.bmp"), 16, 16));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("a.bmp"));
+  main().ClearAllMenuClick();
+  library().SyncWithModel();
+  EXPECT_EQ(Cell(0, 1), QString());
+}
+
+TEST_F(LibraryTest, PreviewShowsTheBitmapWithoutChangingTheLibrary) {
+  Open();
+  const QString sky = Bitmap(QStringLiteral("sky.bmp"), 64, 32, Qt::blue);
+  ScriptedPrompts prompts;
+  prompts.ThenFile(sky);
+  library().ViewTexButtonClick();
+  TTextureViewForm& view = *app->TextureViewForm;
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_FALSE(view.isModal());
+  EXPECT_EQ(view.Image1->Picture().size(), QSize(64, 32));
+  EXPECT_TRUE(library().OpenTextureDialog.FileName.isEmpty());
+  EXPECT_EQ(project().TextureCount(), 0);
+  // Clicks on a preview store nothing, and its caption has no pick progress.
+  const std::vector<TexCoordData> before = project().TexCoordWork;
+  view.Image1MouseMove(10, 10);
+  EXPECT_TRUE(view.windowTitle().startsWith(QStringLiteral("[")));
+  view.Image1MouseDown(Qt::LeftButton, 10, 10);
+  EXPECT_EQ(project().TexCoordWork.size(), before.size());
+  EXPECT_TRUE(view.isVisible());
+}
+
+// ---- Transparency ----
+
+class TransparencyTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    Open();
+    // Red left half, blue right half, one green pixel.
+    road = Bitmap(QStringLiteral("road.bmp"), 32, 16, Qt::blue, [](int x, int y) {
+      return x == 31 && y == 15 ? QColor(Qt::green) : x < 16 ? QColor(Qt::red) : QColor(Qt::blue);
+    });
+    Load(road);
+    ClickRow(1);
+  }
+  // Runs "Transparency" with `act` inside the dialog.
+  void RunDialog(const std::function<void(TTransForm&)>& act) {
+    OnModal<TTransForm> modal([&](TTransForm& f) { act(f); });
+    library().TransButtonClick();
+    EXPECT_TRUE(modal.ran());
+  }
+  QString road;
+};
+
+TEST_F(TransparencyTest, PickedColourBecomesBlackInTheSavedMask) {
+  const QString maskFile = Path(QStringLiteral("road_mask.bmp"));
+  ScriptedPrompts prompts;
+  prompts.ThenFile(maskFile);
+  RunDialog([&](TTransForm& f) {
+    EXPECT_EQ(f.Image1->Picture().size(), QSize(32, 16));
+    f.TransButtonClick();
+    EXPECT_TRUE(f.TransPickActive);
+    f.Image1MouseMove(3, 3);
+    EXPECT_EQ(f.RGBLabel->text(), QStringLiteral("RGB: 255,0,0"));
+    f.Image1MouseMove(100, 100);  // beside the texture: the swatch stays
+    EXPECT_EQ(f.SwatchColor(), QColor(Qt::red));
+    f.Image1MouseDown(Qt::LeftButton, 3, 3);
+    EXPECT_FALSE(f.TransPickActive);
+    EXPECT_FALSE(f.TransButton->isChecked());
+    f.OKButtonClick();
+  });
+  ASSERT_EQ(prompts.requests.size(), 1u);
+  EXPECT_EQ(prompts.requests[0].kind, platform::PromptKind::SaveFile);
+  EXPECT_EQ(prompts.requests[0].fileName, maskFile);  // beside the texture
+  EXPECT_EQ(prompts.requests[0].defaultExt, QStringLiteral("bmp"));
+  const QImage mask = view::ReadBitmapPicture(maskFile);
+  ASSERT_EQ(mask.size(), QSize(32, 16));
+  EXPECT_EQ(mask.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(mask.pixelColor(20, 5), QColor(Qt::white));
+  EXPECT_EQ(mask.pixelColor(31, 15), QColor(Qt::white));
+  const TextureData& t = project().Textures[0];
+  EXPECT_EQ(t.MaskFilename, maskFile.toStdString());
+  EXPECT_EQ(t.Transparent, 1);
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("1"));
+  EXPECT_EQ(Cell(0, 5), maskFile);
+  EXPECT_EQ(LogLines().last(), QStringLiteral("Done !"));
+}
+
+TEST_F(TransparencyTest, MasksOfAnAbsentColourAndOfNoClick) {
+  const QString white = Path(QStringLiteral("white.bmp")), plain = Path(QStringLiteral("plain.bmp"));
+  ScriptedPrompts prompts;
+  prompts.ThenFile(white).ThenFile(plain);
+  RunDialog([&](TTransForm& f) {
+    f.TransButtonClick();
+    f.Image1MouseMove(31, 15);  // the one green pixel
+    f.Image1MouseDown(Qt::LeftButton, 31, 15);
+    f.OKButtonClick();
+  });
+  const QImage green = view::ReadBitmapPicture(white);
+  EXPECT_EQ(green.pixelColor(31, 15), QColor(Qt::black));
+  EXPECT_EQ(green.pixelColor(30, 15), QColor(Qt::white));
+  RunDialog([&](TTransForm& f) { f.OKButtonClick(); });
+  // Without a click the mask is the texture itself.
+  const QImage saved = view::ReadBitmapPicture(plain);
+  EXPECT_EQ(saved.pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(saved.pixelColor(31, 15), QColor(Qt::green));
+  EXPECT_EQ(TransparencyMask(view::ReadBitmapPicture(road), QColor(1, 2, 3)).pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST_F(TransparencyTest, CancelAndFailedSavesLeaveTheTexture) {
+  ScriptedPrompts prompts;
+  prompts.Then(Answer::Cancel).ThenFile(Path(QStringLiteral("no/such/folder/m.bmp")));
+  RunDialog([&](TTransForm& f) {
+    f.OKButtonClick();  // the save dialog cancelled: the dialog stays
+    EXPECT_TRUE(f.isVisible());
+    f.OKButtonClick();  // the write fails
+    EXPECT_TRUE(f.isVisible());
+    f.CancelButtonClick();
+  });
+  ASSERT_EQ(prompts.Texts().size(), 1);
+  EXPECT_EQ(project().Textures[0].MaskFilename, "");
+  EXPECT_EQ(project().Textures[0].Transparent, 0);
+
+  // A texture whose bitmap went since it was loaded opens no dialog.
+  QFile::remove(road);
+  ScriptedPrompts gone;
+  library().TransButtonClick();
+  EXPECT_EQ(gone.Texts().size(), 1);
+  EXPECT_FALSE(app->TransForm->isVisible());
+}
+
+// ---- Background colour ----
+
+TEST_F(TransparencyTest, BackgroundColourIsTheButtonFaceUntilAPick) {
+  auto runAverage = [&](const std::function<void(TAverageForm&)>& act) {
+    OnModal<TAverageForm> modal([&](TAverageForm& f) { act(f); });
+    library().AverageButtonClick();
+    EXPECT_TRUE(modal.ran());
+  };
+  runAverage([](TAverageForm& f) {
+    EXPECT_EQ(f.ToggleCheckBox->text(), QStringLiteral("Toggle Texture --> 2/sec"));
+    EXPECT_EQ(f.Timer1->interval(), 500);
+    EXPECT_FALSE(f.ToggleScrollBar->isEnabled());
+    EXPECT_EQ(f.ColorImage().pixelColor(0, 0), QColor(0xDD, 0xDD, 0xDD));
+    f.OKButtonClick();
+  });
+  EXPECT_EQ(project().Textures[0].BackColor, SystemColorButtonFace);
+  runAverage([](TAverageForm& f) {
+    f.AverageButtonClick();
+    f.Image1MouseMove(20, 2);
+    EXPECT_EQ(f.RGBLabel->text(), QStringLiteral("RGB: 0,0,255"));
+    f.Image1MouseDown(Qt::LeftButton, 20, 2);
+    EXPECT_EQ(f.ColorImage().pixelColor(5, 5), QColor(Qt::blue));
+    f.OKButtonClick();
+  });
+  EXPECT_EQ(project().Textures[0].BackColor, 0xFF0000);
+  runAverage([](TAverageForm& f) {
+    f.AverageButtonClick();
+    f.Image1MouseMove(2, 2);
+    f.Image1MouseDown(Qt::LeftButton, 2, 2);
+    f.CancelButtonClick();
+  });
+  EXPECT_EQ(project().Textures[0].BackColor, 0xFF0000);
+}
+
+TEST_F(TransparencyTest, ToggleShowsTextureAndColourByHandAndByTimer) {
+  OnModal<TAverageForm> modal([](TAverageForm& f) {
+    const QImage& shown = f.Image2->Picture();
+    auto showsColour = [&] { return shown.pixelColor(0, 0) == f.ColorImage().pixelColor(0, 0); };
+    EXPECT_TRUE(showsColour());
+    f.ToggleButtonClick();
+    EXPECT_FALSE(showsColour());
+    f.ToggleCheckBox->setChecked(true);
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_TRUE(f.ToggleScrollBar->isEnabled());
+    EXPECT_TRUE(showsColour());
+    f.ToggleScrollBar->setValue(16);
+    EXPECT_EQ(f.Timer1->interval(), 62);
+    EXPECT_EQ(f.ToggleCheckBox->text(), QStringLiteral("Toggle Texture --> 16/sec"));
+    // The flag says the colour comes next.
+    f.ToggleColorFlag = false;
+    f.Timer1Timer();
+    EXPECT_FALSE(showsColour());
+    f.Timer1Timer();
+    EXPECT_TRUE(showsColour());
+    f.ToggleButtonClick();  // switches auto-toggle off
+    EXPECT_FALSE(f.ToggleCheckBox->isChecked());
+    EXPECT_FALSE(f.Timer1->isActive());
+    f.CancelButtonClick();
+  });
+  library().AverageButtonClick();
+  EXPECT_TRUE(modal.ran());
+  // The next opening starts afresh.
+  OnModal<TAverageForm> again([](TAverageForm& f) {
+    EXPECT_FALSE(f.ToggleCheckBox->isChecked());
+    EXPECT_EQ(f.ToggleScrollBar->value(), 2);
+    EXPECT_EQ(f.Timer1->interval(), 500);
+    f.CancelButtonClick();
+  });
+  library().AverageButtonClick();
+  EXPECT_TRUE(again.ran());
+}
+
+TEST(TextureDialogPictures, DefaultMaskShipsBesideTheProgramAllWhite) {
+  const QImage mask = view::ReadBitmapPicture(QStringLiteral(KESTRANO_BIN_DIR "/mask.bmp"));
+  ASSERT_FALSE(mask.isNull());
+  EXPECT_TRUE(IsTextureSide(mask.width()) && IsTextureSide(mask.height()));
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) ASSERT_EQ(mask.pixelColor(x, y), QColor(Qt::white));
+}
+
+}  // namespace
