@@ -51,20 +51,15 @@ TextureData NewTextureRecord(const std::string& path) {
   return t;
 }
 
-bool RemoveTexture(Project& p, int index, int* untextured) {
-  if (untextured) *untextured = 0;
+bool RemoveTexture(Project& p, int index) {
   if (index < 0 || index >= p.TextureCount()) return false;
   p.Textures.erase(p.Textures.begin() + index);
-  int lost = 0;
   for (ObjectData& poly : p.Polygons) {
-    if (poly.TextureIdx == index) {
+    if (poly.TextureIdx == index)
       poly.TextureIdx = NoTexture;  // its coordinates stay for a new assignment
-      ++lost;
-    } else if (poly.TextureIdx > index && poly.TextureIdx < NoTexture) {
+    else if (poly.TextureIdx > index && poly.TextureIdx < NoTexture)
       --poly.TextureIdx;
-    }
   }
-  if (untextured) *untextured = lost;
   p.StructureChanged();
   return true;
 }

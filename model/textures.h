@@ -35,9 +35,8 @@ TextureData NewTextureRecord(const std::string& path);
 
 // Removes texture `index` (out of range: nothing, false). Later textures move
 // down one place; polygons on it become untextured and those on later
-// textures follow their texture. Returns, through `untextured`, how many
-// polygons lost their texture. GLTextureNames is left for the rebuild.
-bool RemoveTexture(Project& p, int index, int* untextured = nullptr);
+// textures follow their texture. GLTextureNames is left for the rebuild.
+bool RemoveTexture(Project& p, int index);
 
 // Marks the polygons on texture t and unmarks every other one.
 void MarkPolygonsOfTexture(Project& p, int t);

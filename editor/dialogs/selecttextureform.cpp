@@ -315,6 +315,20 @@ void TSelectTextureForm::ShowTexture(int t) {
   TexFormatLabel->setText(QStringLiteral("Format: %1x%2").arg(picture.width()).arg(picture.height()));
 }
 
+void TSelectTextureForm::ChooseTextureOf(const ObjectData& polygon) {
+  Project& p = project();
+  if (!polygon.Textured()) {
+    p.SelectedTexture = NoTexture;
+    TextureComboBox->setCurrentIndex(p.TextureCount());
+    ShowNoTexture(NoTextureCaption);
+    TexFormatLabel->clear();
+    return;
+  }
+  p.SelectedTexture = polygon.TextureIdx;
+  if (TextureSelected(p)) TextureComboBox->setCurrentIndex(p.SelectedTexture);
+  ShowTexture(p.SelectedTexture);
+}
+
 void TSelectTextureForm::SetStyleRow(int row) { StyleComboBox->setCurrentIndex(row); }
 
 void TSelectTextureForm::SetCoordinateControls(bool enabled) {
@@ -378,16 +392,7 @@ void TSelectTextureForm::FillCoordinateList() {
   SetRepeatControls(repeat);
   repeatGuard_ = false;
 
-  if (!polygon->Textured()) {
-    p.SelectedTexture = NoTexture;
-    TextureComboBox->setCurrentIndex(p.TextureCount());
-    ShowNoTexture(NoTextureCaption);
-    TexFormatLabel->clear();
-  } else {
-    p.SelectedTexture = polygon->TextureIdx;
-    if (TextureSelected(p)) TextureComboBox->setCurrentIndex(p.SelectedTexture);
-    ShowTexture(p.SelectedTexture);
-  }
+  ChooseTextureOf(*polygon);
   ApplyTexture();
 }
 
@@ -429,16 +434,7 @@ void TSelectTextureForm::SelPolyListBoxClick() {
     p.SelectedPolygon = i;
     MirrorHButton->setEnabled(IsFourCornered(poly));
     MirrorVButton->setEnabled(IsFourCornered(poly));
-    if (!poly.Textured()) {
-      p.SelectedTexture = NoTexture;
-      TextureComboBox->setCurrentIndex(p.TextureCount());
-      ShowNoTexture(NoTextureCaption);
-      TexFormatLabel->clear();
-    } else {
-      p.SelectedTexture = poly.TextureIdx;
-      if (TextureSelected(p)) TextureComboBox->setCurrentIndex(p.SelectedTexture);
-      ShowTexture(p.SelectedTexture);
-    }
+    ChooseTextureOf(poly);
     SetCoordinateRows(PolygonCoordinateRows(poly));
     EnableModifyButtons(poly.Textured());
   } else {
@@ -465,6 +461,8 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
     app_.RepaintView();
   } else if (row == loadNew) {
     hide();
+    // Open from the main window already, it would not become modal.
+    if (app_.Textureform->isVisible()) app_.Textureform->hide();
     app_.Textureform->exec();
     // The library's last texture, loaded just now or not; none when it is empty.
     p.SelectedTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;

@@ -110,6 +110,8 @@ class TSelectTextureForm : public QDialog {
   // The chosen texture's picture, or none with the panel's caption.
   void ShowTexture(int t);
   void ShowNoTexture(const QString& caption);
+  // The polygon's texture becomes the chosen one, in the box and the picture.
+  void ChooseTextureOf(const ObjectData& polygon);
   void SetStyleRow(int row);
   void SetCoordinateControls(bool enabled);
   void SetRepeatControls(bool enabled);

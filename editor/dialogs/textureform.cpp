@@ -222,13 +222,7 @@ void TTextureform::ReplaceButtonClick() {
 void TTextureform::RemoveTexButtonClick() {
   Project& p = project();
   if (!TextureSelected(p)) return;
-  const int s = p.SelectedTexture;
-  int untextured = 0;
-  RemoveTexture(p, s, &untextured);
-  // Their coordinates stay, but the game takes only textured objects.
-  if (untextured > 0)
-    app_.MainForm->AddLog(QString::number(untextured) +
-                          QStringLiteral(" Polygon(s) untextured by removing Texture ") + QString::number(s));
+  RemoveTexture(p, p.SelectedTexture);
   RebuildStep();
   FillTextureGrid();
   app_.RepaintView();

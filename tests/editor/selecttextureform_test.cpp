@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "dialogs/imagebox.h"
 #include "dialogs/polygonform.h"
@@ -339,11 +340,18 @@ TEST_F(AssignTest, LoadNewTextureGivesTheSelectedPolygonsTheLibrarysLastTexture)
   EXPECT_TRUE(f.SelPolyListBox->selectedItems().isEmpty());
   EXPECT_EQ(f.TextureComboBox->count(), 5);
 
-  // Closing the library without a load chooses its last texture all the same.
+  // Closing the library without a load chooses its last texture all the same,
+  // also when the main window had it open already.
   SelectPolygons({2});
-  OnModal<TTextureform> again([](TTextureform& library) { library.CancelTexButtonClick(); });
+  main().LoadRemTexfileMenuClick();
+  ASSERT_TRUE(app->Textureform->isVisible());
+  bool libraryWasModal = false;
+  QTimer::singleShot(0, [&] {
+    libraryWasModal = QApplication::activeModalWidget() == app->Textureform;
+    app->Textureform->CancelTexButtonClick();
+  });
   ChooseTexture(4);
-  ASSERT_TRUE(again.ran());
+  EXPECT_TRUE(libraryWasModal);
   EXPECT_EQ(poly(2).TextureIdx, 2);
 }
 

@@ -201,7 +201,8 @@ TEST_F(LibraryTest, RemoveUntexturesItsPolygonsAndRenumbersTheOthers) {
   EXPECT_EQ(p.GLTextureNames.size(), 2u);
   EXPECT_EQ(Cell(1, 1), QStringLiteral("c.bmp"));
   EXPECT_EQ(Cell(2, 1), QString());
-  EXPECT_TRUE(LogLines().contains(QStringLiteral("1 Polygon(s) untextured by removing Texture 1")));
+  EXPECT_EQ(LogLines().mid(LogLines().size() - 2),
+            (QStringList{"Rebuilding Texture Library.....", "Done !"}));
 
   // The last one removed, the row buttons do nothing until a texture row is clicked.
   library().RemoveTexButtonClick();

@@ -89,22 +89,19 @@ TEST(RemoveTexture, PolygonsOnItLoseTheirTextureAndLaterOnesFollow) {
     int remove;
     std::vector<std::string> left;
     std::vector<int> indices;
-    int untextured;
   } cases[] = {
-      {1, {"t0.bmp", "t2.bmp"}, {0, NoTexture, 1, NoTexture, NoTexture}, 2},
-      {0, {"t1.bmp", "t2.bmp"}, {NoTexture, 0, 1, NoTexture, 0}, 1},
-      {2, {"t0.bmp", "t1.bmp"}, {0, 1, NoTexture, NoTexture, 1}, 1},
+      {1, {"t0.bmp", "t2.bmp"}, {0, NoTexture, 1, NoTexture, NoTexture}},
+      {0, {"t1.bmp", "t2.bmp"}, {NoTexture, 0, 1, NoTexture, 0}},
+      {2, {"t0.bmp", "t1.bmp"}, {0, 1, NoTexture, NoTexture, 1}},
   };
   for (const auto& c : cases) {
     Project p = ThreeTextures();
     const uint64_t revision = p.StructureRevision;
-    int untextured = -1;
-    ASSERT_TRUE(RemoveTexture(p, c.remove, &untextured));
+    ASSERT_TRUE(RemoveTexture(p, c.remove));
     std::vector<std::string> left;
     for (const TextureData& t : p.Textures) left.push_back(t.Filename);
     EXPECT_EQ(left, c.left) << c.remove;
     EXPECT_EQ(TextureIndices(p), c.indices) << c.remove;
-    EXPECT_EQ(untextured, c.untextured) << c.remove;
     EXPECT_NE(p.StructureRevision, revision);
     // The coordinates stay for a later assignment.
     EXPECT_EQ(p.Polygons[1].TexCoords.size(), 3u);
