@@ -18,6 +18,7 @@
 #include "colortext.h"
 #include "dxftemplate.h"
 #include "editorapp.h"
+#include "formparts.h"
 #include "hints.h"
 #include "mainform.h"
 
@@ -90,13 +91,6 @@ void TOptionsForm::BuildControls() {
     if (!hint.isEmpty()) c->setToolTip(hint);
     return c;
   };
-  auto button = [this](const char* name, const QString& caption, const QString& hint = QString()) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-  };
   auto edit = [this](const char* name, const QString& hint) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
@@ -119,7 +113,7 @@ void TOptionsForm::BuildControls() {
                      const char* boxName, const char* buttonName, const QString& hint) {
     g->addWidget(new QLabel(label, general), row++, 0, 1, 3);
     box = edit(boxName, hint);
-    browse = button(buttonName, QStringLiteral("Browse"));
+    browse = formparts::Button(this, buttonName, QStringLiteral("Browse"));
     g->addWidget(box, row, 0, 1, 2);
     g->addWidget(browse, row++, 2);
   };
@@ -161,8 +155,8 @@ void TOptionsForm::BuildControls() {
     g->addWidget(c, row++, 0, 1, 3);
   GridColorLabel = new QLabel(QStringLiteral("Grid Color:"), general);
   GridPanel = swatch("GridPanel");
-  GridColorButton = button("GridColorButton", QStringLiteral("Change"),
-                           QStringLiteral("Pick A New Background Color"));
+  GridColorButton = formparts::Button(this, "GridColorButton", QStringLiteral("Change"),
+                                      QStringLiteral("Pick A New Background Color"));
   GridScaleLabel = new QLabel(QStringLiteral("Grid Scale:"), general);
   GridScaleSpinEdit = new QSpinBox(general);
   GridScaleSpinEdit->setObjectName(QStringLiteral("GridScaleSpinEdit"));
@@ -200,7 +194,7 @@ void TOptionsForm::BuildControls() {
                       const char* panelName, const char* buttonName, const QString& hint) {
     p->addWidget(new QLabel(label, proj), row, 0);
     panel = swatch(panelName);
-    change = button(buttonName, QStringLiteral("Change"), hint);
+    change = formparts::Button(this, buttonName, QStringLiteral("Change"), hint);
     p->addWidget(panel, row, 1);
     p->addWidget(change, row++, 2);
   };
@@ -227,8 +221,8 @@ void TOptionsForm::BuildControls() {
   TrackFolderEditBox = edit("TrackFolderEditBox", QStringLiteral("GPL Track Folder"));
   TrackFolderEditBox->setReadOnly(true);
   TrackFolderEditBox->setEnabled(false);
-  BrowseTrackButton = button("BrowseTrackButton", QStringLiteral("Browse"),
-                             QStringLiteral("Browse For Track Folder"));
+  BrowseTrackButton =
+      formparts::Button(this, "BrowseTrackButton", QStringLiteral("Browse"), QStringLiteral("Browse For Track Folder"));
   BrowseTrackButton->setEnabled(false);
   AutoGPLCheckBox = check("AutoGPLCheckBox", QStringLiteral("Autostart GPL when 3DO is written"),
                           QStringLiteral("When Finished Writing The 3DO, Start GPL"));
@@ -262,7 +256,7 @@ void TOptionsForm::BuildControls() {
   p->addWidget(AdditionalGPLParamsEditBox, row++, 0, 1, 3);
   outer->addWidget(proj);
 
-  ApplyButton = button("ApplyButton", QStringLiteral("OK"), QStringLiteral("Close This Window"));
+  ApplyButton = formparts::Button(this, "ApplyButton", QStringLiteral("OK"), QStringLiteral("Close This Window"));
   ApplyButton->setDefault(true);
   outer->addWidget(ApplyButton, 0, Qt::AlignRight);
 

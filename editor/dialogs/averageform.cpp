@@ -12,6 +12,7 @@
 
 #include "colortext.h"
 #include "editorapp.h"
+#include "formparts.h"
 #include "imagebox.h"
 #include "textures.h"
 
@@ -35,8 +36,8 @@ TAverageForm::TAverageForm(EditorApp& app, QWidget* parent)
       swatch_(SystemColorButtonFace) {
   AverageButton->setObjectName(QStringLiteral("AverageButton"));
   TransPanel->setToolTip(QStringLiteral("Picked Color"));
-  ToggleButton = MakeButton(this, "ToggleButton", QStringLiteral("Toggle Texture / Color"),
-                            QStringLiteral("Toggle The Right View Between Texture And Color"));
+  ToggleButton = formparts::Button(this, "ToggleButton", QStringLiteral("Toggle Texture / Color"),
+                                   QStringLiteral("Toggle The Right View Between Texture And Color"));
   ToggleCheckBox = new QCheckBox(QStringLiteral("Auto- Toggle --> 2/sec"), this);
   ToggleCheckBox->setObjectName(QStringLiteral("ToggleCheckBox"));
   ToggleCheckBox->setToolTip(QStringLiteral("Automatically Switch The Right View Between Texture And Color"));

@@ -1,6 +1,5 @@
 #include "collisionform.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,6 +15,8 @@
 #include "collision.h"
 #include "editorapp.h"
 #include "fixedlist.h"
+#include "formparts.h"
+#include "modelsync.h"
 #include "polygons.h"
 
 namespace {
@@ -49,26 +50,14 @@ TCollisionForm::TCollisionForm(EditorApp& app, QWidget* parent)
   setModal(false);
   BuildControls();
   SetWide(false);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
+  SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
-TCollisionForm::~TCollisionForm() {
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TCollisionForm::~TCollisionForm() { DisconnectChildren(this); }
 
 Project& TCollisionForm::project() { return app_.project; }
 
 void TCollisionForm::BuildControls() {
-  auto button = [](QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-  };
   auto label = [](QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -102,16 +91,17 @@ void TCollisionForm::BuildControls() {
   left->addLayout(volumes, 1);
 
   auto* column = new QVBoxLayout();
-  AddVolumeButton = button(leftPart, "AddVolumeButton", QStringLiteral("Add Volume"),
-                           QStringLiteral("Add  a New Collision Volume"));
-  EditReboundButton = button(leftPart, "EditReboundButton", QStringLiteral("Edit Rebound"),
-                             QStringLiteral("Change the Rebound Value of the selected Volume"));
-  RemoveButton = button(leftPart, "RemoveButton", QStringLiteral("Remove"),
-                        QStringLiteral("Remove Selected Collision Volume"));
+  AddVolumeButton = formparts::Button(leftPart, "AddVolumeButton", QStringLiteral("Add Volume"),
+                                      QStringLiteral("Add  a New Collision Volume"));
+  EditReboundButton = formparts::Button(leftPart, "EditReboundButton", QStringLiteral("Edit Rebound"),
+                                        QStringLiteral("Change the Rebound Value of the selected Volume"));
+  RemoveButton = formparts::Button(leftPart, "RemoveButton", QStringLiteral("Remove"),
+                                   QStringLiteral("Remove Selected Collision Volume"));
   RemoveButton->setEnabled(false);
-  RemoveAllButton = button(leftPart, "RemoveAllButton", QStringLiteral("Remove All"),
-                           QStringLiteral("Remove All Collision Volumes"));
-  CloseButton = button(leftPart, "CloseButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  RemoveAllButton = formparts::Button(leftPart, "RemoveAllButton", QStringLiteral("Remove All"),
+                                      QStringLiteral("Remove All Collision Volumes"));
+  CloseButton =
+      formparts::Button(leftPart, "CloseButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
   for (QPushButton* b : {AddVolumeButton, EditReboundButton, RemoveButton, RemoveAllButton, CloseButton})
     column->addWidget(b);
   column->addStretch(1);
@@ -123,12 +113,13 @@ void TCollisionForm::BuildControls() {
   RightPart->setFixedWidth(WideWidth - NarrowWidth);
   auto* right = new QVBoxLayout(RightPart);
   auto* top = new QHBoxLayout();
-  BackButton = button(RightPart, "BackButton", QStringLiteral("<<"), QStringLiteral("Finalize The Collision Volume"));
+  BackButton =
+      formparts::Button(RightPart, "BackButton", QStringLiteral("<<"), QStringLiteral("Finalize The Collision Volume"));
   BackButton->setMaximumWidth(32);
   PolyAddLabel = label(RightPart, "PolyAddLabel", QStringLiteral("Polygons:"));
-  AddButton = button(RightPart, "AddButton", AddCaption,
-                     QStringLiteral("Add The Selected Polygon(s) With The Above Collision Chrateritics as a "
-                                    "Collision Volume"));
+  AddButton = formparts::Button(RightPart, "AddButton", AddCaption,
+                                QStringLiteral("Add The Selected Polygon(s) With The Above Collision Chrateritics as a "
+                                               "Collision Volume"));
   top->addWidget(BackButton);
   top->addWidget(PolyAddLabel, 1);
   top->addWidget(AddButton);

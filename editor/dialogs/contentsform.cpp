@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formparts.h"
 #include "projectreport.h"
 
 TContentsForm::TContentsForm(const Project& project, QWidget* parent)
@@ -22,10 +23,7 @@ TContentsForm::TContentsForm(const Project& project, QWidget* parent)
   CopyButton = new QPushButton(QStringLiteral("Copy To Clipboard"), this);
   CopyButton->setObjectName(QStringLiteral("CopyButton"));
   CopyButton->setToolTip(QStringLiteral("Copy All To Clipboard and Close Window"));
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setToolTip(QStringLiteral("Close This Window"));
-  CancelButton->setAutoDefault(false);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ContentsMemo, 1);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formparts.h"
 #include "project.h"
 
 namespace {
@@ -24,10 +25,8 @@ TDescForm::TDescForm(Project& project, QWidget* parent) : QDialog(parent), proje
   DescEdit->setToolTip(QStringLiteral(
       "Set A Description For This Project, Which Will Be Shown On Project Load In The Log Window "
       "(max. 200 characters)"));
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setToolTip(QStringLiteral("Close and Discard Changes"));
-  CancelButton->setAutoDefault(false);
+  CancelButton =
+      formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close and Discard Changes"));
   SaveButton = new QPushButton(QStringLiteral("Save && Close"), this);
   SaveButton->setObjectName(QStringLiteral("SaveButton"));
   SaveButton->setToolTip(QStringLiteral("Save And Close This Window"));

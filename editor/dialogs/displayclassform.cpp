@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "displayclass.h"
+#include "formparts.h"
 #include "project.h"
 
 TDisplayClassForm::TDisplayClassForm(Project& project, QWidget* parent)
@@ -24,10 +25,8 @@ TDisplayClassForm::TDisplayClassForm(Project& project, QWidget* parent)
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setToolTip(QStringLiteral("Save & Close This Window"));
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setToolTip(QStringLiteral("Close And Discard Changes"));
-  CancelButton->setAutoDefault(false);
+  CancelButton =
+      formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close And Discard Changes"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,4 +1,4 @@
-// Small pieces the transform dialogs build their controls from.
+// Small pieces the dialogs build their controls from.
 #pragma once
 
 #include <QAbstractButton>
@@ -15,10 +15,10 @@ constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSize
 
 // A push button named by its role, with its hint; it never becomes the
 // default button by taking the focus.
-inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
+  if (!hint.isEmpty()) b->setToolTip(hint);
   b->setAutoDefault(false);
   return b;
 }

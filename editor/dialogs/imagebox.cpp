@@ -3,20 +3,11 @@
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 
 #include "colortext.h"
 #include "prompts.h"
 #include "textfile.h"
 #include "texture.h"
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
-  b->setAutoDefault(false);
-  return b;
-}
 
 QImage ReadBitmapOrSay(QWidget* parent, const QString& path) {
   const QImage picture = view::ReadBitmapPicture(path);

@@ -1,6 +1,6 @@
 // The picture control of the texture dialogs, and the picture work they
 // share: reading bitmaps, mask and colour images, Windows colour values of
-// pixels, writing a picture as a bitmap file; and their buttons.
+// pixels, writing a picture as a bitmap file.
 #pragma once
 
 #include <QColor>
@@ -43,11 +43,6 @@ class TImage : public QWidget {
   QImage picture_;
   bool stretch_ = false;
 };
-
-class QPushButton;
-
-// A push button of a dialog: named, with its hint, and no default button.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
 
 // The bitmap file as a picture; a null picture after saying that it could
 // not be read.

@@ -9,6 +9,7 @@
 
 #include "editorapp.h"
 #include "fixedlist.h"
+#include "formparts.h"
 #include "lines.h"
 #include "mainform.h"
 #include "picking.h"
@@ -46,17 +47,17 @@ void TLineform::BuildControls() {
   main->addWidget(LineListBox, 1);
 
   auto* buttons = new QGridLayout();
-  AddLineButton = MakeDialogButton(this, "AddLineButton", QStringLiteral("Add Line ($815)"),
-                                   QStringLiteral("Add A Line Object"));
-  RemoveLineButton = MakeDialogButton(this, "RemoveLineButton", QStringLiteral("Remove Line(s)"),
-                                      QStringLiteral("Remove Selected Line(s)"));
-  RemoveAllButton = MakeDialogButton(this, "RemoveAllButton", QStringLiteral("Remove All Lines"),
-                                     QStringLiteral("Remove All Lines"));
-  EditButton = MakeDialogButton(this, "EditButton", QStringLiteral("Edit Selected"),
-                                QStringLiteral("Edit Selected Line"));
-  UndoButton = MakeDialogButton(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Change"));
-  CloseLineButton = MakeDialogButton(this, "CloseLineButton", QStringLiteral("Close"),
-                                     QStringLiteral("Close This Window"));
+  AddLineButton =
+      formparts::Button(this, "AddLineButton", QStringLiteral("Add Line ($815)"), QStringLiteral("Add A Line Object"));
+  RemoveLineButton = formparts::Button(this, "RemoveLineButton", QStringLiteral("Remove Line(s)"),
+                                       QStringLiteral("Remove Selected Line(s)"));
+  RemoveAllButton = formparts::Button(this, "RemoveAllButton", QStringLiteral("Remove All Lines"),
+                                      QStringLiteral("Remove All Lines"));
+  EditButton =
+      formparts::Button(this, "EditButton", QStringLiteral("Edit Selected"), QStringLiteral("Edit Selected Line"));
+  UndoButton = formparts::Button(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Change"));
+  CloseLineButton =
+      formparts::Button(this, "CloseLineButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
   buttons->addWidget(AddLineButton, 0, 0);
   buttons->addWidget(EditButton, 0, 1);
   buttons->addWidget(RemoveLineButton, 1, 0);

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "editorapp.h"
+#include "formparts.h"
 #include "manualentry.h"
 #include "objectdialogs.h"
 #include "polygonform.h"
@@ -25,13 +26,12 @@ TManVForm::TManVForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   VertexComboBox->setEditable(true);
   VertexComboBox->setInsertPolicy(QComboBox::NoInsert);
   Label1->setBuddy(VertexComboBox);
-  AddButton = MakeDialogButton(this, "AddButton", QStringLiteral("Add Vertex"),
-                               QStringLiteral("Add Vertex From The List"));
+  AddButton =
+      formparts::Button(this, "AddButton", QStringLiteral("Add Vertex"), QStringLiteral("Add Vertex From The List"));
   AddButton->setDefault(true);  // Enter adds
-  CloseButton = MakeDialogButton(this, "CloseButton", QStringLiteral("Close Polygon"),
-                                 QStringLiteral("Close The Polygon"));
-  CancelButton = MakeDialogButton(this, "CancelButton", QStringLiteral("Cancel"),
-                                  QStringLiteral("Close This Window"));
+  CloseButton =
+      formparts::Button(this, "CloseButton", QStringLiteral("Close Polygon"), QStringLiteral("Close The Polygon"));
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(VertexComboBox, 0, 1);
   grid->addWidget(AddButton, 1, 0);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formparts.h"
 #include "paths.h"
 #include "project.h"
 #include "prompts.h"
@@ -26,10 +27,7 @@ TNameProjectForm::TNameProjectForm(Project& project, QWidget* parent) : QDialog(
   OK->setObjectName(QStringLiteral("OK"));
   OK->setToolTip(QStringLiteral("Create Own Folder For The Project (Below Kestrano Main Folder)"));
   OK->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setToolTip(QStringLiteral("Close This Window"));
-  CancelButton->setAutoDefault(false);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(NameEdit);

@@ -1,6 +1,5 @@
 #include "objectdialogs.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,18 +14,11 @@
 #include "colortext.h"
 #include "editorapp.h"
 #include "fixedlist.h"
+#include "formparts.h"
 #include "mainform.h"
 #include "manvform.h"
+#include "modelsync.h"
 #include "rowlistmodel.h"
-
-QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption,
-                              const QString& hint) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
-  b->setAutoDefault(false);
-  return b;
-}
 
 namespace {
 
@@ -78,17 +70,10 @@ TObjectListForm::TObjectListForm(EditorApp& app, const ObjectListKind& kind, int
   listModel_ = new RowListModel([&p, k] { return static_cast<int>((p.*k.Objects).size()); },
                                 [&p, k](int row) { return k.RowText(row, (p.*k.Objects)[row]); },
                                 [&p] { return p.StructureRevision; }, this);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
+  SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
-TObjectListForm::~TObjectListForm() {
-  // Tearing the window down still signals; no handler may run on a
-  // half-destroyed form.
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TObjectListForm::~TObjectListForm() { DisconnectChildren(this); }
 
 Project& TObjectListForm::project() { return app_.project; }
 
@@ -113,8 +98,8 @@ QVBoxLayout* TObjectListForm::BuildEditPanel(const QString& vertHint, const QStr
   EditPanel->setFixedWidth(editFormWidth_ - formWidth_);
   auto* panel = new QVBoxLayout(EditPanel);
   panel->setContentsMargins(0, 0, 0, 0);
-  BackButton = MakeDialogButton(EditPanel, "BackButton", QStringLiteral("<<"), QStringLiteral("Back"));
-  VertButton = MakeDialogButton(EditPanel, "VertButton", QStringLiteral("Re-Pick Vertices"), vertHint);
+  BackButton = formparts::Button(EditPanel, "BackButton", QStringLiteral("<<"), QStringLiteral("Back"));
+  VertButton = formparts::Button(EditPanel, "VertButton", QStringLiteral("Re-Pick Vertices"), vertHint);
   ColorPanel = new QLabel(QStringLiteral("Multiple"), EditPanel);
   ColorPanel->setObjectName(QStringLiteral("ColorPanel"));
   ColorPanel->setToolTip(colorHint);
@@ -122,7 +107,7 @@ QVBoxLayout* TObjectListForm::BuildEditPanel(const QString& vertHint, const QStr
   ColorPanel->setFrameShape(QFrame::Panel);
   ColorPanel->setFrameShadow(QFrame::Sunken);
   ColorPanel->setMinimumHeight(40);
-  ColorButton = MakeDialogButton(EditPanel, "ColorButton", QStringLiteral("Re-define Color"), colorButtonHint);
+  ColorButton = formparts::Button(EditPanel, "ColorButton", QStringLiteral("Re-define Color"), colorButtonHint);
   for (QWidget* w : std::initializer_list<QWidget*>{BackButton, VertButton, ColorPanel, ColorButton})
     panel->addWidget(w);
   return panel;
@@ -261,9 +246,9 @@ TNextObjectPrompt::TNextObjectPrompt(EditorApp& app, const Texts& texts, QWidget
                  Qt::WindowTitleHint);
   setModal(true);
   auto* row = new QHBoxLayout(this);
-  SameButton = MakeDialogButton(this, "SameButton", QStringLiteral("Same Color"), texts.sameHint);
-  NewButton = MakeDialogButton(this, "NewButton", QStringLiteral("New Color"), texts.newHint);
-  NoButton = MakeDialogButton(this, "NoButton", QStringLiteral("Stop"), texts.noHint);
+  SameButton = formparts::Button(this, "SameButton", QStringLiteral("Same Color"), texts.sameHint);
+  NewButton = formparts::Button(this, "NewButton", QStringLiteral("New Color"), texts.newHint);
+  NoButton = formparts::Button(this, "NoButton", QStringLiteral("Stop"), texts.noHint);
   for (QPushButton* b : {SameButton, NewButton, NoButton}) row->addWidget(b);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   connect(SameButton, &QPushButton::clicked, this, &TNextObjectPrompt::SameButtonClick);

@@ -23,9 +23,6 @@ class QVBoxLayout;
 class QWidget;
 class RowListModel;
 
-QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption,
-                              const QString& hint);
-
 // The colour dialog, starting on the given components; on OK they become the
 // chosen colour's bytes / 255. A cancelled dialog changes nothing.
 void PickObjectColor(QWidget* parent, float& r, float& g, float& b);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "formparts.h"
 #include "numtext.h"
 #include "project.h"
 #include "prompts.h"
@@ -37,10 +38,7 @@ TOffsetNewForm::TOffsetNewForm(Project& project, QWidget* parent) : QDialog(pare
   OffsetButton->setObjectName(QStringLiteral("OffsetButton"));
   OffsetButton->setToolTip(QStringLiteral("Offset New Vertices"));
   OffsetButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setToolTip(QStringLiteral("Close This Window"));
-  CancelButton->setAutoDefault(false);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

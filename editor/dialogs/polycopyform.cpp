@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "editorapp.h"
+#include "formparts.h"
 #include "vertexform.h"
 
 TPolyCopyForm::TPolyCopyForm(EditorApp& app, QWidget* parent)
@@ -40,7 +41,8 @@ TPolyCopyForm::TPolyCopyForm(EditorApp& app, QWidget* parent)
   options->setColumnStretch(1, 1);
   controls_->addLayout(options);
 
-  CopyButton = MakeButton("CopyButton", QStringLiteral("Copy"), QStringLiteral("Copy Selected Polygon(s)"));
+  CopyButton =
+      formparts::Button(this, "CopyButton", QStringLiteral("Copy"), QStringLiteral("Copy Selected Polygon(s)"));
   buttonRow_->insertWidget(0, CopyButton);
   connect(CopyButton, &QPushButton::clicked, this, &TPolyCopyForm::CopyButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TPolyCopyForm::UndoButtonClick);

@@ -14,6 +14,7 @@
 
 #include "editorapp.h"
 #include "fixedlist.h"
+#include "formparts.h"
 #include "mainform.h"
 #include "manvform.h"
 #include "numtext.h"
@@ -70,26 +71,26 @@ void TPolygonform::BuildControls() {
   AddPolyGroupBox = new QGroupBox(QStringLiteral("Add Polygon"), this);
   AddPolyGroupBox->setObjectName(QStringLiteral("AddPolyGroupBox"));
   auto* add = new QHBoxLayout(AddPolyGroupBox);
-  FlatButton = MakeDialogButton(AddPolyGroupBox, "FlatButton", QStringLiteral("Flat Shading"),
-                                QStringLiteral("Add Flat Shading Polygon"));
-  GouraudButton = MakeDialogButton(AddPolyGroupBox, "GouraudButton", QStringLiteral("Gouraud Shading"),
-                                   QStringLiteral("Add Gouraud Shading Polygon (not available yet)"));
-  SpecButton = MakeDialogButton(AddPolyGroupBox, "SpecButton", QStringLiteral("Specular Shading"),
-                                QStringLiteral("Add Specular Shading Polygon (not available yet)"));
+  FlatButton = formparts::Button(AddPolyGroupBox, "FlatButton", QStringLiteral("Flat Shading"),
+                                 QStringLiteral("Add Flat Shading Polygon"));
+  GouraudButton = formparts::Button(AddPolyGroupBox, "GouraudButton", QStringLiteral("Gouraud Shading"),
+                                    QStringLiteral("Add Gouraud Shading Polygon (not available yet)"));
+  SpecButton = formparts::Button(AddPolyGroupBox, "SpecButton", QStringLiteral("Specular Shading"),
+                                 QStringLiteral("Add Specular Shading Polygon (not available yet)"));
   for (QPushButton* b : {FlatButton, GouraudButton, SpecButton}) add->addWidget(b);
   main->addWidget(AddPolyGroupBox);
 
   auto* buttons = new QGridLayout();
-  EditButton = MakeDialogButton(this, "EditButton", QStringLiteral("Edit selected"),
-                                QStringLiteral("Edit Selected Polygon(s)"));
-  RemovePolygonButton = MakeDialogButton(this, "RemovePolygonButton", QStringLiteral("Remove Selected"),
-                                         QStringLiteral("Remove Selected Polygon(s)"));
-  RemoveAllPolyButton = MakeDialogButton(this, "RemoveAllPolyButton", QStringLiteral("Remove All"),
-                                         QStringLiteral("Remove All Polygons"));
-  UndoButton = MakeDialogButton(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Action"));
+  EditButton = formparts::Button(this, "EditButton", QStringLiteral("Edit selected"),
+                                 QStringLiteral("Edit Selected Polygon(s)"));
+  RemovePolygonButton = formparts::Button(this, "RemovePolygonButton", QStringLiteral("Remove Selected"),
+                                          QStringLiteral("Remove Selected Polygon(s)"));
+  RemoveAllPolyButton = formparts::Button(this, "RemoveAllPolyButton", QStringLiteral("Remove All"),
+                                          QStringLiteral("Remove All Polygons"));
+  UndoButton = formparts::Button(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Action"));
   UndoButton->setEnabled(false);
-  ExitPolygonButton = MakeDialogButton(this, "ExitPolygonButton", QStringLiteral("Close"),
-                                       QStringLiteral("Close This Window"));
+  ExitPolygonButton =
+      formparts::Button(this, "ExitPolygonButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
   buttons->addWidget(EditButton, 0, 0);
   buttons->addWidget(RemovePolygonButton, 0, 1);
   buttons->addWidget(RemoveAllPolyButton, 0, 2);

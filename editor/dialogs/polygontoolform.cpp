@@ -1,6 +1,5 @@
 #include "polygontoolform.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,8 @@
 
 #include "editorapp.h"
 #include "fixedlist.h"
+#include "formparts.h"
+#include "modelsync.h"
 #include "polygons.h"
 
 namespace {
@@ -66,9 +67,9 @@ TPolygonToolForm::TPolygonToolForm(EditorApp& app, const Captions& captions, int
   ZEdit = box("ZEdit", QStringLiteral("Z:"), "blue", captions.zHint);
   outer->addLayout(offsets);
 
-  UndoButton = MakeButton("UndoButton", QStringLiteral("Undo"), captions.undoHint);
+  UndoButton = formparts::Button(this, "UndoButton", QStringLiteral("Undo"), captions.undoHint);
   UndoButton->setEnabled(false);
-  CloseButton = MakeButton("CloseButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  CloseButton = formparts::Button(this, "CloseButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
   buttonRow_ = new QHBoxLayout();
   buttonRow_->addWidget(UndoButton);
   buttonRow_->addWidget(CloseButton);
@@ -82,25 +83,12 @@ TPolygonToolForm::TPolygonToolForm(EditorApp& app, const Captions& captions, int
   };
   connect(ListBox, &QListWidget::itemClicked, this, click);
   connect(ListBox, &QListWidget::itemSelectionChanged, this, click);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
+  SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
-TPolygonToolForm::~TPolygonToolForm() {
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TPolygonToolForm::~TPolygonToolForm() { DisconnectChildren(this); }
 
 Project& TPolygonToolForm::project() { return app_.project; }
-
-QPushButton* TPolygonToolForm::MakeButton(const char* name, const QString& caption, const QString& hint) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(hint);
-  b->setAutoDefault(false);
-  return b;
-}
 
 void TPolygonToolForm::FillList() {
   const Project& p = project();

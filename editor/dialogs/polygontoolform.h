@@ -72,7 +72,6 @@ class TPolygonToolForm : public QDialog {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
-  QPushButton* MakeButton(const char* name, const QString& caption, const QString& hint);
   // The layout below the list, for the dialog's own controls, and the row
   // of buttons, where the dialog's own button goes first.
   QVBoxLayout* controls_;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "editorapp.h"
+#include "formparts.h"
 
 TPolymoveForm::TPolymoveForm(EditorApp& app, QWidget* parent)
     : TPolygonToolForm(app,
@@ -12,7 +13,8 @@ TPolymoveForm::TPolymoveForm(EditorApp& app, QWidget* parent)
                         QStringLiteral("Z  Value To Move"), QStringLiteral("Undo Last Move")},
                        PolyMoveIndexWidth, parent) {
   PolyMoveListBox = ListBox;
-  MoveButton = MakeButton("MoveButton", QStringLiteral("Move"), QStringLiteral("Move Selected Polygon(s)"));
+  MoveButton =
+      formparts::Button(this, "MoveButton", QStringLiteral("Move"), QStringLiteral("Move Selected Polygon(s)"));
   buttonRow_->insertWidget(0, MoveButton);
   connect(MoveButton, &QPushButton::clicked, this, &TPolymoveForm::MoveButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TPolymoveForm::UndoButtonClick);

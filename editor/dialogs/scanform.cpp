@@ -9,6 +9,7 @@
 #include <array>
 
 #include "editorapp.h"
+#include "formparts.h"
 #include "importhost.h"
 #include "mainform.h"
 #include "prompts.h"
@@ -52,9 +53,7 @@ TScanForm::TScanForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setAutoDefault(false);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"));
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(OKButton);
   buttons->addWidget(CancelButton);

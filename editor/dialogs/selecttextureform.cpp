@@ -1,6 +1,5 @@
 #include "selecttextureform.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,8 +15,10 @@
 #include <cmath>
 
 #include "editorapp.h"
+#include "formparts.h"
 #include "imagebox.h"
 #include "mainform.h"
+#include "modelsync.h"
 #include "paths.h"
 #include "polygonform.h"
 #include "polygons.h"
@@ -49,15 +50,10 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
                  Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(false);
   BuildControls();
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
+  SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
-TSelectTextureForm::~TSelectTextureForm() {
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TSelectTextureForm::~TSelectTextureForm() { DisconnectChildren(this); }
 
 void TSelectTextureForm::SyncWithModel() {
   if (SelPolyListBox->count() != project().PolygonCount()) FillPolygonRows();
@@ -73,7 +69,7 @@ void TSelectTextureForm::BuildControls() {
     l->setObjectName(QString::fromLatin1(name));
   };
   auto button = [this](QPushButton*& b, const char* name, const QString& caption, const QString& hint) {
-    b = MakeButton(this, name, caption, hint);
+    b = formparts::Button(this, name, caption, hint);
   };
   auto group = [this](QGroupBox*& g, const char* name, const QString& caption) {
     g = new QGroupBox(caption, this);

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 
 #include "editorapp.h"
+#include "formparts.h"
 #include "numtext.h"
 #include "prompts.h"
 #include "selecttextureform.h"
@@ -32,10 +33,7 @@ TTexManBox::TTexManBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(
   OKButton->setToolTip(QStringLiteral("Save && Close This Window"));
   OKButton->setEnabled(false);
   OKButton->setDefault(true);
-  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-  CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setToolTip(QStringLiteral("Close This Window"));
-  CancelButton->setAutoDefault(false);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(Label1, 0, 0);

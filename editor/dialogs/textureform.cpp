@@ -1,6 +1,5 @@
 #include "textureform.h"
 
-#include <QAbstractEventDispatcher>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -10,13 +9,15 @@
 
 #include "averageform.h"
 #include "editorapp.h"
+#include "formparts.h"
 #include "imagebox.h"
 #include "mainform.h"
+#include "modelsync.h"
 #include "polygons.h"
+#include "texture.h"
 #include "textures.h"
 #include "textureviewform.h"
 #include "transform.h"
-#include "texture.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TTextureform::TTextureform(EditorApp& app, QWidget* parent) : QDialog(parent), a
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   auto button = [this](QPushButton*& b, const char* name, const QString& caption, const QString& hint) {
-    b = MakeButton(this, name, caption, hint);
+    b = formparts::Button(this, name, caption, hint);
   };
   button(LoadTexButton, "LoadTexButton", QStringLiteral("Load Texture"), QStringLiteral("Load  A New Bitmap File"));
   button(ReplaceButton, "ReplaceButton", QStringLiteral("Replace Texture"),
@@ -99,15 +100,10 @@ TTextureform::TTextureform(EditorApp& app, QWidget* parent) : QDialog(parent), a
           });
   connect(StringGrid1, &QTableWidget::cellPressed, this,
           [this](int row, int col) { StringGrid1SelectCell(col, row + 1); });
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
+  SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
-TTextureform::~TTextureform() {
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TTextureform::~TTextureform() { DisconnectChildren(this); }
 
 Project& TTextureform::project() { return app_.project; }
 

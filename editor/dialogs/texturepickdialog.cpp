@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "editorapp.h"
+#include "formparts.h"
 #include "imagebox.h"
 #include "textures.h"
 
@@ -43,8 +44,8 @@ TTexturePickDialog::TTexturePickDialog(EditorApp& app, const Captions& c, QWidge
   TransPanel->setAutoFillBackground(true);
   RGBLabel = new QLabel(this);
   RGBLabel->setObjectName(QStringLiteral("RGBLabel"));
-  OKButton = MakeButton(this, "OKButton", c.okButton, c.okHint);
-  CancelButton = MakeButton(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
+  OKButton = formparts::Button(this, "OKButton", c.okButton, c.okHint);
+  CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 
   layout_ = new QGridLayout(this);
   layout_->addWidget(Label1, 0, 0);

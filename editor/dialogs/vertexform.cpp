@@ -1,6 +1,5 @@
 #include "vertexform.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,9 +17,11 @@
 
 #include "editorapp.h"
 #include "fixedlist.h"
-#include "rowlistmodel.h"
+#include "formparts.h"
 #include "mainform.h"
+#include "modelsync.h"
 #include "numtext.h"
+#include "rowlistmodel.h"
 
 namespace {
 
@@ -97,28 +98,14 @@ TVertexform::TVertexform(EditorApp& app, QWidget* parent)
   setFixedWidth(FormWidth);
   setMinimumHeight(MinFormHeight);
   resize(FormWidth, 420);
-  if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-      if (isVisible()) SyncWithModel();
-    });
+  SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
-TVertexform::~TVertexform() {
-  // Tearing the window down still signals (a box losing the focus, the list
-  // its selection); no handler may run on a half-destroyed form.
-  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-}
+TVertexform::~TVertexform() { DisconnectChildren(this); }
 
 Project& TVertexform::project() { return app_.project; }
 
 void TVertexform::BuildControls() {
-  auto button = [this](const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-  };
   const QFont fixed = ListFont();
 
   auto* outer = new QVBoxLayout(this);
@@ -160,19 +147,20 @@ void TVertexform::BuildControls() {
   VertexEdit_X = coordinate("VertexEdit_X", QStringLiteral("X"), "red", QStringLiteral("X Value Of Selected"));
   VertexEdit_Y = coordinate("VertexEdit_Y", QStringLiteral("Y"), "green", QStringLiteral("Y Value Of Selected"));
   VertexEdit_Z = coordinate("VertexEdit_Z", QStringLiteral("Z"), "blue", QStringLiteral("Z Value Of Selected"));
-  AddModVertexButton = button("AddModVertexButton", AddCaption,
-                              QStringLiteral("Add Or Modify Selected. When 'Modify', double-click in "
-                                             "table to get 'Add Vertex' back"));
+  AddModVertexButton = formparts::Button(this, "AddModVertexButton", AddCaption,
+                                         QStringLiteral("Add Or Modify Selected. When 'Modify', double-click in "
+                                                        "table to get 'Add Vertex' back"));
   boxes->addWidget(AddModVertexButton);
   outer->addWidget(AddModGroupBox);
 
   auto* buttons = new QGridLayout();
-  RemoveVertexButton = button("RemoveVertexButton", QStringLiteral("Remove Selected"),
-                              QStringLiteral("Remove Only Selected"));
-  RemoveAllButton = button("RemoveAllButton", QStringLiteral("Remove All Vertices"),
-                           QStringLiteral("Remove All Vertices"));
-  UndoButton = button("UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Action"));
-  CloseVertexButton = button("CloseVertexButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
+  RemoveVertexButton = formparts::Button(this, "RemoveVertexButton", QStringLiteral("Remove Selected"),
+                                         QStringLiteral("Remove Only Selected"));
+  RemoveAllButton = formparts::Button(this, "RemoveAllButton", QStringLiteral("Remove All Vertices"),
+                                      QStringLiteral("Remove All Vertices"));
+  UndoButton = formparts::Button(this, "UndoButton", QStringLiteral("Undo"), QStringLiteral("Undo Last Action"));
+  CloseVertexButton =
+      formparts::Button(this, "CloseVertexButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
   buttons->addWidget(RemoveVertexButton, 0, 0);
   buttons->addWidget(RemoveAllButton, 0, 1);
   buttons->addWidget(UndoButton, 1, 0);
@@ -302,7 +290,8 @@ void TVertexform::EmptyBoxes() { SetBoxTexts({}); }
 
 void TVertexform::UpdateAddModButton() {
   const CoordinateTexts texts = BoxTexts();
-  AddModVertexButton->setEnabled(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); }));
+  AddModVertexButton->setEnabled(
+      std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); }));
 }
 
 void TVertexform::UpdateUndoButton() {
