@@ -292,8 +292,7 @@ TEST_F(LineFormTest, VertexRemovalRefreshesTheRows) {
   Show();
   app->Vertexform->show();
   QApplication::processEvents();
-  const QRect r = app->Vertexform->VertexListBox->visualRect(app->Vertexform->VertexListBox->model()->index(0, 0));
-  QTest::mouseClick(app->Vertexform->VertexListBox->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  ClickListRow(app->Vertexform->VertexListBox, 0);
   app->Vertexform->RemoveVertexButton->click();
   ASSERT_EQ(form().RowCount(), 2);
   EXPECT_EQ(form().RowText(0), "0  :  0,1");

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include "command_rules.h"
 #include "editor_fixture.h"
 #include "scripted_prompts.h"
 
@@ -87,20 +88,14 @@ TEST_F(MainCommandsTest, MenuOpeningRules) {
   for (const State& s : states) {
     SCOPED_TRACE(s.name);
     Project& p = project();
-    p.Vertices.assign(s.vertices, VertexData{});
-    p.Polygons.assign(s.polygons, ObjectData{});
-    p.Textures.assign(s.textures, TextureData{});
-    p.VisLines.assign(s.vislines, ObjectData{});
+    SetCounts(p, s.vertices, s.polygons, s.textures, s.vislines);
     p.HasGeometry = s.vertices > 0;
     f.BasicmenuClick();
     f.VisualElementsClick();
     f.ModifyClick();
     f.MiscMainMenuClick();
     const bool geo = s.vertices > 0;
-    const struct {
-      QAction* item;
-      bool rule;
-    } expected[] = {
+    const CommandRule expected[] = {
         {f.ImportMenu->menuAction(), true},
         {f.AddFromProjectMenu, geo},
         {f.InterpolVMenu, geo},
@@ -119,10 +114,7 @@ TEST_F(MainCommandsTest, MenuOpeningRules) {
         {f.ConvLineMenu, s.vislines > 0},
         {f.InterpolateMenu, s.vertices > 1},
     };
-    for (const auto& e : expected) {
-      SCOPED_TRACE(e.item->objectName().toStdString());
-      EXPECT_EQ(e.item->isEnabled(), e.rule && f.IsAvailable(e.item));
-    }
+    ExpectCommandRules(f, expected);
   }
 }
 

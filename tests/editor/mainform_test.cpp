@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "command_rules.h"
 #include "editor_fixture.h"
 #include "scripted_prompts.h"
 
@@ -20,11 +21,6 @@ QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLati
 void AddTriangle(Project& p) {
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   p.HasGeometry = true;
-}
-
-bool Enabled(QObject* o) {
-  if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
-  return qobject_cast<QWidget*>(o)->isEnabled();
 }
 
 TEST_F(MainFormTest, StartsWithCaptionLogLinesAndProjectCommandsDisabled) {
@@ -62,16 +58,11 @@ TEST_F(MainFormTest, IdleRulesFollowTheModel) {
   for (const State& s : states) {
     SCOPED_TRACE(s.name);
     Project& p = project();
-    p.Vertices.assign(s.vertices, VertexData{});
-    p.Polygons.assign(s.polygons, ObjectData{});
-    p.Textures.assign(s.textures, TextureData{});
+    SetCounts(p, s.vertices, s.polygons, s.textures);
     p.HasGeometry = s.hasGeometry;
     p.ProjectFileName = s.hasFile ? "/tmp/x.3dp" : "None";
     f.AppIdle();
-    const struct {
-      QObject* command;
-      bool rule;
-    } expected[] = {
+    const CommandRule expected[] = {
         {f.CloseToolButton, s.hasFile},
         {f.CloseProjectMenu, s.hasFile},
         {f.SaveAsToolButton, s.vertices > 0},
@@ -90,11 +81,7 @@ TEST_F(MainFormTest, IdleRulesFollowTheModel) {
         {f._3DOToolButton, false},
         {f.OpenToolButton, true},
     };
-    for (const auto& e : expected) {
-      SCOPED_TRACE(e.command->objectName().toStdString());
-      // A command whose feature is not there yet stays disabled whatever the rule says.
-      EXPECT_EQ(Enabled(e.command), e.rule && f.IsAvailable(e.command));
-    }
+    ExpectCommandRules(f, expected);
   }
 }
 

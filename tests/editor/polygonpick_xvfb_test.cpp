@@ -8,59 +8,30 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cmath>
-
-#include "editor_fixture.h"
 #include "modal_dialogs.h"
 #include "optionsform.h"
 #include "polygoncolorform.h"
 #include "polygonform.h"
 #include "scripted_prompts.h"
+#include "view_clicks.h"
 #include "viewform.h"
 
 namespace {
 
-class PolygonPickInView : public EditorFixture {
+class PolygonPickInView : public ViewClickFixture {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    EditorFixture::SetUp();
-    main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->ViewForm));
-    ASSERT_TRUE(view().HasContext()) << view().ContextLog().toStdString();
-    app->OptionsForm->PlaySoundCheckBox->setChecked(false);
+    ViewClickFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     app->OptionsForm->RandomCheckBox->setChecked(false);
-    // Seen from above, parallel: a world unit is the same number of pixels everywhere.
-    view().ViewType = view::ViewTop;
-    app->SetPerspective(false);
     Project& p = project();
     p.Vertices = {{-30, -30, 0}, {30, -30, 0}, {30, 30, 0}, {-30, 30, 0}};
-    p.HasGeometry = p.GeometryShown = true;
-    p.ShowVerticesNow = true;
-    p.Zoom = 10;
-    p.VertexDisplaySize = 30;
+    p.HasGeometry = true;
     p.StructureChanged();
     UpdateBounds(p);
     p.CenterX = p.CenterY = 0;
     app->RepaintView();
   }
-
-  TViewForm& view() { return *app->ViewForm; }
-
-  // The widget point over a world point under the view's camera.
-  QPoint At(float x, float y) {
-    const view::ViewSettings settings = view().ReadSettings();
-    const view::ViewMenuChecks checks = view().ReadChecks();
-    const view::SceneInput scene = view().CurrentScene(settings, checks);
-    const auto matrix = view::SceneMatrix(view::CameraFor(scene));
-    const auto w = matrix ? view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight, {x, y, 0})
-                          : std::nullopt;
-    EXPECT_TRUE(w);
-    const view::WindowPoint d = w.value_or(view::WindowPoint{});
-    const qreal ratio = view().devicePixelRatioF();
-    return {int(std::floor(std::floor(d.X) / ratio)), int(std::floor(std::floor(d.Y) / ratio))};
-  }
-  void Click(float x, float y) { QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, At(x, y)); }
 };
 
 TEST_F(PolygonPickInView, ThreeClickedVerticesAndTheFirstAgainMakeAPolygon) {

@@ -1,3 +1,5 @@
+#include "vertexform.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,9 +14,9 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
+#include "list_clicks.h"
 #include "model_builders.h"
 #include "scripted_prompts.h"
-#include "vertexform.h"
 
 namespace {
 
@@ -38,17 +40,9 @@ class VertexFormTest : public EditorFixture {
   }
 
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QListView* list = form().VertexListBox;
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    ASSERT_TRUE(r.isValid()) << row;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
+    ClickListRow(form().VertexListBox, row, modifiers);
   }
-
-  void DoubleClickRow(int row) {
-    QListView* list = form().VertexListBox;
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-  }
+  void DoubleClickRow(int row) { DoubleClickListRow(form().VertexListBox, row); }
 
   void Type(QLineEdit* box, const QString& text) {
     box->setText(text);

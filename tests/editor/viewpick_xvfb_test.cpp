@@ -12,46 +12,29 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <cmath>
-
-#include "editor_fixture.h"
 #include "hints.h"
 #include "optionsform.h"
 #include "picking.h"
 #include "rotatebox.h"
 #include "scripted_prompts.h"
+#include "view_clicks.h"
 #include "viewform.h"
 
 namespace {
 
-class PickInView : public EditorFixture {
+class PickInView : public ViewClickFixture {
  protected:
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    EditorFixture::SetUp();
-    main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->ViewForm));
-    ASSERT_TRUE(view().HasContext()) << view().ContextLog().toStdString();
+    ViewClickFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
       ASSERT_EQ(view().devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     }
-    app->OptionsForm->PlaySoundCheckBox->setChecked(false);
-    // Seen from above, parallel: a world unit is the same number of pixels
-    // everywhere.
-    view().ViewType = view::ViewTop;
-    app->SetPerspective(false);
-    Project& p = project();
-    p.GeometryShown = true;
-    p.ShowVerticesNow = true;
-    p.Zoom = 10;
-    p.VertexDisplaySize = 30;  // markers of 2 units
   }
   void TearDown() override {
     platform::SetHintsShown(false);
-    EditorFixture::TearDown();
+    ViewClickFixture::TearDown();
   }
-
-  TViewForm& view() { return *app->ViewForm; }
 
   // A square of side 60 on vertices 0..3, and a line 4-5 beside it.
   void SquareAndLine() {
@@ -71,32 +54,6 @@ class PickInView : public EditorFixture {
     app->RepaintView();
   }
 
-  // Where a world point lands under the view's camera, in device pixels.
-  view::WindowPoint Window(float x, float y) {
-    const view::ViewSettings settings = view().ReadSettings();
-    const view::ViewMenuChecks checks = view().ReadChecks();
-    const view::SceneInput scene = view().CurrentScene(settings, checks);
-    const auto matrix = view::SceneMatrix(view::CameraFor(scene));
-    const auto w = matrix ? view::ProjectToWindow(*matrix, scene.ClientWidth, scene.ClientHeight,
-                                                  {x, y, 0})
-                          : std::nullopt;
-    EXPECT_TRUE(w);
-    return w.value_or(view::WindowPoint{});
-  }
-  // The device pixel it lands on.
-  QPoint DevicePixel(float x, float y) {
-    const view::WindowPoint w = Window(x, y);
-    return {int(std::floor(w.X)), int(std::floor(w.Y))};
-  }
-  // The widget's coordinates of that pixel.
-  QPoint At(float x, float y) {
-    const QPoint d = DevicePixel(x, y);
-    const qreal ratio = view().devicePixelRatioF();
-    return {int(std::floor(d.x() / ratio)), int(std::floor(d.y() / ratio))};
-  }
-  void Click(float x, float y, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(&view(), button, Qt::NoModifier, At(x, y));
-  }
   // Moves the mouse there in small steps and waits for the hint's pick.
   void Hover(float x, float y) {
     const int before = view().HoverPicks();
@@ -109,10 +66,6 @@ class PickInView : public EditorFixture {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return view().HoverPicks() > before; }, 5000));
     EXPECT_EQ(view().HoverPicks(), before + 1);  // one pick for the whole movement
-  }
-  QStringList LogTail(int n) {
-    const QStringList all = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
-    return all.mid(std::max<qsizetype>(0, all.size() - n));
   }
 };
 

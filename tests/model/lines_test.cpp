@@ -1,6 +1,8 @@
+#include "lines.h"
+
 #include <gtest/gtest.h>
 
-#include "lines.h"
+#include "model_builders.h"
 
 namespace {
 
@@ -8,21 +10,11 @@ namespace {
 Project WithLines(int count) {
   Project p;
   p.Vertices.resize(count + 1);
-  for (int i = 0; i < count; ++i) {
-    ObjectData line;
-    line.ObjectType = ObjectTypeLine;
-    line.R = static_cast<float>(i);
-    line.VertexIdx = {i, i + 1};
-    p.Lines.push_back(line);
-  }
+  p.Lines = Tagged(count, [](int i) { return Line(i, i + 1); });
   return p;
 }
 
-std::vector<float> Tags(const Project& p) {
-  std::vector<float> tags;
-  for (const auto& o : p.Lines) tags.push_back(o.R);
-  return tags;
-}
+std::vector<float> Tags(const Project& p) { return Tags(p.Lines); }
 
 TEST(LineRowText, ShowsIndexAndEnds) {
   struct Case {

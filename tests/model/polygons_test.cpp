@@ -1,27 +1,19 @@
+#include "polygons.h"
+
 #include <gtest/gtest.h>
 
-#include "polygons.h"
+#include "model_builders.h"
 
 namespace {
 
-// Polygon i is tagged by its R value, so tests can tell which ones are left.
+// Polygon i is tagged by its R value.
 Project WithPolygons(int count) {
   Project p;
-  for (int i = 0; i < count; ++i) {
-    ObjectData o;
-    o.R = static_cast<float>(i);
-    o.VertexIdx = {0, 1, 2, 0};
-    o.TextureIdx = NoTexture;
-    p.Polygons.push_back(o);
-  }
+  p.Polygons = Tagged(count, [](int) { return Polygon({0, 1, 2, 0}); });
   return p;
 }
 
-std::vector<float> Tags(const Project& p) {
-  std::vector<float> tags;
-  for (const auto& o : p.Polygons) tags.push_back(o.R);
-  return tags;
-}
+std::vector<float> Tags(const Project& p) { return Tags(p.Polygons); }
 
 struct VolumeCase {
   const char* name;

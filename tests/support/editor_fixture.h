@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "editorapp.h"
@@ -22,6 +24,12 @@ class EditorFixture : public ::testing::Test {
   TMainForm& main() { return *app->MainForm; }
   Project& project() { return app->project; }
   QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+  // The log's last n lines.
+  QStringList LogTail(int n) {
+    const QStringList all = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
+    return all.mid(std::max<qsizetype>(0, all.size() - n));
+  }
 
   QStringList args;
   QTemporaryDir dir;

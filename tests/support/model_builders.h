@@ -23,6 +23,25 @@ inline ObjectData Polygon(std::vector<int32_t> loop) {
   return o;
 }
 
+// make(0) .. make(count - 1), object i tagged i by its R value, so tests can
+// tell which ones are left.
+template <typename Make>
+std::vector<ObjectData> Tagged(int count, Make make) {
+  std::vector<ObjectData> objects;
+  for (int i = 0; i < count; ++i) {
+    ObjectData o = make(i);
+    o.R = static_cast<float>(i);
+    objects.push_back(o);
+  }
+  return objects;
+}
+
+inline std::vector<float> Tags(const std::vector<ObjectData>& objects) {
+  std::vector<float> tags;
+  for (const auto& o : objects) tags.push_back(o.R);
+  return tags;
+}
+
 inline std::vector<std::vector<int32_t>> Refs(const std::vector<ObjectData>& objects) {
   std::vector<std::vector<int32_t>> refs;
   for (const auto& o : objects) refs.push_back(o.VertexIdx);

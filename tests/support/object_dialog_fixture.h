@@ -1,17 +1,13 @@
 // What the line and polygon dialog tests share: an editor with ten vertices
-// on show, objects told apart by their red component, clicks on list rows
-// and the log's last lines.
+// on show, objects told apart by their red component, clicks on list rows.
 #pragma once
 
 #include <QAction>
 #include <QApplication>
-#include <QListView>
-#include <QPlainTextEdit>
-#include <QTest>
-#include <algorithm>
 #include <vector>
 
 #include "editor_fixture.h"
+#include "list_clicks.h"
 
 class ObjectDialogFixture : public EditorFixture {
  protected:
@@ -46,16 +42,5 @@ class ObjectDialogFixture : public EditorFixture {
     main().VisualElementsClick();
     item->trigger();
     QApplication::processEvents();
-  }
-
-  static void ClickListRow(QListView* list, int row, Qt::KeyboardModifiers modifiers) {
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    ASSERT_TRUE(r.isValid()) << row;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, r.center());
-  }
-
-  QStringList LogTail(int n) {
-    const QStringList all = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
-    return all.mid(std::max<qsizetype>(0, all.size() - n));
   }
 };
