@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -20,8 +19,6 @@ namespace {
 using DxfImportTest = EditorFixture;
 
 const QString Fixtures = QStringLiteral(KESTRANO_FIXTURES "/dxf/");
-
-QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
 
 QByteArray Drawing(const QByteArray& entities) { return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n"; }
 
@@ -128,7 +125,7 @@ TEST_F(DxfImportTest, TheCommandReadsTheTickedKindThenMergesAndZooms) {
 
   EXPECT_EQ(project().PolygonCount(), 3);
   EXPECT_EQ(project().VertexCount(), 8);
-  const QStringList log = LogLines(main());
+  const QStringList log = LogLines();
   ASSERT_GE(log.size(), 2);
   EXPECT_EQ(log[log.size() - 2], QStringLiteral("3 valid Polygons loaded from file ") + file);
   EXPECT_EQ(log.last(), QStringLiteral("No overlaying/double Vertices in project"));
@@ -210,7 +207,7 @@ TEST_F(DxfImportTest, AddingAsksForTheOffsetAndMergesEvenWhenCancelled) {
     EXPECT_TRUE(zeros);
     EXPECT_FALSE(app->ScanForm->isVisible());
     EXPECT_EQ(CoordsOf(p), (Coords{{0, 0, 0}, {3, 3, 3}}));
-    EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Removed 1 overlaying/double Vertices"));
+    EXPECT_EQ(LogLines().last(), QStringLiteral("Removed 1 overlaying/double Vertices"));
   }
   // Accepted with X 10: every point moved; the tick stayed from last time.
   OnModal<TOffsetNewForm> offset([](TOffsetNewForm& d) {
@@ -224,7 +221,7 @@ TEST_F(DxfImportTest, AddingAsksForTheOffsetAndMergesEvenWhenCancelled) {
   ASSERT_TRUE(offset.ran());
   EXPECT_EQ(CoordsOf(p), (Coords{{0, 0, 0}, {3, 3, 3}, {11.5f, -2.25f, 3}, {110, 0, -0.5f}, {17, 8, 0}}));
   EXPECT_FALSE(p.OffsetAccepted);
-  const QStringList log = LogLines(main());
+  const QStringList log = LogLines();
   EXPECT_EQ(log[log.size() - 2], QStringLiteral("3 additional valid Vertices added from file ") + file);
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 using MainFormTest = EditorFixture;
 
-QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
-
 void AddTriangle(Project& p) {
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   p.HasGeometry = true;
@@ -25,8 +23,8 @@ void AddTriangle(Project& p) {
 
 TEST_F(MainFormTest, StartsWithCaptionLogLinesAndProjectCommandsDisabled) {
   EXPECT_EQ(main().windowTitle(), QStringLiteral("Kestrano v1.25"));
-  EXPECT_EQ(LogLines(main()), (QStringList{QStringLiteral("Kestrano v1.25"),
-                                           QStringLiteral("See Tool Tips for some more Information")}));
+  EXPECT_EQ(LogLines(),
+            (QStringList{QStringLiteral("Kestrano v1.25"), QStringLiteral("See Tool Tips for some more Information")}));
   EXPECT_EQ(QString::fromStdString(project().AppPath), dir.path() + QLatin1Char('/'));
   EXPECT_TRUE(project().OpenParamPending);
   main().AppIdle();
@@ -113,7 +111,7 @@ TEST_F(MainFormTest, CloseProjectAnswers) {
     AddTriangle(project());
     ScriptedPrompts prompts;
     for (Answer a : c.answers) prompts.Then(a);
-    const int logLines = LogLines(main()).size();
+    const int logLines = LogLines().size();
     const bool closed = main().CloseProject();
     EXPECT_EQ(closed, c.closed);
     ASSERT_FALSE(prompts.requests.empty());
@@ -122,9 +120,9 @@ TEST_F(MainFormTest, CloseProjectAnswers) {
     EXPECT_EQ(prompts.requests[0].text, QStringLiteral("Save project data ?"));
     EXPECT_EQ(project().VertexCount(), c.closed ? 0 : 3);
     if (c.closed) {
-      EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project Closed !"));
+      EXPECT_EQ(LogLines().last(), QStringLiteral("Project Closed !"));
     } else {
-      EXPECT_EQ(LogLines(main()).size(), logLines);
+      EXPECT_EQ(LogLines().size(), logLines);
     }
   }
 }
@@ -152,7 +150,7 @@ TEST_F(MainFormTest, ClearAllResetsWithoutAskingAndRestoresTheCameraBars) {
   EXPECT_EQ(main().ZoomScrollBar->value(), 70);
   EXPECT_EQ(project().Zoom, 70);
   EXPECT_EQ(app->ViewCaption(), QStringLiteral("New Project"));
-  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("All Data Cleared !"));
+  EXPECT_EQ(LogLines().last(), QStringLiteral("All Data Cleared !"));
 }
 
 TEST_F(MainFormTest, ExitAsksOnceAndCancelKeepsTheEditorRunning) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,8 +62,7 @@ TEST_F(PolygonPickInView, ThreeClickedVerticesAndTheFirstAgainMakeAPolygon) {
   EXPECT_EQ(p.Vertices[1].Selected, 0);
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.RowText(0), "0  :  None  0, 1, 2");
-  const QStringList log = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
-  EXPECT_EQ(log.back(), "Polygon No. 1 created, using vertices 0, 1, 2, 0");
+  EXPECT_EQ(LogLines().back(), "Polygon No. 1 created, using vertices 0, 1, 2, 0");
   EXPECT_EQ(view().cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(prompts.unexpected, 0);
 }

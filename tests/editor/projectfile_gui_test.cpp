@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -23,8 +22,6 @@
 namespace {
 
 using ProjectCommandsTest = EditorFixture;
-
-QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
 
 void AddQuad(Project& p) {
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -59,12 +56,12 @@ TEST_F(ProjectCommandsTest, SaveAsWritesTheFileAndSaveWritesItAgain) {
   EXPECT_EQ(QString::fromStdString(project().ProjectFileName), file);
   EXPECT_EQ(app->ViewCaption(), QStringLiteral("quad.3dp"));
   EXPECT_EQ(main().MRUFileList->Items().value(0), file);
-  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project ") + file + QStringLiteral(" saved !"));
+  EXPECT_EQ(LogLines().last(), QStringLiteral("Project ") + file + QStringLiteral(" saved !"));
 
   project().Vertices[1].X = 5;
   main().SaveToolButton->click();  // the tool button works while its menu item is disabled
   EXPECT_EQ(prompts.requests.size(), 1u);
-  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Project Saved !"));
+  EXPECT_EQ(LogLines().last(), QStringLiteral("Project Saved !"));
   EXPECT_TRUE(ReadAll(file).contains("\r\n5.000\r\n"));
 }
 
@@ -135,7 +132,7 @@ TEST_F(ProjectCommandsTest, SaveAsIntoTheProjectsOwnFolderWithBitmapsAndMipInfo)
   EXPECT_TRUE(ReadAll(folder + QStringLiteral("wall.mci")).contains(("Filename=" + folder + "wall.bmp\r\n").toUtf8()));
   EXPECT_EQ(QString::fromStdString(project().Textures[0].Filename), folder + QStringLiteral("wall.bmp"));
   EXPECT_TRUE(ReadAll(folder + QStringLiteral("monza.3dp")).contains((folder + "wall.bmp\r\n").toUtf8()));
-  EXPECT_TRUE(LogLines(main()).contains(QStringLiteral("Mip-Conversion Info for wall.bmp written/updated !")));
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("Mip-Conversion Info for wall.bmp written/updated !")));
 
   // The same name again: its folder exists.
   ScriptedPrompts again;
@@ -188,7 +185,7 @@ TEST_F(ProjectCommandsTest, OpenReadsTheProjectAndSetsTheControlsWithTheirHandle
   EXPECT_EQ(main().MRUFileList->Items().value(0), file);
   EXPECT_TRUE(project().GeometryShown);
   EXPECT_EQ(project().BackgroundColorR, 0.f);
-  const QStringList log = LogLines(main());
+  const QStringList log = LogLines();
   EXPECT_EQ(log.mid(log.size() - 7),
             (QStringList{QStringLiteral("Loading Project......"), QString(),
                          QStringLiteral("Loaded from Project ") + file + QStringLiteral(": "),
@@ -255,7 +252,7 @@ TEST_F(ProjectCommandsTest, CancellingABitmapClearsAllAndABrokenFileChangesNothi
     ScriptedPrompts prompts;
     prompts.ThenFile(QStringLiteral(KESTRANO_FIXTURES "/project/windows.3dp")).Then(Answer::Cancel);
     main().OpenProjectMenuClick();
-    EXPECT_EQ(LogLines(main()).last(), QStringLiteral("All Data Cleared !"));
+    EXPECT_EQ(LogLines().last(), QStringLiteral("All Data Cleared !"));
     EXPECT_EQ(project().VertexCount(), 0);
     EXPECT_EQ(project().ProjectFileName, "None");
     EXPECT_TRUE(main().MRUFileList->Items().isEmpty());
@@ -341,17 +338,17 @@ TEST_F(ProjectCommandsTest, AddFromProjectAsksThenAddsWithTheOffset) {
   EXPECT_EQ(project().Polygons[1].VertexIdx, (std::vector<int32_t>{4, 5, 6, 7, 4}));
   EXPECT_FALSE(project().OffsetAccepted);  // cleared after use
   EXPECT_EQ(project().ProjectDescription, "open one");
-  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("4 Vertices, 0 Line(s), 1 Polygons(s), 0 Texture(s)."));
+  EXPECT_EQ(LogLines().last(), QStringLiteral("4 Vertices, 0 Line(s), 1 Polygons(s), 0 Texture(s)."));
 
   // Closing the offset dialog adds nothing and logs nothing.
   ScriptedPrompts again;
   again.ThenFile(file).Then(Answer::Yes);
-  const int logLines = LogLines(main()).size();
+  const int logLines = LogLines().size();
   OnModal<TOffsetNewForm> cancel([](TOffsetNewForm& d) { d.close(); });
   main().AddFromProjectMenuClick();
   ASSERT_TRUE(cancel.ran());
   EXPECT_EQ(project().VertexCount(), 8);
-  EXPECT_EQ(LogLines(main()).size(), logLines);
+  EXPECT_EQ(LogLines().size(), logLines);
 }
 
 TEST_F(ProjectCommandsTest, ProjectCommandsAreAvailable) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPlainTextEdit>
 #include <functional>
 #include <ostream>
 
@@ -45,6 +44,4 @@ class TextureEditorTest : public EditorFixture {
     project().Textures.push_back(NewTextureRecord(path.toStdString()));
     project().StructureChanged();
   }
-
-  QStringList LogLines() { return main().LogMemo->toPlainText().split(QLatin1Char('\n')); }
 };

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -19,8 +18,6 @@
 #include "scripted_prompts.h"
 
 namespace {
-
-QStringList LogLines(TMainForm& f) { return f.LogMemo->toPlainText().split(QLatin1Char('\n')); }
 
 class VertexFormTest : public EditorFixture {
  protected:
@@ -247,7 +244,7 @@ TEST_F(VertexFormTest, AddNeedsThreeNumbersAndChangesNothingOtherwise) {
   SetVertices({{5, 5, 5}});
   project().MinX = project().MaxX = 5;
   Show();
-  const int logLines = LogLines(main()).size();
+  const int logLines = LogLines().size();
   const uint64_t undoRevision = form().ModelUndo().Revision;
 
   struct Case {
@@ -280,7 +277,7 @@ TEST_F(VertexFormTest, AddNeedsThreeNumbersAndChangesNothingOtherwise) {
   EXPECT_EQ(form().Label4->text(), QStringLiteral("No. of Vertices: 2"));
   EXPECT_TRUE(project().HasGeometry);
   // No log line, no snapshot, and the box is recomputed only on closing.
-  EXPECT_EQ(LogLines(main()).size(), logLines);
+  EXPECT_EQ(LogLines().size(), logLines);
   EXPECT_EQ(form().ModelUndo().Revision, undoRevision);
   EXPECT_FALSE(form().UndoButton->isEnabled());
   EXPECT_EQ(project().MinX, 5);
@@ -309,7 +306,7 @@ TEST_F(VertexFormTest, AddAfterTheLastVertexWentInModifyModeAddsAgainNextTime) {
 TEST_F(VertexFormTest, ModifyWritesTheSharedAndTypedCoordinatesIntoEverySelectedVertex) {
   SetVertices({{0, 0, 0}, {5, 1, 2}, {9, 9, 9}, {5.0002f, 7, 8}});
   Show();
-  const int logLines = LogLines(main()).size();
+  const int logLines = LogLines().size();
   ClickRow(1);
   ClickRow(3, Qt::ControlModifier);
   EXPECT_EQ(Boxes(), (QStringList{"5.000", "", ""}));
@@ -324,7 +321,7 @@ TEST_F(VertexFormTest, ModifyWritesTheSharedAndTypedCoordinatesIntoEverySelected
   EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
   EXPECT_EQ(form().SelectedRows(), (std::vector<int>{3}));
   EXPECT_EQ(form().RowText(3), QStringLiteral("3   :    5.000    7.000    4.000"));
-  EXPECT_EQ(LogLines(main()).size(), logLines);
+  EXPECT_EQ(LogLines().size(), logLines);
   EXPECT_TRUE(form().UndoButton->isEnabled());
 
   form().UndoButton->click();
@@ -388,7 +385,7 @@ TEST_F(VertexFormTest, RemoveSelectedTakesLinesPolygonsAndVolumePlanesAlongAndUn
     p.VisLines.push_back(v);
   }
   Show();
-  const int logLines = LogLines(main()).size();
+  const int logLines = LogLines().size();
   ClickRow(1);
   ClickRow(3, Qt::ControlModifier);
   form().RemoveVertexButton->click();
@@ -403,9 +400,8 @@ TEST_F(VertexFormTest, RemoveSelectedTakesLinesPolygonsAndVolumePlanesAlongAndUn
   EXPECT_EQ(Refs(p.VisLines), (std::vector<std::vector<int32_t>>{{0, 1}, {1, 2}, {2, 0}}));
   EXPECT_EQ(p.VisLines[0].R, 0.2f);
   EXPECT_EQ(p.LineColorR, 0.2f);
-  EXPECT_EQ(LogLines(main()).mid(logLines),
-            (QStringList{"Subsequent Lines removed", "Creating subsequent lines:", "Pick color !",
-                         "3 subsequent Lines created"}));
+  EXPECT_EQ(LogLines().mid(logLines), (QStringList{"Subsequent Lines removed", "Creating subsequent lines:",
+                                                   "Pick color !", "3 subsequent Lines created"}));
   EXPECT_TRUE(Marked(p).empty());
   EXPECT_EQ(form().RowCount(), 3);
   EXPECT_TRUE(form().SelectedRows().empty());
@@ -482,7 +478,7 @@ TEST_F(VertexFormTest, RemoveAllAsksEmptiesAndLeavesAnUndoOfNothing) {
   EXPECT_EQ(p.VertexCount() + p.LineCount() + p.PolygonCount() + p.TextureCount(), 0);
   EXPECT_EQ(p.CollisionVolumeCount(), 0);  // no volume is left naming a polygon that is gone
   EXPECT_FALSE(p.HasGeometry);
-  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("All Vertices removed !"));
+  EXPECT_EQ(LogLines().last(), QStringLiteral("All Vertices removed !"));
   EXPECT_EQ(form().RowCount(), 0);
   EXPECT_FALSE(main().SaveProjectMenu->isEnabled());
   EXPECT_FALSE(main().CloseProjectMenu->isEnabled());
@@ -541,7 +537,7 @@ TEST_F(VertexFormTest, MainWindowShowsTheDialogAndMakesMidpoints) {
   main().InterpolVMenu->trigger();
   EXPECT_EQ(CoordsOf(project()), (Coords{{0, 0, 0}, {2, 4, 6}, {1, 1, 1}, {1, 2, 3}}));
   EXPECT_EQ(Marked(project()), (std::vector<int>{3}));
-  EXPECT_EQ(LogLines(main()).last(), QStringLiteral("Created Vertex 3, located between Vertices 0 and 1"));
+  EXPECT_EQ(LogLines().last(), QStringLiteral("Created Vertex 3, located between Vertices 0 and 1"));
   EXPECT_EQ(form().RowCount(), 4);
   EXPECT_TRUE(form().SelectedRows().empty());
 }

@@ -8,7 +8,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -105,7 +104,6 @@ class ViewInput : public EditorFixture {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->ViewForm));
   }
   TViewForm& view() { return *app->ViewForm; }
-  QStringList Log() const { return app->MainForm->LogMemo->toPlainText().split(QLatin1Char('\n')); }
 };
 
 TEST_F(ViewInput, ThePopupMenuHoldsItsItemsInOrder) {
@@ -176,7 +174,7 @@ TEST_F(ViewInput, RightClickOpensThePopupOnReleaseWithoutPickingOrDragging) {
   ScriptedPrompts prompts;
   project().Vertices = {{0, 0, 0}};
   project().PivotPickMode = -1;
-  const int logLines = Log().size();
+  const int logLines = LogLines().size();
   QTest::mousePress(&view(), Qt::RightButton, Qt::NoModifier, {20, 20});
   EXPECT_TRUE(view().Dragging);
   EXPECT_FALSE(view().PopupMenu1->isVisible());
@@ -185,7 +183,7 @@ TEST_F(ViewInput, RightClickOpensThePopupOnReleaseWithoutPickingOrDragging) {
   EXPECT_TRUE(view().PopupMenu1->isVisible());
   view().PopupMenu1->close();
   EXPECT_EQ(project().PivotPickMode, -1);
-  EXPECT_EQ(Log().size(), logLines);
+  EXPECT_EQ(LogLines().size(), logLines);
   EXPECT_TRUE(prompts.requests.empty());
 }
 

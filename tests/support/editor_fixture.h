@@ -25,9 +25,10 @@ class EditorFixture : public ::testing::Test {
   Project& project() { return app->project; }
   QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
 
+  QStringList LogLines() { return main().LogMemo->toPlainText().split(QLatin1Char('\n')); }
   // The log's last n lines.
   QStringList LogTail(int n) {
-    const QStringList all = main().LogMemo->toPlainText().split(QLatin1Char('\n'));
+    const QStringList all = LogLines();
     return all.mid(std::max<qsizetype>(0, all.size() - n));
   }
 
