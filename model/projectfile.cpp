@@ -370,6 +370,7 @@ struct FileContents {
   ProjectOptions options;
   Sections has;
   // The file line (0-based) where each entry starts, for messages.
+  size_t vertexStart = 0;
   std::vector<size_t> visLineStart, lineStart, polygonStart;
 };
 
@@ -482,6 +483,7 @@ bool Parser::Section(const std::string& keyword, FileContents& c) {
     c.has.vertices = true;
     int n = 0;
     if (!Count(n, VertexLines)) return false;
+    c.vertexStart = pos_;
     d.Vertices.assign(static_cast<size_t>(n), VertexData{});
     for (VertexData& v : d.Vertices)
       if (!Float(v.X) || !Float(v.Y) || !Float(v.Z)) return false;
@@ -808,19 +810,24 @@ ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, Proje
   }
   float ox = 0, oy = 0, oz = 0;
   if (c.has.vertices && !host.AskOffset(ox, oy, oz)) return ProjectFileOutcome::Cancelled;
+  // A coordinate moved past the float range could never be saved again.
+  for (size_t i = 0; i < d.Vertices.size(); ++i) {
+    VertexData& v = d.Vertices[i];
+    v.X += ox;
+    v.Y += oy;
+    v.Z += oz;
+    if (std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z)) continue;
+    host.Error(parser.Error(c.vertexStart + VertexLines * i,
+                            "with the offset a coordinate of this vertex is out of range"));
+    return ProjectFileOutcome::Refused;
+  }
   if (c.has.textures) {
     const ProjectFileOutcome relocated = RelocateTextures(d.Textures, host);
     if (relocated != ProjectFileOutcome::Done) return relocated;
   }
 
   const int v0 = p.VertexCount(), t0 = p.TextureCount(), l0 = p.LineCount(), p0 = p.PolygonCount();
-  p.Vertices.reserve(p.Vertices.size() + d.Vertices.size());
-  for (VertexData v : d.Vertices) {
-    v.X += ox;
-    v.Y += oy;
-    v.Z += oz;
-    p.Vertices.push_back(v);
-  }
+  p.Vertices.insert(p.Vertices.end(), d.Vertices.begin(), d.Vertices.end());
   for (TextureData& t : d.Textures) p.Textures.push_back(std::move(t));
   p.GLTextureNames.resize(p.Textures.size());
   for (ObjectData& l : d.Lines) {

@@ -613,6 +613,28 @@ TEST(ProjectFile, CancelledAddsChangeNothingAndLogNothing) {
   }
 }
 
+TEST(ProjectFile, AddedVerticesMovedPastTheFloatRangeAreRefused) {
+  TempFolder dir;
+  const std::string path = dir.File("far.3dp");
+  Put(path, "Vertices\r\n3\r\n0\r\n0\r\n0\r\n1E38\r\n-2E38\r\n0\r\n0\r\n0\r\n-3E38\r\n");
+  const struct {
+    std::array<float, 3> offset;
+    int line;  // of the vertex's first coordinate
+  } cases[] = {{{3e38f, 0, 0}, 6}, {{0, -2e38f, 0}, 6}, {{0, 0, -1e38f}, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Project p = OpenProject();
+    const Project before = p;
+    FakeHost host;
+    host.offsets = {c.offset};
+    EXPECT_EQ(AddProjectFile(p, path, host), ProjectFileOutcome::Refused);
+    EXPECT_EQ(host.errors, std::vector<std::string>{"Project file " + path + ", line " + std::to_string(c.line) +
+                                                    ": with the offset a coordinate of this vertex is out of range"});
+    ExpectSameModel(p, before);
+    EXPECT_EQ(p.StructureRevision, before.StructureRevision);
+  }
+}
+
 std::string Bitmap(const std::string& tag) { return "BM" + tag; }
 
 struct SideFileSetup {

@@ -293,6 +293,7 @@ TEST(TextFormats, BrokenFilesAreRefusedAndChangeNothing) {
       {"vertex count not a number", Read3DOTextFile, "# 3DO Export\r\nthree\r\n", nullptr, 2},
       {"negative vertex count", Read3DOTextFile, "# 3DO Export\r\n-1\r\nv -1\r\n", nullptr, 2},
       {"vertex count past the end", Read3DOTextFile, "# 3DO Export\r\n4000000000\r\n", nullptr, 2},
+      {"vertex count far past the lines", Read3DOTextFile, "# 3DO Export\r\n2000000000\r\np 0 0 0\r\n", nullptr, 2},
       {"more vertices counted than written", Read3DOTextFile, p3.substr(0, 14) + "4\r\n" + p3.substr(17) +
                                                                    "v 3 -80808080 0 1 2 \r\nv -1\r\n",
        nullptr, 6},
