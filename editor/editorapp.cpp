@@ -41,7 +41,6 @@
 #include "dialogs/transform.h"
 #include "mainform.h"
 #include "optionsform.h"
-#include "picking.h"
 #include "vertexform.h"
 #include "viewform.h"
 #include "viewhost.h"
@@ -210,8 +209,6 @@ void EditorApp::CreateForms() {
 }
 
 void EditorApp::ConnectLineAndPolygonForms() {
-  appendLineHook = [this] { Lineform->AppendLine(); };
-  finishPickedPolygonHook = [this] { Polygonform->FinishPickedPolygon(); };
   lineColorFormHook = [this] { LineColorForm->exec(); };
   polygonColorFormHook = [this] { PolygonColorForm->exec(); };
   lineformHook = [this] { Lineform->show(); };
@@ -273,23 +270,9 @@ void EditorApp::SetPerspective(bool on) {
   if (ViewForm) ViewForm->PerspectiveMenu->setChecked(on);
 }
 
-void EditorApp::AppendLine() {
-  if (appendLineHook) {
-    appendLineHook();
-    return;
-  }
-  ::AppendLine(project);
-  RepaintView();
-}
+void EditorApp::AppendLine() { Lineform->AppendLine(); }
 
-void EditorApp::FinishPickedPolygon() {
-  if (finishPickedPolygonHook) {
-    finishPickedPolygonHook();
-    return;
-  }
-  ::FinishPickedPolygon(project, *MainForm);
-  RepaintView();
-}
+void EditorApp::FinishPickedPolygon() { Polygonform->FinishPickedPolygon(); }
 
 void EditorApp::ShowLineColorForm() {
   if (lineColorFormHook) lineColorFormHook();

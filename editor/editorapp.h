@@ -79,19 +79,16 @@ class EditorApp {
   void RebuildGLTextures();
 
 
-  // The completion routines of the view's picking and the windows it shows
-  // afterwards. The line and polygon dialogs take them over through the
-  // hooks when they are created (tests may put their own in); without a hook
-  // the model's part of AppendLine and FinishPickedPolygon runs and the rest
-  // does nothing.
+  // The completion routines of the view's picking, which the line and
+  // polygon dialogs carry out, and the windows the view shows afterwards
+  // (tests may put their own hooks in place of the windows).
   void AppendLine();
   void FinishPickedPolygon();
   void ShowLineColorForm();     // "Create New Line ?"
   void ShowPolygonColorForm();  // "Create New Polygon ?"
   void ShowLineform();
   void ShowPolygonform();
-  std::function<void()> appendLineHook, finishPickedPolygonHook, lineColorFormHook,
-      polygonColorFormHook, lineformHook, polygonformHook;
+  std::function<void()> lineColorFormHook, polygonColorFormHook, lineformHook, polygonformHook;
 
   TMainForm* MainForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;

@@ -503,18 +503,7 @@ void TMainForm::ClearAllLogClick() { LogMemo->clear(); }
 
 // ---- Enabling ----
 
-void TMainForm::SetAvailable(QObject* command, bool available) {
-  if (available) {
-    unavailable_.remove(command);
-  } else {
-    unavailable_.insert(command);
-    if (auto* a = qobject_cast<QAction*>(command)) a->setEnabled(false);
-    if (auto* w = qobject_cast<QWidget*>(command)) w->setEnabled(false);
-  }
-}
-
 void TMainForm::SetCommandEnabled(QObject* command, bool enabled) {
-  enabled = enabled && IsAvailable(command);
   if (auto* a = qobject_cast<QAction*>(command)) {
     if (a->isEnabled() != enabled) a->setEnabled(enabled);
   } else if (auto* w = qobject_cast<QWidget*>(command)) {
@@ -688,15 +677,15 @@ void TMainForm::CloseProjectMenuClick() { CloseProject(); }
 void TMainForm::ClearAllMenuClick() { ResetProjectAndWindow(QStringLiteral("All Data Cleared !")); }
 
 void TMainForm::OptionsMenuClick() {
-  if (app_.OptionsForm) app_.OptionsForm->exec();
+  app_.OptionsForm->exec();
 }
 
 void TMainForm::CreatManVertMenuClick() {
-  if (app_.Vertexform) app_.Vertexform->show();
+  app_.Vertexform->show();
 }
 
 void TMainForm::InterpolVMenuClick() {
-  if (app_.Vertexform) app_.Vertexform->AddMidpointVertex();
+  app_.Vertexform->AddMidpointVertex();
 }
 
 void TMainForm::Exit1Click() {

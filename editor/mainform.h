@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QSet>
 #include <functional>
 
 #include "host.h"
@@ -68,10 +67,6 @@ class TMainForm : public QMainWindow, public LogSink {
   // Runs a vertex operation that changes the vertex order with the
   // visualization lines taken away before and made again after it.
   void AroundVisualizationLines(const std::function<void()>& operation);
-
-  // Marks the commands whose feature is not there yet: they stay disabled.
-  void SetAvailable(QObject* command, bool available);
-  bool IsAvailable(QObject* command) const { return !unavailable_.contains(command); }
 
   Project& project();
   EditorApp& app() { return app_; }
@@ -330,7 +325,6 @@ class TMainForm : public QMainWindow, public LogSink {
 
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
-  QSet<QObject*> unavailable_;
   platform::ProgramWait converterWait_;
   bool terminating_ = false;
   bool shownOnce_ = false;

@@ -88,7 +88,7 @@ void TMainForm::RemVislinesMenuClick() {
 void TMainForm::ConvLineMenuClick() {
   ConvertVisualizationLines(project(), *this);
   SetVislineItems(true, false, false);
-  if (app_.Lineform) app_.Lineform->show();
+  app_.Lineform->show();
   app_.RepaintView();
 }
 

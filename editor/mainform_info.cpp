@@ -14,19 +14,19 @@
 #include "vertexform.h"
 
 void TMainForm::About1Click() {
-  if (app_.AboutBox) app_.AboutBox->exec();
+  app_.AboutBox->exec();
 }
 
 void TMainForm::DescriptionMenuClick() {
-  if (app_.DescForm) app_.DescForm->exec();
+  app_.DescForm->exec();
 }
 
 void TMainForm::SetVisibilityMenuClick() {
-  if (app_.DisplayClassForm) app_.DisplayClassForm->exec();
+  app_.DisplayClassForm->exec();
 }
 
 void TMainForm::DisplayAllContentsMenuClick() {
-  if (app_.ContentsForm) app_.ContentsForm->exec();
+  app_.ContentsForm->exec();
 }
 
 void TMainForm::PrintProjectMenuClick() {
@@ -39,7 +39,7 @@ void TMainForm::PrintProjectMenuClick() {
   QPrinter printer;
   if (!platform::ChoosePrinter(this, printer)) return;
   // The vertex list's fixed-pitch font keeps the vertex columns aligned.
-  const QFont font = PrintFont(app_.Vertexform ? app_.Vertexform->VertexListBox->font() : this->font());
+  const QFont font = PrintFont(app_.Vertexform->VertexListBox->font());
   QString error;
   if (!PrintLines(printer, lines, font, &error)) platform::ShowError(this, error);
 }

@@ -265,8 +265,7 @@ void TVertexform::FormClose() {
   if (p.VertexCount() > 0) {
     UpdateBounds(p);
     TMainForm* main = app_.MainForm;
-    for (QAction* a : {main->SaveProjectMenu, main->SaveProjectAsMenu})
-      if (main->IsAvailable(a)) a->setEnabled(true);
+    for (QAction* a : {main->SaveProjectMenu, main->SaveProjectAsMenu}) a->setEnabled(true);
   }
   app_.RepaintView();
 }

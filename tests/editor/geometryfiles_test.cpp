@@ -248,9 +248,25 @@ TEST_F(GeometryFilesTest, ABrokenFileIsRefusedWithTheModelAsItWas) {
   }
 }
 
-TEST_F(GeometryFilesTest, ImportsAndExportsAreAvailable) {
-  for (const ImportCommand& c : Imports) EXPECT_TRUE(main().IsAvailable(main().*(c.action))) << c.name;
-  for (const ExportCommand& e : Exports) EXPECT_TRUE(main().IsAvailable(main().*(e.action))) << e.name;
+TEST_F(GeometryFilesTest, ImportAndExportItemsAreEnabledAndReachTheirCommands) {
+  for (const ImportCommand& c : Imports) {
+    SCOPED_TRACE(c.name);
+    QAction* item = main().*(c.action);
+    EXPECT_TRUE(item->isEnabled());
+    ScriptedPrompts prompts;  // the open dialog is cancelled
+    item->trigger();
+    ASSERT_EQ(prompts.requests.size(), 1u);
+    EXPECT_EQ(prompts.requests[0].kind, platform::PromptKind::OpenFile);
+    EXPECT_EQ(prompts.requests[0].caption, QString::fromLatin1(c.title));
+  }
+  for (const ExportCommand& e : Exports) {
+    SCOPED_TRACE(e.name);
+    QAction* item = main().*(e.action);
+    EXPECT_TRUE(item->isEnabled());
+    ScriptedPrompts prompts;
+    item->trigger();  // nothing to export: the command's own refusal
+    EXPECT_EQ(prompts.Texts(), QStringList{QString::fromLatin1(e.refusal)});
+  }
 }
 
 }  // namespace

@@ -50,11 +50,10 @@ QStringList OpenedUrls(const ScriptedPrompts& prompts) {
 }
 
 TEST_F(InfoDialogsTest, CommandsAreWiredAndEnabled) {
-  for (QAction* a : {main().About1, main().DescriptionMenu, main().SetVisibilityMenu,
-                     main().PrintProjectMenu, main().DisplayAllContentsMenu}) {
-    EXPECT_TRUE(main().IsAvailable(a)) << a->objectName().toStdString();
-  }
-  EXPECT_TRUE(main().About1->isEnabled());
+  for (QAction* a : {main().About1, main().DescriptionMenu, main().SetVisibilityMenu})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+  main().AppIdle();
+  EXPECT_FALSE(main().PrintProjectMenu->isEnabled());
   AddVertices(project(), 1);
   main().AppIdle();
   EXPECT_TRUE(main().PrintProjectMenu->isEnabled());

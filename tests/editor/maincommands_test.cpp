@@ -114,7 +114,7 @@ TEST_F(MainCommandsTest, MenuOpeningRules) {
         {f.ConvLineMenu, s.vislines > 0},
         {f.InterpolateMenu, s.vertices > 1},
     };
-    ExpectCommandRules(f, expected);
+    ExpectCommandRules(expected);
   }
 }
 

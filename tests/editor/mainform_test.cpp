@@ -79,7 +79,7 @@ TEST_F(MainFormTest, IdleRulesFollowTheModel) {
         {f._3DOToolButton, false},
         {f.OpenToolButton, true},
     };
-    ExpectCommandRules(f, expected);
+    ExpectCommandRules(expected);
   }
 }
 

@@ -351,11 +351,7 @@ TEST_F(ProjectCommandsTest, AddFromProjectAsksThenAddsWithTheOffset) {
   EXPECT_EQ(LogLines().size(), logLines);
 }
 
-TEST_F(ProjectCommandsTest, ProjectCommandsAreAvailable) {
-  for (QObject* c : std::initializer_list<QObject*>{main().SaveProjectMenu, main().SaveProjectAsMenu,
-                                                    main().AddFromProjectMenu, main().SaveToolButton,
-                                                    main().SaveAsToolButton})
-    EXPECT_TRUE(main().IsAvailable(c)) << c->objectName().toStdString();
+TEST_F(ProjectCommandsTest, SaveButtonIsEnabledWhileTheSaveItemWaitsForAProject) {
   EXPECT_TRUE(main().SaveToolButton->isEnabled());
   EXPECT_FALSE(main().SaveProjectMenu->isEnabled());  // until a project is read
 }

@@ -514,13 +514,12 @@ TEST_F(VertexFormTest, CloseClearsMarksAndRecomputesTheBox) {
   EXPECT_EQ(project().MinX, -2);
   EXPECT_EQ(project().CenterY, 0.5f);
   for (QAction* a : {main().SaveProjectMenu, main().SaveProjectAsMenu})
-    EXPECT_EQ(a->isEnabled(), main().IsAvailable(a)) << a->objectName().toStdString();
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 TEST_F(VertexFormTest, MainWindowShowsTheDialogAndMakesMidpoints) {
   ScriptedPrompts prompts;
-  EXPECT_TRUE(main().IsAvailable(main().CreatManVertMenu));
-  EXPECT_TRUE(main().IsAvailable(main().VertexToolButton));
+  EXPECT_TRUE(main().CreatManVertMenu->isEnabled());
   EXPECT_TRUE(main().VertexToolButton->isEnabled());
   SetVertices({{0, 0, 0}, {2, 4, 6}, {1, 1, 1}});
   main().VertexToolButton->click();

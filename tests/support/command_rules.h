@@ -29,10 +29,9 @@ inline bool IsEnabled(QObject* command) {
   return qobject_cast<QWidget*>(command)->isEnabled();
 }
 
-// A command whose feature is not there stays disabled whatever its rule says.
-inline void ExpectCommandRules(const TMainForm& f, std::span<const CommandRule> rules) {
+inline void ExpectCommandRules(std::span<const CommandRule> rules) {
   for (const CommandRule& r : rules) {
     SCOPED_TRACE(r.command->objectName().toStdString());
-    EXPECT_EQ(IsEnabled(r.command), r.rule && f.IsAvailable(r.command));
+    EXPECT_EQ(IsEnabled(r.command), r.rule);
   }
 }
