@@ -131,8 +131,11 @@ void TRotateBox::FormCreate() {
 
 void TRotateBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Coming back from a pivot pick is no new showing: the pick would be lost.
-  if (!event->spontaneous() && !hiddenForPick_) FormShow();
+  // Coming back from a pivot pick, or during one, is no new showing: the
+  // pick would be lost. A pick dropped elsewhere (a project closed or opened
+  // meanwhile) left nothing to come back to.
+  const bool comingBack = hiddenForPick_ && (returningFromPick_ || project().PivotPickMode != 0);
+  if (!event->spontaneous() && !comingBack) FormShow();
   hiddenForPick_ = false;
 }
 
@@ -227,7 +230,9 @@ void TRotateBox::VertexRadioClick() {
 
 void TRotateBox::PivotPicked() {
   if (hiddenForPick_) {
+    returningFromPick_ = true;
     show();
+    returningFromPick_ = false;
     raise();
     activateWindow();
   }

@@ -83,4 +83,5 @@ class TRotateBox : public QDialog {
   // Whether a turn was made since the dialog was shown.
   bool turned_ = false;
   bool hiddenForPick_ = false;
+  bool returningFromPick_ = false;
 };

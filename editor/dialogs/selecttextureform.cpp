@@ -57,7 +57,10 @@ TSelectTextureForm::~TSelectTextureForm() { DisconnectChildren(this); }
 
 void TSelectTextureForm::SyncWithModel() {
   if (SelPolyListBox->count() != project().PolygonCount()) FillPolygonRows();
-  if (TextureComboBox->count() != project().TextureCount() + 2) FillTextureBox();
+  // Another library of as many textures (a project read) has other names.
+  if (TextureComboBox->count() != project().TextureCount() + 2 ||
+      textureBoxRevision_ != project().StructureRevision)
+    FillTextureBox();
 }
 
 Project& TSelectTextureForm::project() { return app_.project; }
@@ -260,6 +263,7 @@ void TSelectTextureForm::FillTextureBox() {
   TextureComboBox->addItem(QStringLiteral("-> Load New Texture"));
   const int chosen = TextureSelected(p) ? p.SelectedTexture : p.TextureCount();
   TextureComboBox->setCurrentIndex(chosen);
+  textureBoxRevision_ = p.StructureRevision;
 }
 
 void TSelectTextureForm::FillPolygonRows() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,4 +127,5 @@ class TSelectTextureForm : public QDialog {
   EditorApp& app_;
   bool repeatGuard_ = false;
   bool fillingList_ = false;
+  uint64_t textureBoxRevision_ = 0;
 };
