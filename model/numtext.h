@@ -24,6 +24,12 @@ std::string FormatGeneral(float value);
 
 std::string FormatInt(long long value);
 
+// The same texts appended to `out`, for writers that build a whole file in
+// one buffer.
+void AppendFixed(std::string& out, double value, int decimals);
+void AppendGeneral(std::string& out, float value);
+void AppendInt(std::string& out, long long value);
+
 // Strict parsers: optional blanks, an optional sign, digits with an optional
 // '.', an optional exponent (not for integers), optional blanks. Refused, with
 // a message in *error: empty text, "inf", "nan", hexadecimal, trailing junk,

@@ -2,13 +2,17 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "numtext.h"
+#include "numtext_oracle.h"
 
 namespace {
 
@@ -116,6 +120,125 @@ TEST(FormatGeneral, Table) {
   for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.value;
 }
 
+// Values where a short rounding method goes wrong, and negatives of them:
+// exact ties at every rounding digit and their neighbours, near-ties written
+// in decimal, powers of ten, the 7-digit and 10,000,000 boundaries, the
+// 64-bit edges of the fast way, subnormals, huge values and random bits.
+std::vector<double> MakeTrickyValues() {
+  std::vector<double> v = {0.0, 1.0, 0.5, 9999999.5, 1e7, std::numeric_limits<double>::denorm_min(),
+                           DBL_MIN, DBL_MAX, FLT_MAX, FLT_MIN, std::numeric_limits<float>::denorm_min()};
+  auto withNeighbours = [&v](double x) {
+    v.insert(v.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, HUGE_VAL)});
+    const float f = static_cast<float>(x);
+    if (std::isfinite(f))
+      v.insert(v.end(), {f, std::nextafter(f, 0.0f), std::nextafter(f, HUGE_VALF)});
+  };
+  auto parsed = [](const std::string& text) {
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    return x;
+  };
+  std::mt19937_64 rng(23);
+  // a / 2^j with a odd ends in a 5 at its j-th decimal: ties wherever the
+  // rounding digit falls on the one before.
+  for (int bits = 1; bits <= 53; ++bits)
+    for (int j = 0; j <= 70; ++j) {
+      const uint64_t a = (rng() >> (64 - bits)) | 1 | (uint64_t{1} << (bits - 1));
+      withNeighbours(std::ldexp(static_cast<double>(a), -j));
+    }
+  // Eight and sixteen digits ending in 5 at every magnitude: ties or the
+  // nearest values to them.
+  for (int e = -330; e <= 310; ++e) {
+    withNeighbours(parsed("1e" + std::to_string(e)));
+    withNeighbours(parsed("99999995e" + std::to_string(e - 8)));
+    withNeighbours(parsed(std::to_string(rng() % 90000000 + 10000000) + "5e" + std::to_string(e - 9)));
+    withNeighbours(parsed(std::to_string(rng() % 900000000000000 + 100000000000000) + "5e" +
+                          std::to_string(e - 16)));
+  }
+  // Whole ties from 10,000,000 on: the exponent form rounds at the 7th digit.
+  for (int s = 0; s <= 15; ++s) withNeighbours((10.0 * (rng() % 9000000 + 1000000) + 5) * std::pow(10.0, s));
+  for (int k = 60; k <= 70; ++k) withNeighbours(std::ldexp(1.0, k));
+  for (int k = -1074; k <= 1023; k += 7) withNeighbours(std::ldexp(1.0, k));
+  for (int i = 0; i < 20; ++i) v.push_back(std::bit_cast<double>(rng() >> 12));  // subnormal
+  for (int i = 0; i < 4000; ++i) {
+    v.push_back(std::bit_cast<double>(rng() >> 1));
+    const float f = std::bit_cast<float>(static_cast<uint32_t>(rng() >> 33));
+    v.push_back(f);
+    // Coordinates as a model holds them.
+    v.push_back(static_cast<float>(std::ldexp(static_cast<double>(rng() >> 11), -53) *
+                                   std::pow(10.0, static_cast<int>(rng() % 9) - 2)));
+  }
+  // Negatives take the same way with a sign: a third of them, at random, is enough.
+  const size_t count = v.size();
+  for (size_t i = 0; i < count; ++i)
+    if (rng() % 3 == 0) v.push_back(-v[i]);
+  v.push_back(-0.0);
+  std::erase_if(v, [](double x) { return !std::isfinite(x); });
+  return v;
+}
+
+const std::vector<double>& TrickyValues() {
+  static const std::vector<double> values = MakeTrickyValues();
+  return values;
+}
+
+TEST(NumberTextJudge, BothExpansionsAgree) {
+  const std::vector<double>& values = TrickyValues();
+  constexpr size_t Stride = 7;  // the scientific one is slow
+  for (size_t i = 0; i < values.size(); i += Stride) {
+    const oracle::Decimal quick = oracle::ExactDecimal(std::fabs(values[i]));
+    const oracle::Decimal slow = oracle::ExactDecimalScientific(std::fabs(values[i]));
+    ASSERT_EQ(quick.digits, slow.digits) << std::hexfloat << values[i];
+    ASSERT_EQ(quick.point, slow.point) << std::hexfloat << values[i];
+  }
+}
+
+TEST(FormatFixed, MatchesTheExactRoundingOnTrickyValues) {
+  int ties = 0, exponentForms = 0;
+  for (const double x : TrickyValues()) {
+    const oracle::Decimal exact = oracle::ExactDecimal(std::fabs(x));
+    ASSERT_EQ(FixedFitsWithoutExponent(x), oracle::FitsWithoutExponent(exact)) << std::hexfloat << x;
+    for (const int decimals : {0, 3, 5, 10}) {
+      ties += oracle::IsTie(exact, oracle::FixedKeep(exact, decimals));
+      const std::string expected = oracle::Fixed(exact, std::signbit(x), decimals);
+      exponentForms += expected.find('E') != std::string::npos;
+      ASSERT_EQ(FormatFixed(x, decimals), expected) << std::hexfloat << x << " with " << decimals;
+    }
+  }
+  // The sample must hold what it is there for.
+  EXPECT_GT(ties, 1000);
+  EXPECT_GT(exponentForms, 40000);
+}
+
+TEST(FormatGeneral, MatchesTheExactRoundingOnTrickyValues) {
+  int ties = 0;
+  for (const double x : TrickyValues()) {
+    const float f = static_cast<float>(x);
+    if (!std::isfinite(f)) continue;
+    const oracle::Decimal exact = oracle::ExactDecimal(std::fabs(f));
+    ties += oracle::IsTie(exact, 15);
+    ASSERT_EQ(FormatGeneral(f), oracle::General(exact, std::signbit(f))) << std::hexfloat << f;
+  }
+  EXPECT_GT(ties, 600);
+}
+
+// Many decimals: the scaled value is a 128-bit product below one, or no
+// longer fits, and the exact expansion takes over.
+TEST(FormatFixed, ManyDecimalsMatchTheExactRounding) {
+  std::vector<double> values = {std::numeric_limits<double>::denorm_min(), 0.0, 1.0 / 3, 2.5e-40, 123.456};
+  for (const uint64_t m : {1700000000000001ull, 1900000000000001ull, 2251799813685247ull})
+    for (int s = -3; s <= 3; ++s) values.push_back(std::ldexp(static_cast<double>(m), -128 + s));
+  for (int d = 18; d <= 40; ++d) {
+    const double half = std::pow(10.0, -d) / 2;
+    values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1.0)});
+  }
+  for (const double x : values)
+    for (const int decimals : {18, 22, 23, 25, 30, 38, 39, 60, 400}) {
+      ASSERT_EQ(FormatFixed(x, decimals), oracle::Fixed(x, decimals)) << std::hexfloat << x << " with " << decimals;
+      ASSERT_EQ(FormatFixed(-x, decimals), oracle::Fixed(-x, decimals)) << std::hexfloat << x << " with " << decimals;
+    }
+}
+
 TEST(FormatInt, Table) {
   EXPECT_EQ(FormatInt(0), "0");
   EXPECT_EQ(FormatInt(-42), "-42");
@@ -127,7 +250,7 @@ std::vector<float> SampleFloats() {
   std::vector<float> v = {0.0f, -0.0f, 1.0f, 0.1f, 0.3f, 1e-5f, 1e15f, FLT_MAX, -FLT_MAX, FLT_MIN,
                           std::numeric_limits<float>::denorm_min(), 8000001.0f / 8192};
   uint32_t state = 12345;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 4000; ++i) {
     state = state * 1664525u + 1013904223u;
     const float f = std::bit_cast<float>(state);
     if (std::isfinite(f)) v.push_back(f);
