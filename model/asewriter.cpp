@@ -1,5 +1,6 @@
 #include "asewriter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "colortext.h"
@@ -126,44 +127,57 @@ class Checker {
   const Project& p_;
 };
 
-class AseText {
+// A statement's values are appended one by one, each after one blank, and
+// End closes the line; Spill after each object.
+class AseText : public PiecewiseText {
  public:
-  std::string text;
+  using PiecewiseText::PiecewiseText;
 
   void Line(std::string_view s) {
     text += s;
-    text += "\r\n";
+    End();
   }
   void Separator() { Line(" "); }
-
-  // Appends " " and the value to the line being built.
-  static void Add(std::string& line, double v, int decimals = AseDecimals) {
-    line += ' ';
-    line += FormatFixed(v, decimals);
+  void End() { text += "\r\n"; }
+  void Real(double v, int decimals = AseDecimals) {
+    text += ' ';
+    AppendFixed(text, v, decimals);
   }
-  static void Add(std::string& line, long long v) {
-    line += ' ';
-    line += FormatInt(v);
+  void Int(long long v) {
+    text += ' ';
+    AppendInt(text, v);
   }
 
   void Vertex(int k, const VertexData& v) {
-    std::string line = "*MESH_VERTEX";
-    Add(line, static_cast<long long>(k));
-    Add(line, v.X);
-    Add(line, v.Y);
-    Add(line, v.Z);
-    Line(line);
+    text += "*MESH_VERTEX";
+    Int(k);
+    Real(v.X);
+    Real(v.Y);
+    Real(v.Z);
+    End();
   }
 };
+
+// Enough room for typical values, so the buffer grows seldom.
+size_t ExpectedSize(const Project& p) {
+  constexpr size_t PolygonLines = 140, CornerLines = 95, FaceLines = 105, LineObject = 160;
+  size_t size = 4096 + p.TextureCount() * 100 + p.LineCount() * LineObject;
+  for (const ObjectData& poly : p.Polygons) {
+    const size_t n = static_cast<size_t>(std::max(poly.CornerCount(), 0));
+    size += PolygonLines + n * CornerLines + (n > 2 ? n - 2 : 0) * FaceLines;
+  }
+  for (const CollVol& vol : p.CollisionVolumes) size += 30 + vol.PolygonIdx.size() * 50;
+  return size;
+}
 
 void WriteMaterials(const Project& p, AseText& out) {
   for (int t = 0; t < p.TextureCount(); ++t) {
     const TextureData& tex = p.Textures[t];
     out.Line("*MATERIAL " + FormatInt(t));
     const auto rgb = static_cast<uint32_t>(ResolveColor(tex.BackColor));
-    std::string diffuse = "*MATERIAL_DIFFUSE";
-    for (const int shift : {16, 8, 0}) AseText::Add(diffuse, ((rgb >> shift) & 0xFF) / 255.0);
-    out.Line(diffuse);
+    out.text += "*MATERIAL_DIFFUSE";
+    for (const int shift : {16, 8, 0}) out.Real(((rgb >> shift) & 0xFF) / 255.0);
+    out.End();
     out.Line("*BITMAP \"" + FileNameOf(StripExtension(tex.Filename)) + "\"");
   }
   out.Separator();
@@ -174,28 +188,42 @@ void WritePolygon(const Project& p, const ObjectData& poly, AseText& out) {
   out.Line("*GEOMOBJECT");
   for (int k = 0; k < n; ++k) out.Vertex(k, p.Vertices[poly.VertexIdx[k]]);
   out.Separator();
-  out.Line("*DISPLAY_CLASS " + FormatInt(p.DisplayClass));
+  out.text += "*DISPLAY_CLASS";
+  out.Int(p.DisplayClass);
+  out.End();
   out.Separator();
   // A fan around corner 0, each triangle in reverse corner order.
-  for (int k = 0; k + 2 < n; ++k)
-    out.Line("*MESH_FACE " + FormatInt(k) + " A: " + FormatInt(k + 2) + " B: " + FormatInt(k + 1) +
-             " C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1");
+  for (int k = 0; k + 2 < n; ++k) {
+    out.text += "*MESH_FACE";
+    out.Int(k);
+    out.text += " A:";
+    out.Int(k + 2);
+    out.text += " B:";
+    out.Int(k + 1);
+    out.Line(" C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1");
+  }
   out.Separator();
   for (int k = 0; k < n; ++k) {
     // An untextured polygon may carry no coordinates; they mean nothing there.
     const TexCoordData tc = k < static_cast<int>(poly.TexCoords.size()) ? poly.TexCoords[k] : TexCoordData{};
-    std::string line = "*MESH_TVERT";
-    AseText::Add(line, static_cast<long long>(k));
-    AseText::Add(line, tc.U);
-    AseText::Add(line, tc.V);
-    line += " 0.0000";
-    out.Line(line);
+    out.text += "*MESH_TVERT";
+    out.Int(k);
+    out.Real(tc.U);
+    out.Real(tc.V);
+    out.Line(" 0.0000");
   }
   out.Separator();
-  for (int k = 0; k + 2 < n; ++k)
-    out.Line("*MESH_TFACE " + FormatInt(k) + " " + FormatInt(k + 2) + " " + FormatInt(k + 1) + " 0");
+  for (int k = 0; k + 2 < n; ++k) {
+    out.text += "*MESH_TFACE";
+    out.Int(k);
+    out.Int(k + 2);
+    out.Int(k + 1);
+    out.Line(" 0");
+  }
   out.Separator();
-  out.Line("*MATERIAL_REF " + FormatInt(poly.TextureIdx));
+  out.text += "*MATERIAL_REF";
+  out.Int(poly.TextureIdx);
+  out.End();
   out.Separator();
   out.Separator();
 }
@@ -204,63 +232,88 @@ void WriteLine(const Project& p, const ObjectData& line, AseText& out) {
   out.Line("*LINEOBJECT");
   out.Vertex(0, p.Vertices[line.VertexIdx[0]]);
   out.Vertex(1, p.Vertices[line.VertexIdx[1]]);
-  std::string color = "*LINECOLOR";
-  AseText::Add(color, line.R);
-  AseText::Add(color, line.G);
-  AseText::Add(color, line.B);
-  out.Line(color);
+  out.text += "*LINECOLOR";
+  out.Real(line.R);
+  out.Real(line.G);
+  out.Real(line.B);
+  out.End();
   out.Separator();
   out.Separator();
 }
 
 void WriteVolumes(const Project& p, AseText& out) {
-  out.Line("*COLLISION_VOLUMES " + FormatInt(p.CollisionVolumeCount()));
+  out.text += "*COLLISION_VOLUMES";
+  out.Int(p.CollisionVolumeCount());
+  out.End();
   out.Separator();
   for (const CollVol& vol : p.CollisionVolumes) {
-    out.Line("*COLLISION_PLANES " + FormatInt(vol.NumPlanes()));
+    out.text += "*COLLISION_PLANES";
+    out.Int(vol.NumPlanes());
+    out.End();
     for (int j = 0; j < vol.NumPlanes(); ++j) {
       const PlaneData& pl = p.Planes[vol.PolygonIdx[j]];
-      std::string line = "*COLLISION_PLANE " + FormatInt(vol.Characteristic[j]);
-      AseText::Add(line, pl.A, PlaneDecimals);
-      AseText::Add(line, pl.B, PlaneDecimals);
-      AseText::Add(line, pl.C, PlaneDecimals);
-      AseText::Add(line, -static_cast<double>(pl.D), PlaneDecimals);
-      out.Line(line);
+      out.text += "*COLLISION_PLANE";
+      out.Int(vol.Characteristic[j]);
+      out.Real(pl.A, PlaneDecimals);
+      out.Real(pl.B, PlaneDecimals);
+      out.Real(pl.C, PlaneDecimals);
+      out.Real(-static_cast<double>(pl.D), PlaneDecimals);
+      out.End();
     }
     out.Separator();
   }
 }
 
-}  // namespace
-
-bool BuildAseText(Project& p, std::string& text, std::string& refusal) {
+// The checks, in the order the file is written, and the planes the
+// collision volumes need.
+bool Prepare(Project& p, std::string& refusal) {
   Checker check(p);
-  if (!check.Textures() || !check.Polygons() || !check.Lines()) {
+  if (!check.Textures() || !check.Polygons() || !check.Lines() ||
+      (p.CollisionVolumeCount() > 0 && !check.Volumes(BuildPlanes(p)))) {
     refusal = check.refusal;
     return false;
   }
-  if (p.CollisionVolumeCount() > 0 && !check.Volumes(BuildPlanes(p))) {
-    refusal = check.refusal;
-    return false;
-  }
+  return true;
+}
 
-  AseText out;
+void Compose(const Project& p, AseText& out) {
   out.Line("*COMMENT \">>>> - Exported by " + p.ProductName + " - <<<<\"");
   out.Line("*COMMENT \"Caution: Crippled ASE file - Do not use with 3DSMAX !\"");
   out.Separator();
   if (p.PolygonCount() > 0) WriteMaterials(p, out);
-  for (const ObjectData& poly : p.Polygons) WritePolygon(p, poly, out);
-  for (const ObjectData& line : p.Lines) WriteLine(p, line, out);
+  for (const ObjectData& poly : p.Polygons) {
+    WritePolygon(p, poly, out);
+    out.Spill();
+  }
+  for (const ObjectData& line : p.Lines) {
+    WriteLine(p, line, out);
+    out.Spill();
+  }
   if (p.CollisionVolumeCount() > 0) WriteVolumes(p, out);
+  out.Finish();
+}
+
+}  // namespace
+
+bool BuildAseText(Project& p, std::string& text, std::string& refusal) {
+  if (!Prepare(p, refusal)) return false;
+  AseText out(nullptr, ExpectedSize(p));
+  Compose(p, out);
   text = std::move(out.text);
   return true;
 }
 
 bool WriteASE(Project& p, const std::string& FileName, std::string& refusal, LogSink* log) {
-  std::string text;
-  if (!BuildAseText(p, text, refusal)) return false;
+  if (!Prepare(p, refusal)) return false;
   std::string error;
-  if (!WriteFileAtomic(FileName, text, error)) {
+  const bool written = WriteFileAtomicInPieces(
+      FileName,
+      [&p](const PieceWriter& write) {
+        AseText out(&write, 0);
+        Compose(p, out);
+      },
+      error);
+  if (!written) {
     refusal = "ASE-file not written: " + error;
     return false;
   }

@@ -18,7 +18,8 @@
 // plane; a bitmap name holding a double quote or a control character.
 bool BuildAseText(Project& p, std::string& text, std::string& refusal);
 
-// Builds the text and writes it to FileName in one atomic step, then logs
-// "ASE-file <FileName> saved !". On refusal or a failed write nothing is
+// Checks as BuildAseText does, then writes the same text to FileName in
+// pieces as it is made, replacing the file in one atomic step at the end, and
+// logs "ASE-file <FileName> saved !". On refusal or a failed write nothing is
 // logged and any earlier file of that name is left as it was.
 bool WriteASE(Project& p, const std::string& FileName, std::string& refusal, LogSink* log = nullptr);

@@ -138,26 +138,52 @@ bool Validate(const Project& p, const ProjectOptions&, const std::vector<std::st
   return true;
 }
 
-class LinesOut {
+// One value per line; Spill after each entry.
+class LinesOut : public PiecewiseText {
  public:
-  void Text(std::string s) { lines_.push_back(std::move(s)); }
-  void Int(long long v) { lines_.push_back(FormatInt(v)); }
-  void Bool(bool b) { lines_.emplace_back(b ? "1" : "0"); }
-  void Coordinate(float v) { lines_.push_back(FormatFixed(v, 3)); }
-  void General(float v) { lines_.push_back(FormatGeneral(v)); }
+  using PiecewiseText::PiecewiseText;
+  void Text(std::string_view s) {
+    text += s;
+    End();
+  }
+  void Int(long long v) {
+    AppendInt(text, v);
+    End();
+  }
+  void Bool(bool b) {
+    text += b ? '1' : '0';
+    End();
+  }
+  void Coordinate(float v) {
+    AppendFixed(text, v, CoordinateDecimals);
+    End();
+  }
+  void General(float v) {
+    AppendGeneral(text, v);
+    End();
+  }
   void Color(const ObjectData& o) {
     General(o.R);
     General(o.G);
     General(o.B);
   }
-  std::string Joined() const { return JoinCrLf(lines_); }
 
  private:
-  std::vector<std::string> lines_;
+  static constexpr int CoordinateDecimals = 3;
+  void End() { text += "\r\n"; }
 };
 
-std::string Format(const Project& p, const ProjectOptions& o, const std::vector<std::string>& textureFiles) {
-  LinesOut out;
+// Enough room for typical values, so the buffer grows seldom.
+size_t ExpectedSize(const Project& p) {
+  constexpr size_t CoordinateLines = 3 * 11, ColorLines = 3 * 19, IndexLine = 8, TexCoordLine = 19;
+  size_t size = 4096 + p.Vertices.size() * CoordinateLines + p.Lines.size() * (ColorLines + 2 * IndexLine);
+  for (const ObjectData& poly : p.Polygons)
+    size += ColorLines + (poly.VertexIdx.size() + 2) * IndexLine + 2 * poly.TexCoords.size() * TexCoordLine;
+  return size;
+}
+
+void Compose(const Project& p, const ProjectOptions& o, const std::vector<std::string>& textureFiles,
+             LinesOut& out) {
   out.Text(KeyDescription);
   out.Text(p.ProjectDescription);
 
@@ -167,6 +193,7 @@ std::string Format(const Project& p, const ProjectOptions& o, const std::vector<
     out.Coordinate(v.X);
     out.Coordinate(v.Y);
     out.Coordinate(v.Z);
+    out.Spill();
   }
 
   if (p.TextureCount() > 0) {
@@ -190,6 +217,7 @@ std::string Format(const Project& p, const ProjectOptions& o, const std::vector<
       out.Color(l);
       out.Int(l.VertexIdx[0]);
       out.Int(l.VertexIdx[1]);
+      out.Spill();
     }
   }
 
@@ -201,13 +229,15 @@ std::string Format(const Project& p, const ProjectOptions& o, const std::vector<
       out.Int(poly.NumVerts());
       for (int32_t idx : poly.VertexIdx) out.Int(idx);
       out.Int(poly.TextureIdx);
-      if (!poly.Textured()) continue;
-      for (int k = 0; k < poly.CornerCount(); ++k) {
-        // A corner without coordinates reads back as the reader fills it: 0, 0.
-        const TexCoordData tc = k < static_cast<int>(poly.TexCoords.size()) ? poly.TexCoords[k] : TexCoordData{};
-        out.General(tc.U);
-        out.General(tc.V);
+      if (poly.Textured()) {
+        for (int k = 0; k < poly.CornerCount(); ++k) {
+          // A corner without coordinates reads back as the reader fills it: 0, 0.
+          const TexCoordData tc = k < static_cast<int>(poly.TexCoords.size()) ? poly.TexCoords[k] : TexCoordData{};
+          out.General(tc.U);
+          out.General(tc.V);
+        }
       }
+      out.Spill();
     }
   }
 
@@ -252,7 +282,7 @@ std::string Format(const Project& p, const ProjectOptions& o, const std::vector<
   out.Bool(o.GPLParam);
   out.Text(p.AdditionalGPLParams);
   out.Int(p.AxisSize);
-  return out.Joined();
+  out.Finish();
 }
 
 std::vector<std::string> TextureFiles(const Project& p) {
@@ -717,7 +747,9 @@ bool BuildProjectFileText(const Project& p, const ProjectOptions& options, std::
                           std::string& refusal) {
   const std::vector<std::string> files = TextureFiles(p);
   if (!Validate(p, options, files, refusal)) return false;
-  text = Format(p, options, files);
+  LinesOut out(nullptr, ExpectedSize(p));
+  Compose(p, options, files, out);
+  text = std::move(out.text);
   return true;
 }
 
@@ -737,7 +769,11 @@ bool WriteProjectFile(Project& p, const std::string& FileName, const ProjectOpti
       return false;
     }
   std::string error;
-  if (!WriteFileAtomic(FileName, Format(p, options, files), error)) {
+  const auto produce = [&](const PieceWriter& write) {
+    LinesOut out(&write, 0);
+    Compose(p, options, files, out);
+  };
+  if (!WriteFileAtomicInPieces(FileName, produce, error)) {
     host.Error("Project not saved, the earlier file is unchanged:\r" + error);
     return false;
   }

@@ -144,6 +144,11 @@ void SyncFolder(const std::string& path) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+  return WriteFileAtomicInPieces(path, [bytes](const PieceWriter& write) { write(bytes); }, error);
+}
+
+bool WriteFileAtomicInPieces(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
+                             std::string& error) {
   std::string tempPath;
   FileDescriptor file;
   file.fd = CreateTempFile(path, tempPath);
@@ -159,7 +164,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   };
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(file.fd, st.st_mode & 07777);
-  if (!WriteAll(file.fd, bytes)) return fail("Cannot write file", errno);
+  int writeError = 0;
+  try {
+    produce([&](std::string_view piece) {
+      if (writeError == 0 && !WriteAll(file.fd, piece)) writeError = errno;
+      return writeError == 0;
+    });
+  } catch (...) {  // out of memory while making the bytes: leave no temporary file
+    ::close(file.release());
+    ::unlink(tempPath.c_str());
+    throw;
+  }
+  if (writeError != 0) return fail("Cannot write file", writeError);
   if (::fsync(file.fd) != 0) return fail("Cannot write file", errno);
   if (::close(file.release()) != 0) {
     const int err = errno;

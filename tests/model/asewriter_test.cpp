@@ -81,6 +81,25 @@ TEST(WriteASE, SmallModelMatchesGoldenFileByteForByte) {
   EXPECT_EQ(p.PlaneCount(), p.PolygonCount());  // rebuilt for the collision planes
 }
 
+// The file is written in pieces as it is made; the pieces must add up to the
+// same bytes as the whole text.
+TEST(WriteASE, ALargeObjectIsWrittenInPiecesWithTheBytesOfItsText) {
+  Project p = SmallModel();
+  for (int i = 0; i < 3000; ++i) {
+    p.Vertices.push_back({i * 0.37f, -i / 7.0f, 1e6f / static_cast<float>(i + 1)});
+    p.Polygons.push_back(p.Polygons[i % 3]);
+    p.Lines.push_back(p.Lines[0]);
+  }
+  p.CollisionVolumes.push_back(CollVol{std::vector<int32_t>(1000, 2), std::vector<int32_t>(1000, 1)});
+  std::string text, refusal;
+  ASSERT_TRUE(BuildAseText(p, text, refusal)) << refusal;
+  ASSERT_GT(text.size(), 4 * FilePieceBytes);
+  TempFolder dir;
+  const std::string path = dir.File("large.ase");
+  ASSERT_TRUE(WriteASE(p, path, refusal)) << refusal;
+  EXPECT_TRUE(Slurp(path) == text);
+}
+
 TEST(WriteASE, EveryLineEndsInCrLf) {
   Project p = SmallModel();
   std::string text, refusal;

@@ -272,6 +272,29 @@ TEST(ProjectFile, GoldenFileIsWrittenByteForByteReadBackAndWrittenAgainTheSame) 
   EXPECT_EQ(Slurp(again), Slurp(GoldenPath));
 }
 
+// A save goes to the file in pieces as it is made; the pieces must add up to
+// the same bytes as the whole text.
+TEST(ProjectFile, ALargeProjectIsSavedInPiecesWithTheBytesOfItsText) {
+  Project p = SmallProject();
+  for (int i = 0; i < 30000; ++i)
+    p.Vertices.push_back({i * 0.37f, -i / 7.0f, 1e6f / static_cast<float>(i + 1)});
+  const std::vector<ObjectData> polygons = p.Polygons;
+  for (int i = 0; i < 4000; ++i) {
+    for (ObjectData poly : polygons) {
+      poly.R = static_cast<float>(i) / 4000;
+      p.Polygons.push_back(poly);
+    }
+  }
+  std::string text, refusal;
+  ASSERT_TRUE(BuildProjectFileText(p, SmallOptions(), text, refusal)) << refusal;
+  ASSERT_GT(text.size(), 4 * FilePieceBytes);
+  TempFolder dir;
+  FakeHost host;
+  const std::string path = dir.File("large.3dp");
+  ASSERT_TRUE(WriteProjectFile(p, path, SmallOptions(), ProjectSideFiles{}, host));
+  EXPECT_TRUE(Slurp(path) == text);
+}
+
 TEST(ProjectFile, NumbersDoNotFollowTheLocale) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";

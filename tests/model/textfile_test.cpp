@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <vector>
 
 #include "file_size_limit.h"
 #include "temp_folder.h"
@@ -127,6 +129,58 @@ TEST(WriteFileAtomic, FailedWriteLeavesOldFileUntouched) {
   EXPECT_NE(error.find(path), std::string::npos) << error;
   EXPECT_EQ(Slurp(path), "good old content");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"project.3dp"});
+}
+
+TEST(WriteFileAtomicInPieces, WritesEveryPieceInOrder) {
+  TempFolder dir;
+  const std::string path = dir.File("out.ase");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomicInPieces(
+      path, [](const PieceWriter& write) { EXPECT_TRUE(write("a") && write("") && write("bc\r\n")); }, error))
+      << error;
+  EXPECT_EQ(Slurp(path), "abc\r\n");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"out.ase"});
+}
+
+TEST(WriteFileAtomicInPieces, AFailedPieceDropsTheRestAndLeavesTheOldFile) {
+  TempFolder dir;
+  const std::string path = dir.File("big.ase");
+  Put(path, "good old content");
+  std::vector<bool> results;
+  std::string error;
+  bool ok = true;
+  {
+    FileSizeLimit limit(4096);
+    ASSERT_TRUE(limit.ok());
+    ok = WriteFileAtomicInPieces(
+        path,
+        [&results](const PieceWriter& write) {
+          for (int i = 0; i < 10; ++i) results.push_back(write(std::string(1000, 'x')));
+        },
+        error);
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(results, (std::vector<bool>{true, true, true, true, false, false, false, false, false, false}));
+  EXPECT_EQ(Slurp(path), "good old content");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"big.ase"});
+}
+
+TEST(WriteFileAtomicInPieces, RunningOutOfMemoryHalfWayLeavesNoTemporaryFile) {
+  TempFolder dir;
+  const std::string path = dir.File("p.3dp");
+  Put(path, "old");
+  std::string error;
+  EXPECT_THROW(WriteFileAtomicInPieces(
+                   path,
+                   [](const PieceWriter& write) {
+                     write("half");
+                     throw std::bad_alloc();
+                   },
+                   error),
+               std::bad_alloc);
+  EXPECT_EQ(Slurp(path), "old");
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"p.3dp"});
 }
 
 }  // namespace
