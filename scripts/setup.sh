@@ -10,6 +10,7 @@ KESTRANO_PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth
   poppler-utils
+  python3-ezdxf
   locales
 )
 
