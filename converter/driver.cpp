@@ -94,13 +94,13 @@ int ConvertAndWrite(const Options& options, std::span<const uint8_t> ase) {
     return Fail(kExitWrite, "writing " + options.output + " failed: " + std::strerror(sink.ErrorNumber()) +
                                 "; the file was left as it was");
   }
-  if (!output.Commit(error)) return Fail(kExitWrite, "writing " + options.output + " failed: " + error);
-
+  // Made before the file is put in place: nothing may fail after that.
+  std::string stats;
   if (options.stats) {
-    for (const auto& [name, value] : conversion.stats.Lines()) {
-      Print(stdout, name + ": " + std::to_string(value) + "\n");
-    }
+    for (const auto& [name, value] : conversion.stats.Lines()) stats += name + ": " + std::to_string(value) + "\n";
   }
+  if (!output.Commit(error)) return Fail(kExitWrite, "writing " + options.output + " failed: " + error);
+  std::fputs(stats.c_str(), stdout);
   return kExitOk;
 }
 

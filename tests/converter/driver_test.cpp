@@ -239,6 +239,8 @@ TEST(Trivexc, ReadOnlyFolderGetsItsWritableFileRewrittenInPlace) {
 
   ProgramOptions asUser = WithoutBudget();
   asUser.user = kNobody;
+  // The leak checker's suppressions may lie where that user cannot read them.
+  asUser.environment.insert(asUser.environment.end(), {{"LSAN_OPTIONS", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   const ProgramResult r = RunProgram(top / "trivexc", {top / "in.ase", top / "locked/object.3do"}, top / "cwd", asUser);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(top / "locked/object.3do"), expected);

@@ -45,6 +45,18 @@ std::vector<std::string> Kept(const Project& p) {
   return lines;
 }
 
+// Each quad as two triangles: more polygons for the same number of entities.
+Project Triangulated(Project p) {
+  std::vector<ObjectData> triangles;
+  for (const ObjectData& quad : p.Polygons) {
+    const auto& v = quad.VertexIdx;
+    triangles.push_back(Polygon({v[0], v[1], v[2], v[0]}));
+    triangles.push_back(Polygon({v[0], v[2], v[3], v[0]}));
+  }
+  p.Polygons = std::move(triangles);
+  return p;
+}
+
 TEST(DxfExportReadBack, AnotherReaderKeepsEveryEntityHandleAndHeight) {
   if (!FileExists(kPython)) GTEST_SKIP() << kPython << " is missing; scripts/setup.sh installs python3-ezdxf";
   Project small = QuadGrid(20, 20, 150);
@@ -54,7 +66,7 @@ TEST(DxfExportReadBack, AnotherReaderKeepsEveryEntityHandleAndHeight) {
     Project p;
   } cases[] = {
       {"400 vertices, 150 quads", small},
-      {"10,000 quads", QuadGrid(101, 101, 10000)},
+      {"10,000 triangles", Triangulated(QuadGrid(51, 101, 5000))},
   };
   TempFolder dir;
   for (const auto& c : cases) {
