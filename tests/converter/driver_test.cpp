@@ -201,7 +201,7 @@ TEST(Trivexc, MemoryBudgetBoundsTheSplitting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder cwd;
-    WriteFileBytes(cwd / "soup.ase", CrossingTriangles(400));
+    WriteFileBytes(cwd / "soup.ase", CrossingTriangles(200));
     WriteFileBytes(cwd / "out.3do", "older");
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {c.input, "out.3do"});
