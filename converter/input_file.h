@@ -10,9 +10,10 @@
 
 namespace trivex {
 
-// The editor writes about 300 bytes per face, so this holds some 900,000
-// faces; objects for the game have some thousands.
-constexpr uint64_t kMaxInputBytes = uint64_t{256} << 20;
+// The editor writes about 300 bytes per face, so this holds some 3.5 million
+// faces: far past any object for the game (some thousands), yet still below
+// what the default memory budget can convert.
+constexpr uint64_t kMaxInputBytes = uint64_t{1} << 30;
 
 struct InputBytes {
   std::unique_ptr<uint8_t[]> data;
