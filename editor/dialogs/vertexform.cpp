@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 
 #include "editorapp.h"
 #include "fixedlist.h"
@@ -37,21 +39,41 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 std::string CoordinateText(float c) { return FormatFixed(c, 3); }
 
 CoordinateTexts SharedCoordinateTexts(const std::vector<VertexData>& vertices, const std::vector<int>& rows) {
-  CoordinateTexts texts;
-  bool first = true;
+  // A coordinate's text is its value rounded, and rounding keeps the order
+  // of values: the vertices share a text exactly when their lowest and
+  // highest values do. Two texts per coordinate, however many rows.
+  struct Range {
+    float low = 0, high = 0;
+    bool any = false, nan = false;
+  };
+  std::array<Range, 3> ranges;
   for (int r : rows) {
     if (r < 0 || r >= static_cast<int>(vertices.size())) continue;
     const VertexData& v = vertices[r];
     const float c[3] = {v.X, v.Y, v.Z};
     for (int k = 0; k < 3; ++k) {
-      const std::string t = CoordinateText(c[k]);
-      if (first) {
-        texts[k] = t;
-      } else if (texts[k] != t) {
-        texts[k].clear();
+      Range& range = ranges[k];
+      if (std::isnan(c[k])) {
+        range.nan = true;
+      } else if (!range.any) {
+        range.low = range.high = c[k];
+        range.any = true;
+      } else {
+        range.low = std::min(range.low, c[k]);
+        range.high = std::max(range.high, c[k]);
       }
     }
-    first = false;
+  }
+  CoordinateTexts texts;
+  for (int k = 0; k < 3; ++k) {
+    const Range& range = ranges[k];
+    if (range.any && range.nan) continue;  // "NAN" is no number's text
+    if (range.nan) {
+      texts[k] = CoordinateText(std::numeric_limits<float>::quiet_NaN());
+    } else if (range.any) {
+      const std::string low = CoordinateText(range.low);
+      if (low == CoordinateText(range.high)) texts[k] = low;
+    }
   }
   return texts;
 }
