@@ -128,21 +128,13 @@ TVertexform::~TVertexform() { DisconnectChildren(this); }
 Project& TVertexform::project() { return app_.project; }
 
 void TVertexform::BuildControls() {
-  const QFont fixed = ListFont();
-
   auto* outer = new QVBoxLayout(this);
   Label5 = new QLabel(QStringLiteral("Index           X-Value        Y-Value         Z-Value"), this);
   Label5->setObjectName(QStringLiteral("Label5"));
   outer->addWidget(Label5);
 
-  VertexListBox = new QListView(this);
-  VertexListBox->setObjectName(QStringLiteral("VertexListBox"));
+  VertexListBox = MakeRowList(this, "VertexListBox", listModel_, QAbstractItemView::ExtendedSelection);
   VertexListBox->setToolTip(QStringLiteral("List Of All Vertices"));
-  VertexListBox->setFont(fixed);
-  VertexListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  VertexListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  VertexListBox->setUniformItemSizes(true);  // large models: no per-row measuring
-  VertexListBox->setModel(listModel_);
   outer->addWidget(VertexListBox, 1);
 
   Label4 = new QLabel(this);
@@ -194,11 +186,7 @@ void TVertexform::BuildControls() {
   connect(RemoveVertexButton, &QPushButton::clicked, this, &TVertexform::RemoveVertexButtonClick);
   connect(RemoveAllButton, &QPushButton::clicked, this, &TVertexform::RemoveAllButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TVertexform::UndoButtonClick);
-  // A click may leave the selection as it was, and the keyboard changes it
-  // without a click: both run the click handler.
-  connect(VertexListBox, &QListView::clicked, this, &TVertexform::VertexListBoxClick);
-  connect(VertexListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TVertexform::VertexListBoxClick);
+  OnListClick(VertexListBox, this, [this] { VertexListBoxClick(); });
   connect(VertexListBox, &QListView::doubleClicked, this, &TVertexform::VertexListBoxDblClick);
   connect(VertexEdit_X, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_XExit);
   connect(VertexEdit_Y, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_YExit);
