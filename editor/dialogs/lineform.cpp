@@ -81,10 +81,7 @@ void TLineform::BuildControls() {
   connect(BackButton, &QPushButton::clicked, this, &TLineform::BackButtonClick);
   connect(ColorButton, &QPushButton::clicked, this, &TLineform::ColorButtonClick);
   connect(VertButton, &QPushButton::clicked, this, &TLineform::VertButtonClick);
-  // The keyboard changes the selection without a click: both run the handler.
-  connect(LineListBox, &QListView::clicked, this, &TLineform::LineListBoxClick);
-  connect(LineListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TLineform::LineListBoxClick);
+  OnListClick(LineListBox, this, [this] { LineListBoxClick(); });
 }
 
 void TLineform::FormShow() {

@@ -80,14 +80,8 @@ Project& TObjectListForm::project() { return app_.project; }
 std::vector<ObjectData>& TObjectListForm::objects() { return app_.project.*kind_.Objects; }
 
 QListView* TObjectListForm::MakeListBox(const char* name, const QString& hint) {
-  auto* list = new QListView(this);
-  list->setObjectName(QString::fromLatin1(name));
+  QListView* list = MakeRowList(this, name, listModel_, QAbstractItemView::ExtendedSelection);
   list->setToolTip(hint);
-  list->setFont(ListFont());
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setUniformItemSizes(true);  // large models: no per-row measuring
-  list->setModel(listModel_);
   return list;
 }
 

@@ -127,9 +127,7 @@ void TPolygonform::BuildControls() {
   connect(VertButton, &QPushButton::clicked, this, &TPolygonform::VertButtonClick);
   // Only a choice of the user's re-textures; filling the box does not.
   connect(TexIndexComboBox, &QComboBox::activated, this, &TPolygonform::TexIndexComboBoxChange);
-  connect(PolyListBox, &QListView::clicked, this, &TPolygonform::PolyListBoxClick);
-  connect(PolyListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TPolygonform::PolyListBoxClick);
+  OnListClick(PolyListBox, this, [this] { PolyListBoxClick(); });
 }
 
 // ---- List ----
@@ -143,8 +141,7 @@ void TPolygonform::PolyListBoxClick() {
 
 void TPolygonform::PolyListBoxMouseMove(const QPoint& pos) {
   // Below the last row the point is on no row: no hint, not the nearest row's.
-  const QModelIndex index = PolyListBox->indexAt(pos);
-  PolyListBox->setToolTip(index.isValid() ? index.data().toString() : QString());
+  PolyListBox->setToolTip(RowHintAt(PolyListBox, pos));
 }
 
 bool TPolygonform::eventFilter(QObject* watched, QEvent* event) {

@@ -15,14 +15,17 @@
 #include <cmath>
 
 #include "editorapp.h"
+#include "fixedlist.h"
 #include "formparts.h"
 #include "imagebox.h"
 #include "mainform.h"
 #include "modelsync.h"
+#include "numtext.h"
 #include "paths.h"
 #include "polygonform.h"
 #include "polygons.h"
 #include "prompts.h"
+#include "rowlistmodel.h"
 #include "texmanbox.h"
 #include "texmapping.h"
 #include "texture.h"
@@ -49,6 +52,10 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
                  Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(false);
+  const Project& p = app_.project;
+  polygonRows_ = new RowListModel([&p] { return p.PolygonCount(); },
+                                  [](int i) { return "Polygon No. " + FormatInt(i); },
+                                  [&p] { return p.StructureRevision; }, this);
   BuildControls();
   SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
@@ -56,7 +63,7 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
 TSelectTextureForm::~TSelectTextureForm() { DisconnectChildren(this); }
 
 void TSelectTextureForm::SyncWithModel() {
-  if (SelPolyListBox->count() != project().PolygonCount()) FillPolygonRows();
+  if (polygonRows_->rowCount({}) != project().PolygonCount()) FillPolygonRows();
   // Another library of as many textures (a project read) has other names.
   if (TextureComboBox->count() != project().TextureCount() + 2 ||
       textureBoxRevision_ != project().StructureRevision)
@@ -101,10 +108,8 @@ void TSelectTextureForm::BuildControls() {
   texture->addWidget(TexFormatLabel);
 
   group(PolygonGroupBox, "PolygonGroupBox", QStringLiteral("Available Polygons:"));
-  SelPolyListBox = new QListWidget(this);
-  SelPolyListBox->setObjectName(QStringLiteral("SelPolyListBox"));
-  SelPolyListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  SelPolyListBox->setUniformItemSizes(true);
+  SelPolyListBox = MakeRowList(this, "SelPolyListBox", polygonRows_, QAbstractItemView::ExtendedSelection);
+  SelPolyListBox->setFont(QFont());  // the dialog's own font: its rows are no columns
   (new QVBoxLayout(PolygonGroupBox))->addWidget(SelPolyListBox);
 
   group(StyleGroupBox, "StyleGroupBox", QStringLiteral("Style of Texture:"));
@@ -180,7 +185,7 @@ void TSelectTextureForm::BuildControls() {
   resize(627, 214);
 
   connect(OKButton, &QPushButton::clicked, this, &TSelectTextureForm::OKButtonClick);
-  connect(SelPolyListBox, &QListWidget::itemSelectionChanged, this, [this] {
+  connect(SelPolyListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!fillingList_) SelPolyListBoxClick();
   });
   // Rows chosen from code run no handler; only the user's choice does.
@@ -210,11 +215,7 @@ const ObjectData* TSelectTextureForm::DialogPolygon() const {
 int TSelectTextureForm::PickMode() const { return CoordComboBox->currentIndex(); }
 
 std::vector<int> TSelectTextureForm::SelectedPolygonRows() const {
-  std::vector<int> rows;
-  const int n = std::min(SelPolyListBox->count(), project().PolygonCount());
-  for (int i = 0; i < n; ++i)
-    if (SelPolyListBox->item(i)->isSelected()) rows.push_back(i);
-  return rows;
+  return SelectedListRows(SelPolyListBox, project().PolygonCount());
 }
 
 std::vector<int> TSelectTextureForm::SelectedCoordinateRows() const {
@@ -268,9 +269,7 @@ void TSelectTextureForm::FillTextureBox() {
 
 void TSelectTextureForm::FillPolygonRows() {
   fillingList_ = true;
-  SelPolyListBox->clear();
-  for (int i = 0; i < project().PolygonCount(); ++i)
-    SelPolyListBox->addItem(QStringLiteral("Polygon No. ") + QString::number(i));
+  polygonRows_->Rebuild();
   fillingList_ = false;
 }
 
@@ -413,7 +412,7 @@ void TSelectTextureForm::OKButtonClick() {
   fillingList_ = true;
   CoordinateListBox->clear();
   TextureComboBox->clear();
-  SelPolyListBox->clear();
+  polygonRows_->Clear();
   fillingList_ = false;
   done(QDialog::Accepted);
   app_.RepaintView();

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "editor_fixture.h"
 #include "list_clicks.h"
@@ -53,7 +54,7 @@ class VertexFormTest : public EditorFixture {
 
 TEST(VertexFormLogicTest, SharedCoordinateTexts) {
   const std::vector<VertexData> vs = {
-      {1, 2, 3}, {1.0002f, 5, 3}, {-0.0f, 2, 7}, {0, 2.0004f, 3}, {1, 9, 8},
+      {1, 2, 3}, {1.0002f, 5, 3}, {-0.0f, 2, 7}, {0, 2.0004f, 3}, {1, 9, 8}, {NAN, 2, 3},
   };
   struct Case {
     std::vector<int> rows;
@@ -67,8 +68,33 @@ TEST(VertexFormLogicTest, SharedCoordinateTexts) {
       {{0, 1, 4}, {"1.000", "", ""}},
       {{0, 2, 4}, {"", "", ""}},              // a difference empties a box for good
       {{0, 99}, {"1.000", "2.000", "3.000"}}, // a row past the array is ignored
+      {{5}, {"NAN", "2.000", "3.000"}},
+      {{0, 5}, {"", "2.000", "3.000"}},       // no number shares a text with NaN
   };
   for (const Case& c : cases) EXPECT_EQ(SharedCoordinateTexts(vs, c.rows), c.texts) << ::testing::PrintToString(c.rows);
+}
+
+// The boxes show a coordinate when every selected vertex's text of it is the
+// same: checked against the texts themselves on values that straddle the
+// points where the rounding or the notation changes.
+TEST(VertexFormLogicTest, SharedCoordinateTextsAgreeWithEveryVertexText) {
+  const float edges[] = {0.0f,    0.0005f,  -0.0005f,   0.0015f,    1.2345f,   999.9995f,    9999.9995f,
+                         -9999.9995f, 12345.675f, 99999.995f, 999999.95f, 9999999.5f, -9999999.5f, 1e7f};
+  for (const float edge : edges) {
+    std::vector<VertexData> vs;
+    float v = edge;
+    for (int k = 0; k < 4; ++k) v = std::nextafter(v, -INFINITY);
+    for (int k = 0; k < 9; ++k, v = std::nextafter(v, INFINITY)) vs.push_back({v, 0, 0});
+    for (int a = 0; a < static_cast<int>(vs.size()); ++a)
+      for (int b = a; b < static_cast<int>(vs.size()); ++b) {
+        std::vector<int> rows;
+        for (int r = a; r <= b; ++r) rows.push_back(r);
+        bool same = true;
+        for (int r : rows) same = same && CoordinateText(vs[r].X) == CoordinateText(vs[a].X);
+        EXPECT_EQ(SharedCoordinateTexts(vs, rows)[0], same ? CoordinateText(vs[a].X) : "")
+            << edge << " rows " << a << ".." << b;
+      }
+  }
 }
 
 TEST(VertexFormLogicTest, ParseCoordinateBoxesParsesAllOrNothing) {
@@ -143,6 +169,17 @@ TEST_F(VertexFormTest, ClickEntersModifyModeAndDoubleClickLeavesIt) {
   EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
   EXPECT_TRUE(form().SelectedRows().empty());
   EXPECT_EQ(Marked(project()), (std::vector<int>{2}));  // marks stay until the next clearing
+}
+
+TEST_F(VertexFormTest, SelectAllByKeyboardMarksEveryVertexAndShowsWhatTheyShare) {
+  SetVertices({{1, 2, 3}, {1, -5, 3}, {1.0004f, 8, 3}});
+  Show();
+  form().VertexListBox->setFocus();
+  QTest::keyClick(form().VertexListBox, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(form().ModifyMode);
+  EXPECT_EQ(form().SelectedRows(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Marked(project()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Boxes(), (QStringList{"1.000", "", "3.000"}));
 }
 
 TEST_F(VertexFormTest, EnabledStatesOnShow) {
