@@ -44,6 +44,7 @@
 #include "vertexform.h"
 #include "viewform.h"
 #include "viewhost.h"
+#include "windowties.h"
 
 // The view's questions answered by the main window and the settings dialog.
 class EditorApp::ViewHostImpl : public view::ViewHost {
@@ -191,7 +192,7 @@ void EditorApp::CreateForms() {
   PolyCopyForm = new TPolyCopyForm(*this, MainForm);
   PolyMoveForm = new TPolymoveForm(*this, MainForm);
   CenterBox = new TCenterBox(*this, MainForm);
-  MainForm->showCenterDialog = [this] { CenterBox->exec(); };
+  MainForm->showCenterDialog = [this] { platform::ExecFrom(*CenterBox, MainForm); };
   TexManBox = new TTexManBox(*this, MainForm);
   TransForm = new TTransForm(*this, MainForm);
   RotateBox = new TRotateBox(*this, MainForm);
@@ -209,8 +210,9 @@ void EditorApp::CreateForms() {
 }
 
 void EditorApp::ConnectLineAndPolygonForms() {
-  lineColorFormHook = [this] { LineColorForm->exec(); };
-  polygonColorFormHook = [this] { PolygonColorForm->exec(); };
+  // Shown by the view's picks, inside the main window.
+  lineColorFormHook = [this] { platform::ExecFrom(*LineColorForm, MainForm); };
+  polygonColorFormHook = [this] { platform::ExecFrom(*PolygonColorForm, MainForm); };
   lineformHook = [this] { Lineform->show(); };
   polygonformHook = [this] { Polygonform->show(); };
   // Their rows show vertex numbers.

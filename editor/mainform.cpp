@@ -27,6 +27,7 @@
 #include "textfile.h"
 #include "vertexform.h"
 #include "viewcolors.h"
+#include "windowties.h"
 
 namespace {
 
@@ -677,7 +678,7 @@ void TMainForm::CloseProjectMenuClick() { CloseProject(); }
 void TMainForm::ClearAllMenuClick() { ResetProjectAndWindow(QStringLiteral("All Data Cleared !")); }
 
 void TMainForm::OptionsMenuClick() {
-  app_.OptionsForm->exec();
+  platform::ExecFrom(*app_.OptionsForm, this);
 }
 
 void TMainForm::CreatManVertMenuClick() {

@@ -19,6 +19,7 @@
 #include "manvform.h"
 #include "modelsync.h"
 #include "rowlistmodel.h"
+#include "windowties.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ void TObjectListForm::RepickSelected() {
     app_.RepaintView();  // the view's cursor follows the pick mode
     return;
   }
-  app_.ManVForm->exec();
+  platform::ExecFrom(*app_.ManVForm, this);
   show();
   p.*kind_.RepickMode = 0;
   app_.RepaintView();

@@ -30,6 +30,7 @@
 #include "textures.h"
 #include "textureviewform.h"
 #include "vertices.h"
+#include "windowties.h"
 
 namespace {
 
@@ -463,7 +464,7 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
     hide();
     // Open from the main window already, it would not become modal.
     if (app_.Textureform->isVisible()) app_.Textureform->hide();
-    app_.Textureform->exec();
+    platform::ExecFrom(*app_.Textureform, this);
     // The library's last texture, loaded just now or not; none when it is empty.
     p.SelectedTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;
     if (p.SelectedTexture != NoTexture) {
@@ -561,9 +562,9 @@ void TSelectTextureForm::CoordinateListBoxDblClick() {
   if (mode == PickAllAtOnce && SelectedPolygonRows().size() != 1)
     SetCoordinateRows(std::vector<std::string>(polygon->CornerCount(), PlaceholderRowText));
   if (mode == PickAllAtOnce || mode == PickSingle) {
-    app_.TextureViewForm->PickModal();
+    app_.TextureViewForm->PickModal(this);
   } else if (mode == PickManually) {
-    app_.TexManBox->exec();
+    platform::ExecFrom(*app_.TexManBox, this);
   } else {
     platform::ShowMessage(this, QStringLiteral("Load from file not available yet !"));
     CoordComboBox->setCurrentIndex(PickAllAtOnce);
