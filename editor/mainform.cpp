@@ -41,6 +41,8 @@ const char* const SaveFilter =
 
 constexpr int SaveFilterLog = 3;
 
+constexpr int NormalWidth = 1024, NormalHeight = 660;
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -58,7 +60,8 @@ TMainForm::TMainForm(EditorApp& app, QWidget* parent)
   MdiArea = new QMdiArea(this);
   MdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(MdiArea);
-  resize(1024, 768);
+  // With its frame and a desktop panel, still on a screen of 1366 x 768.
+  resize(NormalWidth, NormalHeight);
   FormCreate();
 }
 

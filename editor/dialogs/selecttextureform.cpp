@@ -38,6 +38,16 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int PanelSide = 130;
 constexpr int NaturalPictureLimit = 128;  // larger pictures are shown at half size
+constexpr int ClientWidth = 627, ClientHeight = 214;
+constexpr int PolygonListWidth = 100;  // "Polygon No. 999" and the scroll bar
+constexpr int CoordinateListHeight = 36;  // two rows; it scrolls
+
+// Small margins and gaps, so every control fits the client area.
+void Compact(QLayout* layout, int margin = 4, int gap = 3) {
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->setSpacing(gap);
+}
+
 const QString NoTextureCaption = QStringLiteral("No Texture Selected");
 const QString RefusalNotRectangular = QStringLiteral("Only possible for rectangular Polygons !");
 
@@ -47,8 +57,7 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
   setObjectName(QStringLiteral("SelectTextureForm"));
   setWindowTitle(QStringLiteral("Assign Texture"));
   // Stays on top and closes through "Close" only.
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                 Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(formparts::NoButtonsOnTopFlags);
   setModal(false);
   BuildControls();
   SyncWhenIdle(this, [this] { SyncWithModel(); });
@@ -96,7 +105,11 @@ void TSelectTextureForm::BuildControls() {
   Image1->setScaledContents(true);
   Image1->hide();
   label(TexFormatLabel, "TexFormatLabel", QString());
+  // The texture's file names may be long; the box keeps the panel's width.
+  TextureComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  TextureComboBox->setMinimumContentsLength(8);
   auto* texture = new QVBoxLayout(TextureGroupBox);
+  Compact(texture, 2);
   texture->addWidget(TextureComboBox);
   texture->addWidget(TexturePanel, 0, Qt::AlignHCenter);
   texture->addWidget(TexFormatLabel);
@@ -106,7 +119,11 @@ void TSelectTextureForm::BuildControls() {
   SelPolyListBox->setObjectName(QStringLiteral("SelPolyListBox"));
   SelPolyListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SelPolyListBox->setUniformItemSizes(true);
-  (new QVBoxLayout(PolygonGroupBox))->addWidget(SelPolyListBox);
+  SelPolyListBox->setMinimumWidth(PolygonListWidth);
+  SelPolyListBox->setMaximumWidth(PolygonListWidth);
+  auto* polygons = new QVBoxLayout(PolygonGroupBox);
+  Compact(polygons);
+  polygons->addWidget(SelPolyListBox);
 
   group(StyleGroupBox, "StyleGroupBox", QStringLiteral("Style of Texture:"));
   label(StyleLabel, "StyleLabel", QStringLiteral("Mapping:"));
@@ -144,17 +161,24 @@ void TSelectTextureForm::BuildControls() {
   spin(SpinEditX, "SpinEditX", QStringLiteral("Set How Many Times The Texture Should Be Repeated Horizontally"));
   label(RepeatYLabel, "RepeatYLabel", QStringLiteral("Repeat Texture Up/Down:"));
   spin(SpinEditY, "SpinEditY", QStringLiteral("Set How Many Times The Texture Should Be Repeated Vertically"));
+  // One column of rows, the repeat captions on two lines each: the client
+  // area is 627 pixels wide.
+  RepeatXLabel->setWordWrap(true);
+  RepeatYLabel->setWordWrap(true);
+  CoordinateListBox->setMinimumHeight(CoordinateListHeight);
   auto* style = new QGridLayout(StyleGroupBox);
+  Compact(style);
   style->addWidget(StyleLabel, 0, 0);
   style->addWidget(StyleComboBox, 0, 1);
-  style->addWidget(CoordLabel, 1, 0);
+  style->addWidget(CoordLabel, 1, 0, 1, 2);
   style->addWidget(CoordinateListBox, 2, 0, 1, 2);
   style->addWidget(CoordPickLabel, 3, 0);
   style->addWidget(CoordComboBox, 3, 1);
-  style->addWidget(RepeatXLabel, 0, 2);
-  style->addWidget(SpinEditX, 0, 3);
-  style->addWidget(RepeatYLabel, 1, 2);
-  style->addWidget(SpinEditY, 1, 3);
+  style->addWidget(RepeatXLabel, 4, 0);
+  style->addWidget(SpinEditX, 4, 1, Qt::AlignLeft);
+  style->addWidget(RepeatYLabel, 5, 0);
+  style->addWidget(SpinEditY, 5, 1, Qt::AlignLeft);
+  style->setRowStretch(2, 1);
 
   group(ModifyGroupBox, "ModifyGroupBox", QStringLiteral("Modify Mapping:"));
   button(RotateButton, "RotateButton", QStringLiteral("Rotate"), QStringLiteral("Rotate Texture Corner By Corner"));
@@ -165,10 +189,12 @@ void TSelectTextureForm::BuildControls() {
   button(MirrorVButton, "MirrorVButton", QStringLiteral("Mirror Vertical"),
          QStringLiteral("Mirror Texture Vertically - Quadrangular Polygons only"));
   auto* modify = new QVBoxLayout(ModifyGroupBox);
+  Compact(modify, 2);
   for (QPushButton* b : {RotateButton, FaceButton, MirrorHButton, MirrorVButton}) modify->addWidget(b);
   button(OKButton, "OKButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
 
   auto* outer = new QHBoxLayout(this);
+  Compact(outer, 2, 2);
   outer->addWidget(TextureGroupBox);
   outer->addWidget(PolygonGroupBox);
   outer->addWidget(StyleGroupBox, 1);
@@ -178,7 +204,8 @@ void TSelectTextureForm::BuildControls() {
   right->addWidget(OKButton);
   outer->addLayout(right);
   SetRepeatControls(false);
-  resize(627, 214);
+  // A single-line border: the client area keeps its size.
+  setFixedSize(ClientWidth, ClientHeight);
 
   connect(OKButton, &QPushButton::clicked, this, &TSelectTextureForm::OKButtonClick);
   connect(SelPolyListBox, &QListWidget::itemSelectionChanged, this, [this] {
