@@ -44,6 +44,7 @@
 #include "vertexform.h"
 #include "viewform.h"
 #include "viewhost.h"
+#include "windowframe.h"
 #include "windowties.h"
 
 // The view's questions answered by the main window and the settings dialog.
@@ -207,6 +208,9 @@ void EditorApp::CreateForms() {
   ContentsForm->ContentsMemo->setFont(Vertexform->VertexListBox->font());
   ScanForm = new TScanForm(*this, MainForm);
   ConnectLineAndPolygonForms();
+  // Every dialog's title bar on X11 offers what its flags and size allow.
+  for (QDialog* dialog : MainForm->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+    platform::KeepFrameFunctions(dialog);
 }
 
 void EditorApp::ConnectLineAndPolygonForms() {
