@@ -157,8 +157,14 @@ void TOptionsForm::BuildControls() {
                      "Background Color)"));
   GridCheckBox = check("GridCheckBox", QStringLiteral("Show 3D Grid"));
   g->addWidget(MakeSubDirCheckBox, row++, 0, 1, 3);
-  g->addWidget(CopyBmpCheckBox, row++, 1, 1, 2);
-  g->addWidget(MipInfoCheckBox, row++, 1, 1, 2);
+  // Indented under the box they depend on.
+  constexpr int Indent = 24;
+  for (QCheckBox* c : {CopyBmpCheckBox, MipInfoCheckBox}) {
+    auto* indented = new QHBoxLayout();
+    indented->addSpacing(Indent);
+    indented->addWidget(c, 1);
+    g->addLayout(indented, row++, 0, 1, 3);
+  }
   for (QCheckBox* c : {MaxCheckBox, PlaySoundCheckBox, HintCheckBox, FaceCheckBox,
                        NoCaptionCheckBox, RandomCheckBox, GridCheckBox})
     g->addWidget(c, row++, 0, 1, 3);
@@ -186,6 +192,7 @@ void TOptionsForm::BuildControls() {
   Paint(GridPanel, Qt::black);
   EnableGridControls(false);
   g->setRowStretch(row, 1);
+  g->setColumnStretch(0, 1);  // the path boxes take the room, the buttons keep theirs
   groups->addWidget(general);
 
   // Project Options.
@@ -265,6 +272,7 @@ void TOptionsForm::BuildControls() {
   p->addWidget(GPLParamCheckBox, row++, 0, 1, 3);
   p->addWidget(AdditionalGPLParamsEditBox, row++, 0, 1, 3);
   p->setRowStretch(row, 1);
+  p->setColumnStretch(1, 1);
   groups->addWidget(proj);
 
   ApplyButton = formparts::Button(this, "ApplyButton", QStringLiteral("OK"), QStringLiteral("Close This Window"));

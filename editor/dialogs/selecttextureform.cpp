@@ -161,24 +161,31 @@ void TSelectTextureForm::BuildControls() {
   spin(SpinEditX, "SpinEditX", QStringLiteral("Set How Many Times The Texture Should Be Repeated Horizontally"));
   label(RepeatYLabel, "RepeatYLabel", QStringLiteral("Repeat Texture Up/Down:"));
   spin(SpinEditY, "SpinEditY", QStringLiteral("Set How Many Times The Texture Should Be Repeated Vertically"));
-  // One column of rows, the repeat captions on two lines each: the client
-  // area is 627 pixels wide.
+  // Rows of a narrow group, the repeat captions on two lines each and under
+  // the other rows: the client area is 627 pixels wide.
   RepeatXLabel->setWordWrap(true);
   RepeatYLabel->setWordWrap(true);
   CoordinateListBox->setMinimumHeight(CoordinateListHeight);
-  auto* style = new QGridLayout(StyleGroupBox);
+  auto* style = new QVBoxLayout(StyleGroupBox);
   Compact(style);
-  style->addWidget(StyleLabel, 0, 0);
-  style->addWidget(StyleComboBox, 0, 1);
-  style->addWidget(CoordLabel, 1, 0, 1, 2);
-  style->addWidget(CoordinateListBox, 2, 0, 1, 2);
-  style->addWidget(CoordPickLabel, 3, 0);
-  style->addWidget(CoordComboBox, 3, 1);
-  style->addWidget(RepeatXLabel, 4, 0);
-  style->addWidget(SpinEditX, 4, 1, Qt::AlignLeft);
-  style->addWidget(RepeatYLabel, 5, 0);
-  style->addWidget(SpinEditY, 5, 1, Qt::AlignLeft);
-  style->setRowStretch(2, 1);
+  auto* mapping = new QGridLayout();
+  mapping->setSpacing(style->spacing());
+  mapping->addWidget(StyleLabel, 0, 0);
+  mapping->addWidget(StyleComboBox, 0, 1);
+  mapping->addWidget(CoordLabel, 1, 0, 1, 2);
+  mapping->addWidget(CoordinateListBox, 2, 0, 1, 2);
+  mapping->addWidget(CoordPickLabel, 3, 0);
+  mapping->addWidget(CoordComboBox, 3, 1);
+  mapping->setRowStretch(2, 1);
+  auto* repeat = new QGridLayout();
+  repeat->setSpacing(style->spacing());
+  repeat->addWidget(RepeatXLabel, 0, 0);
+  repeat->addWidget(SpinEditX, 0, 1);
+  repeat->addWidget(RepeatYLabel, 1, 0);
+  repeat->addWidget(SpinEditY, 1, 1);
+  repeat->setColumnStretch(0, 1);
+  style->addLayout(mapping, 1);
+  style->addLayout(repeat);
 
   group(ModifyGroupBox, "ModifyGroupBox", QStringLiteral("Modify Mapping:"));
   button(RotateButton, "RotateButton", QStringLiteral("Rotate"), QStringLiteral("Rotate Texture Corner By Corner"));
