@@ -27,6 +27,7 @@
 #include "textfile.h"
 #include "vertexform.h"
 #include "viewcolors.h"
+#include "windowties.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ const char* const SaveFilter =
     "Vertex Text File  [*.vtx]|*.vtx";
 
 constexpr int SaveFilterLog = 3;
+
+constexpr int NormalWidth = 1024, NormalHeight = 660;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -57,7 +60,8 @@ TMainForm::TMainForm(EditorApp& app, QWidget* parent)
   MdiArea = new QMdiArea(this);
   MdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(MdiArea);
-  resize(1024, 768);
+  // With its frame and a desktop panel, still on a screen of 1366 x 768.
+  resize(NormalWidth, NormalHeight);
   FormCreate();
 }
 
@@ -677,7 +681,7 @@ void TMainForm::CloseProjectMenuClick() { CloseProject(); }
 void TMainForm::ClearAllMenuClick() { ResetProjectAndWindow(QStringLiteral("All Data Cleared !")); }
 
 void TMainForm::OptionsMenuClick() {
-  app_.OptionsForm->exec();
+  platform::ExecFrom(*app_.OptionsForm, this);
 }
 
 void TMainForm::CreatManVertMenuClick() {

@@ -17,6 +17,7 @@
 #include "optionsform.h"
 #include "paths.h"
 #include "viewcolors.h"
+#include "windowties.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void SetBar(QScrollBar* bar, int& value) {
 
 bool TMainForm::AskImportOffset(float& x, float& y, float& z) {
   Project& p = project();
-  app_.OffsetNewForm->exec();
+  platform::ExecFrom(*app_.OffsetNewForm, this);
   if (!p.OffsetAccepted) return false;
   p.OffsetAccepted = false;
   x = p.OffsetX;
@@ -252,7 +253,7 @@ bool TMainForm::SaveProjectAs() {
 
   p.ProjectNameCancelled = false;
   const std::string previousName = p.ProjectName;
-  app_.NameProjectForm->exec();
+  platform::ExecFrom(*app_.NameProjectForm, this);
   if (p.ProjectNameCancelled) return false;
   // A failed save leaves the name that the project's later saves use.
   auto fail = [&] {

@@ -183,8 +183,8 @@ bool TCollisionForm::Wide() const { return width() == WideWidth; }
 
 void TCollisionForm::SetWide(bool wide) {
   RightPart->setVisible(wide);
-  setFixedWidth(wide ? WideWidth : NarrowWidth);
-  resize(width(), std::max(height(), FormHeight));
+  // A dialog border: the window is not resized by the user.
+  setFixedSize(wide ? WideWidth : NarrowWidth, std::max(FormHeight, minimumSizeHint().height()));
 }
 
 // ---- Showing and closing ----

@@ -18,6 +18,9 @@
 TManVForm::TManVForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app), prompter_(this) {
   setObjectName(QStringLiteral("ManVForm"));
   setWindowTitle(QStringLiteral("Manual Vertex selection"));
+  // The dialog that opens it steps aside first, so nothing it could be tied
+  // to stays in front: it keeps itself above the windows that stay on top.
+  setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(true);
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel(QString::fromStdString(ManualEntryPrompt(1)), this);

@@ -19,6 +19,7 @@
 #include "manvform.h"
 #include "modelsync.h"
 #include "rowlistmodel.h"
+#include "windowties.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void TObjectListForm::RepickSelected() {
     app_.RepaintView();  // the view's cursor follows the pick mode
     return;
   }
-  app_.ManVForm->exec();
+  platform::ExecFrom(*app_.ManVForm, this);
   show();
   p.*kind_.RepickMode = 0;
   app_.RepaintView();
@@ -236,15 +237,21 @@ TNextObjectPrompt::TNextObjectPrompt(EditorApp& app, const Texts& texts, QWidget
     : QDialog(parent), app_(app) {
   setObjectName(QString::fromLatin1(texts.objectName));
   setWindowTitle(texts.caption);
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint);
+  // A single border without caption buttons.
+  setWindowFlags(formparts::NoButtonsDialogFlags);
   setModal(true);
-  auto* row = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
+  QuestionLabel = new QLabel(texts.caption, this);
+  QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
+  QuestionLabel->setAlignment(Qt::AlignCenter);
+  layout->addWidget(QuestionLabel);
+  auto* row = new QHBoxLayout();
+  layout->addLayout(row);
   SameButton = formparts::Button(this, "SameButton", QStringLiteral("Same Color"), texts.sameHint);
   NewButton = formparts::Button(this, "NewButton", QStringLiteral("New Color"), texts.newHint);
   NoButton = formparts::Button(this, "NoButton", QStringLiteral("Stop"), texts.noHint);
   for (QPushButton* b : {SameButton, NewButton, NoButton}) row->addWidget(b);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  formparts::FixSize(this);
   connect(SameButton, &QPushButton::clicked, this, &TNextObjectPrompt::SameButtonClick);
   connect(NewButton, &QPushButton::clicked, this, &TNextObjectPrompt::NewButtonClick);
   connect(NoButton, &QPushButton::clicked, this, &TNextObjectPrompt::NoButtonClick);

@@ -135,6 +135,8 @@ class TNextObjectPrompt : public QDialog {
   Q_OBJECT
 
  public:
+  // The question once more: window managers may cut a short window's caption.
+  QLabel* QuestionLabel;
   QPushButton* SameButton;
   QPushButton* NewButton;
   QPushButton* NoButton;

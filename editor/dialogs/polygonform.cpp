@@ -22,6 +22,7 @@
 #include "picking.h"
 #include "polygons.h"
 #include "vertices.h"
+#include "windowties.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void TPolygonform::FlatButtonClick() {
     return;
   }
   hide();
-  app_.ManVForm->exec();
+  platform::ExecFrom(*app_.ManVForm, this);
   show();
 }
 

@@ -208,13 +208,13 @@ TEST_F(LifecycleTest, DialogsFollowEveryProjectCommand) {
   }
 }
 
-TEST_F(LifecycleTest, RotateDialogLeftForAPivotPickShowsAfreshAfterTheProjectWasReplaced) {
+TEST_F(LifecycleTest, RotateDialogWaitingForAPivotPickLosesThePickWhenTheProjectIsReplaced) {
   main().RotateMenu->trigger();
   {
     ScriptedPrompts prompts;  // "Pick vertex as pivot point !"
     app->RotateBox->VertexRadio->click();
   }
-  ASSERT_TRUE(app->RotateBox->HiddenForPick());
+  ASSERT_EQ(project().PivotPickMode, -1);
   {
     ScriptedPrompts prompts;
     prompts.Then(Answer::No).ThenFile(otherFile);
@@ -222,14 +222,15 @@ TEST_F(LifecycleTest, RotateDialogLeftForAPivotPickShowsAfreshAfterTheProjectWas
   }
   ASSERT_EQ(project().VertexCount(), 3);
   EXPECT_FALSE(project().AnyPickModeActive());
-  EXPECT_FALSE(app->RotateBox->isVisible());
+  EXPECT_TRUE(app->RotateBox->isVisible());
+  EXPECT_TRUE(project().PivotVertex == NoSelection || project().PivotVertex < project().VertexCount());
 
-  // Shown again, it turns the new vertices and Cancel takes the turn back.
+  // Closed and shown again, it turns the new vertices and Cancel takes the turn back.
+  app->RotateBox->OKButton->click();
   const Coords before = CoordsOf(project());
   main().RotateMenu->trigger();
   ASSERT_TRUE(app->RotateBox->isVisible());
   EXPECT_TRUE(app->RotateBox->OriginRadio->isChecked());
-  EXPECT_FALSE(app->RotateBox->HiddenForPick());
   TurnByFirstFixedAngle();
   EXPECT_NE(CoordsOf(project()), before);
   ScriptedPrompts prompts;
