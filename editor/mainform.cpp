@@ -512,6 +512,7 @@ void TMainForm::SetCommandEnabled(QObject* command, bool enabled) {
 }
 
 void TMainForm::AppIdle() {
+  if (ConversionRunning()) return;  // the commands stay locked until it ended
   const Project& p = project();
   const bool hasFile = p.HasProjectFile();
   SetCommandEnabled(CloseToolButton, hasFile);
@@ -695,15 +696,14 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (ConversionRunning() && !terminating_) {
-    event->ignore();  // the converter still reads the ASE file
+  // Also while the converter runs: the project is asked about as on any close,
+  // and the wait ends with the editor (the converter runs on to its end).
+  if (!terminating_ && !CloseProject()) {
+    event->ignore();
     return;
   }
-  if (terminating_ || CloseProject()) {
-    terminating_ = true;
-    event->accept();
-    QApplication::quit();
-  } else {
-    event->ignore();
-  }
+  terminating_ = true;
+  converterWait_.Stop();
+  event->accept();
+  QApplication::quit();
 }
