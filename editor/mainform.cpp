@@ -12,12 +12,14 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <clocale>
+#include <functional>
 
 #include "editorapp.h"
 #include "inifile.h"
@@ -30,6 +32,49 @@
 #include "windowties.h"
 
 namespace {
+
+// A scroll bar's end-of-scroll notification: once after every gesture, when
+// the bar has taken it. A gesture with the left button (thumb drag, arrow or
+// page click, held or not) ends with its release; a step with no button held
+// (the mouse wheel, the bar's context menu) ends at once.
+class ScrollEndWatch : public QObject {
+ public:
+  ScrollEndWatch(QScrollBar* bar, std::function<void()> ended) : QObject(bar), ended_(std::move(ended)) {
+    bar->installEventFilter(this);
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      if (!pressed_) Post();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      pressed_ = press;
+      if (!press) Post();
+    }
+    return false;
+  }
+
+ private:
+  // Queued, so it follows the bar's own handling and the repaint of its change.
+  void Post() {
+    if (posted_) return;
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          posted_ = false;
+          ended_();
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::function<void()> ended_;
+  bool pressed_ = false;
+  bool posted_ = false;
+};
 
 const char* const OpenFilter =
     "AutoCAD R12 DXF [*.dxf]|*.dxf|Vertex Text File [*.vtx]|*.vtx|Kestrano Project [*.3dp]|*.3dp|"
@@ -462,10 +507,10 @@ void TMainForm::BuildPanel() {
   connect(YScrollBar, &QScrollBar::valueChanged, this, &TMainForm::YScrollBarChange);
   connect(ZScrollBar, &QScrollBar::valueChanged, this, &TMainForm::ZScrollBarChange);
   connect(ZoomScrollBar, &QScrollBar::valueChanged, this, &TMainForm::ZoomScrollBarChange);
-  connect(XScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::XScrollBarScroll);
-  connect(YScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::YScrollBarScroll);
-  connect(ZScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::ZScrollBarScroll);
-  connect(ZoomScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::ZoomScrollBarScroll);
+  new ScrollEndWatch(XScrollBar, [this] { XScrollBarScroll(); });
+  new ScrollEndWatch(YScrollBar, [this] { YScrollBarScroll(); });
+  new ScrollEndWatch(ZScrollBar, [this] { ZScrollBarScroll(); });
+  new ScrollEndWatch(ZoomScrollBar, [this] { ZoomScrollBarScroll(); });
   connect(XRotateButton, &QToolButton::clicked, this, &TMainForm::XRotateButtonClick);
   connect(YRotateButton, &QToolButton::clicked, this, &TMainForm::YRotateButtonClick);
   connect(ZRotateButton, &QToolButton::clicked, this, &TMainForm::ZRotateButtonClick);
@@ -516,6 +561,7 @@ void TMainForm::SetCommandEnabled(QObject* command, bool enabled) {
 }
 
 void TMainForm::AppIdle() {
+  if (ConversionRunning()) return;  // the commands stay locked until it ended
   const Project& p = project();
   const bool hasFile = p.HasProjectFile();
   SetCommandEnabled(CloseToolButton, hasFile);
@@ -699,15 +745,14 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (ConversionRunning() && !terminating_) {
-    event->ignore();  // the converter still reads the ASE file
+  // Also while the converter runs: the project is asked about as on any close,
+  // and the wait ends with the editor (the converter runs on to its end).
+  if (!terminating_ && !CloseProject()) {
+    event->ignore();
     return;
   }
-  if (terminating_ || CloseProject()) {
-    terminating_ = true;
-    event->accept();
-    QApplication::quit();
-  } else {
-    event->ignore();
-  }
+  terminating_ = true;
+  converterWait_.Stop();
+  event->accept();
+  QApplication::quit();
 }

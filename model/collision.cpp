@@ -78,26 +78,38 @@ bool AddCollisionVolume(Project& p, std::vector<int> polygons, int surfaceType, 
   volume.PolygonIdx.assign(polygons.begin(), polygons.end());
   volume.Characteristic.assign(polygons.size(), surfaceType);
   p.CollisionVolumes.push_back(std::move(volume));
+  p.CollisionVolumesChanged();
   return true;
 }
 
 bool SetVolumeSurfaceType(Project& p, int volume, int surfaceType) {
   if (!ValidVolume(p, volume) || !ValidSurfaceType(surfaceType)) return false;
   CollVol& v = p.CollisionVolumes[volume];
-  v.Characteristic.assign(v.PolygonIdx.size(), surfaceType);
+  const std::vector<int32_t> retyped(v.PolygonIdx.size(), surfaceType);
+  if (v.Characteristic != retyped) {
+    v.Characteristic = retyped;
+    p.CollisionVolumesChanged();
+  }
   return true;
 }
 
 bool RemoveCollisionVolume(Project& p, int volume) {
   if (!ValidVolume(p, volume)) return false;
   p.CollisionVolumes.erase(p.CollisionVolumes.begin() + volume);
+  p.CollisionVolumesChanged();
   return true;
 }
 
-void RemoveAllCollisionVolumes(Project& p) { p.CollisionVolumes.clear(); }
+void RemoveAllCollisionVolumes(Project& p) {
+  if (p.CollisionVolumes.empty()) return;
+  p.CollisionVolumes.clear();
+  p.CollisionVolumesChanged();
+}
 
 void DropEmptyLastVolume(Project& p) {
-  if (!p.CollisionVolumes.empty() && p.CollisionVolumes.back().PolygonIdx.empty()) p.CollisionVolumes.pop_back();
+  if (p.CollisionVolumes.empty() || !p.CollisionVolumes.back().PolygonIdx.empty()) return;
+  p.CollisionVolumes.pop_back();
+  p.CollisionVolumesChanged();
 }
 
 void MarkVolumePolygons(Project& p, int volume) {

@@ -19,7 +19,8 @@ namespace {
 
 const ObjectListKind LineList = {&Project::Lines,  LineRowText,   SnapshotLines,
                                  RestoreLines,     DeleteLines,   DeleteAllLines,
-                                 &Project::LineRepickMode, &Project::SelectedLine};
+                                 &Project::LineRepickMode, &Project::SelectedLine,
+                                 PickMode::Line,   PickMode::LineRepick};
 
 }  // namespace
 
@@ -159,11 +160,12 @@ void TLineform::BackButtonClick() { SetEditPanel(false); }
 
 void TLineform::ColorButtonClick() {
   Project& p = project();
-  TakeSnapshot();
-  PickLineColor();
-  SetEditPanel(false);
-  // A cancelled dialog applies the current colour all the same.
-  ColorMarked(p.LineColorR, p.LineColorG, p.LineColorB);
+  ChangeWithUndo([&] {
+    PickLineColor();
+    SetEditPanel(false);
+    // A cancelled dialog applies the current colour all the same.
+    return ColorMarked(p.LineColorR, p.LineColorG, p.LineColorB);
+  });
 }
 
 void TLineform::VertButtonClick() { RepickSelected(); }

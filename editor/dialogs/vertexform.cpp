@@ -257,6 +257,9 @@ void TVertexform::FormShow() {
   RemoveAllButton->setEnabled(p.VertexCount() >= 1);
   // An undo copy of nothing (left by "Remove All Vertices") has nothing to offer.
   UndoButton->setEnabled(undo_.Fits(p) && !undo_.Vertices.empty());
+  // However it was closed, it opens for adding: the list comes back without
+  // a selection for Modify to write into, and the boxes' values may be stale.
+  EnterAddMode();
   RefreshVertexList();
   ClearVertexSelection(p);
   UpdateAddModButton();
@@ -361,6 +364,10 @@ void TVertexform::ModifyVertices() {
     return;
   }
   const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) {
+    prompter_.Message("No vertices selected !");
+    return;
+  }
   VertexSnapshot before = TakeVertexSnapshot(p);
   if (WriteCoordinates(p, rows, values)) {
     undo_ = std::move(before);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "list_clicks.h"
@@ -156,12 +157,6 @@ TEST_F(VertexFormTest, ClickEntersModifyModeAndDoubleClickLeavesIt) {
   EXPECT_EQ(Boxes(), (QStringList{"4.500", "-5.000", "6.000"}));
   EXPECT_EQ(Marked(project()), (std::vector<int>{1}));
 
-  // The mode outlives closing and showing again.
-  form().close();
-  Show();
-  EXPECT_TRUE(form().ModifyMode);
-  EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Modify"));
-
   ClickRow(2);
   DoubleClickRow(2);
   EXPECT_FALSE(form().ModifyMode);
@@ -180,6 +175,54 @@ TEST_F(VertexFormTest, SelectAllByKeyboardMarksEveryVertexAndShowsWhatTheyShare)
   EXPECT_EQ(form().SelectedRows(), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(Marked(project()), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(Boxes(), (QStringList{"1.000", "", "3.000"}));
+}
+
+TEST_F(VertexFormTest, ReopensInAddModeWithEmptyBoxesHoweverItWasClosed) {
+  const struct {
+    const char* name;
+    std::function<void(TVertexform&)> close;
+  } closings[] = {
+      {"Close", [](TVertexform& f) { f.CloseVertexButton->click(); }},
+      {"Escape", [](TVertexform& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+      {"hidden by the window system", [](TVertexform& f) { f.hide(); }},
+  };
+  for (const auto& c : closings) {
+    SCOPED_TRACE(c.name);
+    SetVertices({{1, 2, 3}, {4, 5, 6}});
+    Show();
+    ClickRow(1);
+    form().VertexEdit_Y->setText(QStringLiteral("9"));
+    ASSERT_TRUE(form().ModifyMode);
+    c.close(form());
+    ASSERT_FALSE(form().isVisible());
+    Show();
+    EXPECT_FALSE(form().ModifyMode);
+    EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Add Vertex"));
+    EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
+    EXPECT_TRUE(form().SelectedRows().empty());
+    // Typed and confirmed, the coordinates make a vertex.
+    Type(form().VertexEdit_X, "7");
+    Type(form().VertexEdit_Y, "8");
+    Type(form().VertexEdit_Z, "9");
+    form().AddModVertexButton->click();
+    EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    form().close();
+  }
+}
+
+TEST_F(VertexFormTest, ModifyWithNothingSelectedSaysSo) {
+  ScriptedPrompts prompts;
+  SetVertices({{1, 2, 3}, {4, 5, 6}});
+  Show();
+  ClickRow(0);
+  ClickRow(0, Qt::ControlModifier);  // the one row unselected again
+  ASSERT_TRUE(form().ModifyMode);
+  ASSERT_TRUE(form().SelectedRows().empty());
+  Type(form().VertexEdit_X, "8");
+  form().AddModVertexButton->click();
+  EXPECT_EQ(prompts.Texts(), QStringList{"No vertices selected !"});
+  EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}}));
+  EXPECT_FALSE(form().ModelUndo().Held);
 }
 
 TEST_F(VertexFormTest, EnabledStatesOnShow) {
@@ -383,6 +426,7 @@ TEST_F(VertexFormTest, ModifyWithABadNumberChangesNothing) {
 }
 
 TEST_F(VertexFormTest, AnOperationThatChangesNothingKeepsTheSnapshot) {
+  ScriptedPrompts prompts;  // Modify with nothing selected says so
   SetVertices({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}});
   Show();
   ClickRow(2);
