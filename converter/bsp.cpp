@@ -7,16 +7,25 @@
 namespace trivex {
 
 BSPNode::~BSPNode() {
-  std::vector<std::unique_ptr<BSPNode>> pending;
-  for (auto* child : {&infront, &inback}) {
-    if (*child) pending.push_back(std::move(*child));
-  }
-  while (!pending.empty()) {
-    std::unique_ptr<BSPNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto* child : {&node->infront, &node->inback}) {
-      if (*child) pending.push_back(std::move(*child));
+  // Released one by one, without recursion (a deep tree would overflow the
+  // stack) and without allocating (this also runs when memory ran out):
+  // nodes still holding children wait in a chain through their infront.
+  std::unique_ptr<BSPNode> chain;
+  auto release = [&chain](BSPNode& node) {
+    for (std::unique_ptr<BSPNode>* slot : {&node.infront, &node.inback}) {
+      while (*slot) {
+        std::unique_ptr<BSPNode> child = std::move(*slot);
+        *slot = std::move(child->infront);
+        child->infront = std::move(chain);
+        chain = std::move(child);
+      }
     }
+  };
+  release(*this);
+  while (chain) {
+    std::unique_ptr<BSPNode> node = std::move(chain);
+    chain = std::move(node->infront);
+    release(*node);
   }
 }
 
@@ -153,7 +162,7 @@ void CheckLimits(const BuildLimits& limits, int64_t depth, int64_t polygons) {
   }
   if (polygons > limits.maxPolygons) {
     throw ConversionError(kExitTooComplex, "splitting makes more than " + std::to_string(limits.maxPolygons) +
-                                               " polygons");
+                                               " polygons, more than the memory budget holds");
   }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geometry.h"
+#include "memory_budget.h"
 
 namespace trivex {
 
@@ -32,7 +33,7 @@ struct BSPNode {
 // Bounds that end a runaway build with an error instead of exhausting memory.
 struct BuildLimits {
   int64_t maxDepth = 5'000'000;
-  int64_t maxPolygons = 5'000'000;  // polygons in the tree at once, about 1 GB
+  int64_t maxPolygons = PolygonsWithin(kDefaultMemoryBudget);  // polygons in the tree at once
 };
 
 struct BuildStats {

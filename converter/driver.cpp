@@ -1,14 +1,21 @@
 #include "driver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "conversion.h"
 #include "errors.h"
+#include "input_file.h"
+#include "memory_budget.h"
 #include "output_file.h"
 #include "threedo_file.h"
 
@@ -17,85 +24,144 @@ namespace {
 
 constexpr const char* kReportFileName = "trivexout.txt";
 constexpr std::string_view kStatsFlag = "--stats";
+// Text from the command line or the environment is quoted at most this long.
+constexpr size_t kQuotedChars = 40;
+
+struct Options {
+  bool stats = false;
+  uint64_t memoryBudget = kDefaultMemoryBudget;
+  std::string input, output;
+};
 
 void Print(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
 
 // Standard output carries the converter's own messages; standard error says why.
 void Explain(const std::string& text) { Print(stderr, "trivexc: " + text + "\n"); }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  uint8_t buffer[65536];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool failed = std::ferror(file) != 0;
-  if (failed) error = std::strerror(errno);
-  std::fclose(file);
-  return !failed;
-}
-
 int Fail(ExitCode code, const std::string& explanation) {
   Explain(explanation);
   return code;
 }
 
-int Run(const std::string& inputPath, const std::string& outputPath, bool stats) {
-  std::FILE* report = std::fopen(kReportFileName, "wb+");
-  if (!report) {
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text.substr(0, kQuotedChars)) + (text.size() > kQuotedChars ? "...'" : "'");
+}
+
+// The report file, created empty in the current folder. It is never opened
+// through a symbolic link, which would truncate the file the link points to,
+// and nothing but a regular file is truncated.
+int OpenReport(std::string& error) {
+  const int fd = ::open(kReportFileName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno == ELOOP ? std::string("it is a symbolic link, which is not followed") : std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "it is not a regular file";
+  } else if (::ftruncate(fd, 0) != 0) {
+    error = std::strerror(errno);
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+int ConvertAndWrite(const Options& options, std::span<const uint8_t> ase) {
+  Conversion conversion;
+  conversion.limits.maxPolygons = PolygonsWithin(options.memoryBudget);
+  Convert(ase, conversion);
+  if (!conversion.root) {
+    if (conversion.noSplitter) Print(stderr, "ARSE!\n");
+    return Fail(kExitNoFace, options.input + " holds no usable face; no 3DO file was written");
+  }
+
+  OutputFile output;
+  std::string error;
+  if (!output.Open(options.output, error)) {
+    Print(stdout, "Error when opening '" + options.output + "' for output.");
+    std::fflush(stdout);
+    return Fail(kExitOutput, "cannot write " + options.output + ": " + error);
+  }
+  FileSink sink(output.Stream());
+  conversion.stats.fileBytes = WriteThreeDo(sink, conversion.vertices, conversion.planes, conversion.strings,
+                                            *conversion.root, conversion.collisions);
+  conversion.stats.strings = conversion.strings.Count();
+  if (sink.Failed()) {
+    return Fail(kExitWrite, "writing " + options.output + " failed: " + std::strerror(sink.ErrorNumber()) +
+                                "; the file was left as it was");
+  }
+  // Made before the file is put in place: nothing may fail after that.
+  std::string stats;
+  if (options.stats) {
+    for (const auto& [name, value] : conversion.stats.Lines()) stats += name + ": " + std::to_string(value) + "\n";
+  }
+  if (!output.Commit(error)) return Fail(kExitWrite, "writing " + options.output + " failed: " + error);
+  std::fputs(stats.c_str(), stdout);
+  return kExitOk;
+}
+
+int Run(const Options& options) {
+  std::string error;
+  const int report = OpenReport(error);
+  if (report < 0) {
     Print(stdout, "could not open output file 'trivexc.txt'\n");
-    return Fail(kExitReportFile, std::string("cannot create ") + kReportFileName + " in the current folder: " +
-                                     std::strerror(errno));
+    return Fail(kExitReportFile,
+                std::string("cannot create ") + kReportFileName + " in the current folder: " + error);
   }
   struct ReportCloser {
-    std::FILE* f;
-    ~ReportCloser() { std::fclose(f); }
+    int fd;
+    ~ReportCloser() { ::close(fd); }
   } closeReport{report};
 
-  std::vector<uint8_t> ase;
-  std::string error;
-  if (!ReadWholeFile(inputPath, ase, error)) {
-    Print(stdout, "Error opening file: '" + inputPath + "'\n");
-    return Fail(kExitInput, "cannot read " + inputPath + ": " + error);
+  InputBytes ase;
+  if (!ReadInputFile(options.input, ase, error)) {
+    Print(stdout, "Error opening file: '" + options.input + "'\n");
+    return Fail(kExitInput, "cannot read " + options.input + ": " + error);
   }
-
-  Conversion conversion;
   try {
-    Convert(ase, conversion);
-    if (!conversion.root) {
-      if (conversion.noSplitter) Print(stderr, "ARSE!\n");
-      return Fail(kExitNoFace, inputPath + " holds no usable face; no 3DO file was written");
-    }
-
-    OutputFile output;
-    if (!output.Open(outputPath, error)) {
-      Print(stdout, "Error when opening '" + outputPath + "' for output.");
-      std::fflush(stdout);
-      return Fail(kExitOutput, "cannot write " + outputPath + ": " + error);
-    }
-    FileSink sink(output.Stream());
-    conversion.stats.fileBytes = WriteThreeDo(sink, conversion.vertices, conversion.planes,
-                                              conversion.strings, *conversion.root, conversion.collisions);
-    conversion.stats.strings = conversion.strings.Count();
-    if (sink.Failed()) {
-      return Fail(kExitWrite, "writing " + outputPath + " failed: " + std::strerror(sink.ErrorNumber()) +
-                                  "; the file was left as it was");
-    }
-    if (!output.Commit(error)) {
-      return Fail(kExitWrite, "writing " + outputPath + " failed: " + error + "; the file was left as it was");
-    }
+    return ConvertAndWrite(options, ase.Span());
   } catch (const ConversionError& e) {
-    return Fail(e.Code(), inputPath + ": " + e.what() + "; no 3DO file was written");
+    std::string why = options.input + ": " + e.what() + "; no 3DO file was written";
+    if (e.Code() == kExitTooComplex) {
+      why += " (memory budget " + std::to_string(options.memoryBudget / kMiB) + " MiB, set by " +
+             std::string(kMemoryBudgetOption) + "MIB or " + kMemoryBudgetVariable + ")";
+    }
+    return Fail(e.Code(), why);
   }
+}
 
-  if (stats) {
-    for (const auto& [name, value] : conversion.stats.Lines()) {
-      Print(stdout, name + ": " + std::to_string(value) + "\n");
+int Usage(const std::string& why) {
+  if (!why.empty()) Explain(why);
+  Print(stderr, "usage: trivexc [--stats] [" + std::string(kMemoryBudgetOption) + "MIB] <input.ase> <output.3do>\n");
+  return kExitUsage;
+}
+
+// Options stand before the first path; arguments after the second path are
+// ignored, as the editor expects.
+int ParseOptions(int argc, char** argv, Options& options) {
+  if (const char* budget = std::getenv(kMemoryBudgetVariable); budget && *budget) {
+    if (!ParseMemoryBudget(budget, options.memoryBudget)) {
+      return Usage(std::string(kMemoryBudgetVariable) + "=" + Quoted(budget) + " is not a whole number of MiB from 1 up");
     }
   }
+  int paths = 0;
+  for (int i = 1; i < argc && paths < 2; ++i) {
+    const std::string_view arg = argv[i];
+    if (paths == 0 && arg == kStatsFlag) {
+      options.stats = true;
+    } else if (paths == 0 && arg.starts_with(kMemoryBudgetOption)) {
+      if (!ParseMemoryBudget(arg.substr(kMemoryBudgetOption.size()), options.memoryBudget)) {
+        return Usage(Quoted(arg) + " does not give a whole number of MiB from 1 up");
+      }
+    } else {
+      (paths++ == 0 ? options.input : options.output) = arg;
+    }
+  }
+  if (paths < 2) return Usage({});
   return kExitOk;
 }
 
@@ -103,19 +169,21 @@ int Run(const std::string& inputPath, const std::string& outputPath, bool stats)
 }  // namespace trivex
 
 int RunConverter(int argc, char** argv) {
-  bool stats = false;
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    if (paths.empty() && !stats && argv[i] == trivex::kStatsFlag) {
-      stats = true;
-    } else {
-      paths.emplace_back(argv[i]);
-    }
+  // Whatever fails, the run ends with a message and the older 3DO file kept:
+  // the output is written to a temporary file until the end. By the time a
+  // handler runs, everything the conversion held has been released.
+  try {
+    trivex::Options options;
+    if (const int parsed = trivex::ParseOptions(argc, argv, options); parsed != trivex::kExitOk) return parsed;
+    return trivex::Run(options);
+  } catch (const std::bad_alloc&) {
+    std::fputs("trivexc: out of memory; no 3DO file was written, an older one is kept\n", stderr);
+  } catch (const std::exception& e) {
+    std::fputs("trivexc: ", stderr);
+    std::fputs(e.what(), stderr);
+    std::fputs("; no 3DO file was written, an older one is kept\n", stderr);
+  } catch (...) {
+    std::fputs("trivexc: unexpected failure; no 3DO file was written, an older one is kept\n", stderr);
   }
-  if (paths.size() < 2) {
-    trivex::Print(stderr, "usage: trivexc [--stats] <input.ase> <output.3do>\n");
-    return trivex::kExitUsage;
-  }
-  // Arguments after the second path are ignored, as the editor expects.
-  return trivex::Run(paths[0], paths[1], stats);
+  return trivex::kExitTooComplex;
 }

@@ -14,7 +14,7 @@ enum ExitCode : int {
   kExitNoFace = -4,       // the ASE file holds no usable face
   kExitWrite = -5,        // writing, seeking, closing or renaming the 3DO file failed
   kExitBadNumber = -6,    // a coordinate, texture coordinate or plane is not a finite number
-  kExitTooComplex = -7,   // the tree grows past the converter's limits
+  kExitTooComplex = -7,   // the tree grows past the converter's limits or its memory
   kExitUsage = -8,        // fewer than two paths given
 };
 

@@ -44,17 +44,27 @@ void CheckReadVertex(const NodeReadContext& context, int32_t index, size_t at) {
 }  // namespace
 
 Node::~Node() {
-  // Released one by one: a recursive release of a deep tree would overflow the stack.
-  std::vector<std::unique_ptr<Node>> pending;
-  for (auto& link : links_) {
-    if (link) pending.push_back(std::move(link));
-  }
-  while (!pending.empty()) {
-    std::unique_ptr<Node> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& link : node->links_) {
-      if (link) pending.push_back(std::move(link));
+  // Released one by one, without recursion (a deep tree would overflow the
+  // stack) and without allocating (this also runs when memory ran out):
+  // records still holding children wait in a chain through their first link,
+  // whose child their parent holds meanwhile.
+  std::unique_ptr<Node> chain;
+  auto release = [&chain](std::vector<std::unique_ptr<Node>>& links) {
+    for (std::unique_ptr<Node>& slot : links) {
+      while (slot) {
+        std::unique_ptr<Node> child = std::move(slot);
+        if (child->links_.empty()) continue;  // no children: released here
+        slot = std::move(child->links_[0]);
+        child->links_[0] = std::move(chain);
+        chain = std::move(child);
+      }
     }
+  };
+  release(links_);
+  while (chain) {
+    std::unique_ptr<Node> node = std::move(chain);
+    chain = std::move(node->links_[0]);
+    release(node->links_);
   }
 }
 

@@ -5,7 +5,12 @@
 namespace trivex {
 
 TaskPool::TaskPool(unsigned workers) {
-  for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  // Short of threads (or of memory for them) the pool works with those it got.
+  try {
+    threads_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (const std::exception&) {
+  }
 }
 
 TaskPool::~TaskPool() {
@@ -66,25 +71,31 @@ void TaskPool::Work() {
 }
 
 void TaskPool::Spawn(Group& group, std::function<void()> task) {
-  ++group.pending_;
   if (threads_.empty()) {
+    ++group.pending_;
     Task t{&group, std::move(task)};
     Execute(t);
     return;
   }
   {
     std::lock_guard lock(mutex_);
+    // Counted only once queued: a task that could not be queued is never waited for.
     queue_.push_back({&group, std::move(task)});
+    ++group.pending_;
   }
   wake_.notify_one();
 }
 
-void TaskPool::Wait(Group& group) {
+void TaskPool::WaitQuietly(Group& group) {
   while (group.pending_ > 0) {
     if (RunOne()) continue;
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [&] { return group.pending_ == 0 || !queue_.empty(); });
   }
+}
+
+void TaskPool::Wait(Group& group) {
+  WaitQuietly(group);
   if (group.error_) std::rethrow_exception(group.error_);
 }
 
@@ -97,14 +108,17 @@ void TaskPool::ParallelFor(size_t n, size_t grain, const std::function<void(size
   }
   Group group;
   const size_t step = (n + pieces - 1) / pieces;
-  for (size_t begin = step; begin < n; begin += step) {
-    Spawn(group, [&fn, begin, end = std::min(n, begin + step)] { fn(begin, end); });
-  }
-  // The caller takes the first piece itself.
+  // The pieces queued refer to fn: they must have ended before we leave,
+  // also when queueing the next one or the caller's own piece fails.
   try {
+    for (size_t begin = step; begin < n; begin += step) {
+      Spawn(group, [&fn, begin, end = std::min(n, begin + step)] { fn(begin, end); });
+    }
+    // The caller takes the first piece itself.
     fn(0, std::min(n, step));
   } catch (...) {
-    Wait(group);
+    group.failed_ = true;
+    WaitQuietly(group);
     throw;
   }
   Wait(group);

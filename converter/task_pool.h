@@ -51,6 +51,8 @@ class TaskPool {
     std::function<void()> run;
   };
   void Execute(Task& task);
+  // Waits for the group's tasks without rethrowing their error.
+  void WaitQuietly(Group& group);
   bool RunOne();
   void Work();
 

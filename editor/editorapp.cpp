@@ -44,6 +44,8 @@
 #include "vertexform.h"
 #include "viewform.h"
 #include "viewhost.h"
+#include "windowframe.h"
+#include "windowties.h"
 
 // The view's questions answered by the main window and the settings dialog.
 class EditorApp::ViewHostImpl : public view::ViewHost {
@@ -191,7 +193,7 @@ void EditorApp::CreateForms() {
   PolyCopyForm = new TPolyCopyForm(*this, MainForm);
   PolyMoveForm = new TPolymoveForm(*this, MainForm);
   CenterBox = new TCenterBox(*this, MainForm);
-  MainForm->showCenterDialog = [this] { CenterBox->exec(); };
+  MainForm->showCenterDialog = [this] { platform::ExecFrom(*CenterBox, MainForm); };
   TexManBox = new TTexManBox(*this, MainForm);
   TransForm = new TTransForm(*this, MainForm);
   RotateBox = new TRotateBox(*this, MainForm);
@@ -206,11 +208,15 @@ void EditorApp::CreateForms() {
   ContentsForm->ContentsMemo->setFont(Vertexform->VertexListBox->font());
   ScanForm = new TScanForm(*this, MainForm);
   ConnectLineAndPolygonForms();
+  // Every dialog's title bar on X11 offers what its flags and size allow.
+  for (QDialog* dialog : MainForm->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+    platform::KeepFrameFunctions(dialog);
 }
 
 void EditorApp::ConnectLineAndPolygonForms() {
-  lineColorFormHook = [this] { LineColorForm->exec(); };
-  polygonColorFormHook = [this] { PolygonColorForm->exec(); };
+  // Shown by the view's picks, inside the main window.
+  lineColorFormHook = [this] { platform::ExecFrom(*LineColorForm, MainForm); };
+  polygonColorFormHook = [this] { platform::ExecFrom(*PolygonColorForm, MainForm); };
   lineformHook = [this] { Lineform->show(); };
   polygonformHook = [this] { Polygonform->show(); };
   // Their rows show vertex numbers.

@@ -12,12 +12,14 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <clocale>
+#include <functional>
 
 #include "editorapp.h"
 #include "inifile.h"
@@ -27,8 +29,52 @@
 #include "textfile.h"
 #include "vertexform.h"
 #include "viewcolors.h"
+#include "windowties.h"
 
 namespace {
+
+// A scroll bar's end-of-scroll notification: once after every gesture, when
+// the bar has taken it. A gesture with the left button (thumb drag, arrow or
+// page click, held or not) ends with its release; a step with no button held
+// (the mouse wheel, the bar's context menu) ends at once.
+class ScrollEndWatch : public QObject {
+ public:
+  ScrollEndWatch(QScrollBar* bar, std::function<void()> ended) : QObject(bar), ended_(std::move(ended)) {
+    bar->installEventFilter(this);
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      if (!pressed_) Post();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      pressed_ = press;
+      if (!press) Post();
+    }
+    return false;
+  }
+
+ private:
+  // Queued, so it follows the bar's own handling and the repaint of its change.
+  void Post() {
+    if (posted_) return;
+    posted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          posted_ = false;
+          ended_();
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::function<void()> ended_;
+  bool pressed_ = false;
+  bool posted_ = false;
+};
 
 const char* const OpenFilter =
     "AutoCAD R12 DXF [*.dxf]|*.dxf|Vertex Text File [*.vtx]|*.vtx|Kestrano Project [*.3dp]|*.3dp|"
@@ -39,6 +85,8 @@ const char* const SaveFilter =
     "Vertex Text File  [*.vtx]|*.vtx";
 
 constexpr int SaveFilterLog = 3;
+
+constexpr int NormalWidth = 1024, NormalHeight = 660;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -57,7 +105,8 @@ TMainForm::TMainForm(EditorApp& app, QWidget* parent)
   MdiArea = new QMdiArea(this);
   MdiArea->setObjectName(QStringLiteral("MdiArea"));
   setCentralWidget(MdiArea);
-  resize(1024, 768);
+  // With its frame and a desktop panel, still on a screen of 1366 x 768.
+  resize(NormalWidth, NormalHeight);
   FormCreate();
 }
 
@@ -458,10 +507,10 @@ void TMainForm::BuildPanel() {
   connect(YScrollBar, &QScrollBar::valueChanged, this, &TMainForm::YScrollBarChange);
   connect(ZScrollBar, &QScrollBar::valueChanged, this, &TMainForm::ZScrollBarChange);
   connect(ZoomScrollBar, &QScrollBar::valueChanged, this, &TMainForm::ZoomScrollBarChange);
-  connect(XScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::XScrollBarScroll);
-  connect(YScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::YScrollBarScroll);
-  connect(ZScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::ZScrollBarScroll);
-  connect(ZoomScrollBar, &QScrollBar::sliderReleased, this, &TMainForm::ZoomScrollBarScroll);
+  new ScrollEndWatch(XScrollBar, [this] { XScrollBarScroll(); });
+  new ScrollEndWatch(YScrollBar, [this] { YScrollBarScroll(); });
+  new ScrollEndWatch(ZScrollBar, [this] { ZScrollBarScroll(); });
+  new ScrollEndWatch(ZoomScrollBar, [this] { ZoomScrollBarScroll(); });
   connect(XRotateButton, &QToolButton::clicked, this, &TMainForm::XRotateButtonClick);
   connect(YRotateButton, &QToolButton::clicked, this, &TMainForm::YRotateButtonClick);
   connect(ZRotateButton, &QToolButton::clicked, this, &TMainForm::ZRotateButtonClick);
@@ -512,6 +561,7 @@ void TMainForm::SetCommandEnabled(QObject* command, bool enabled) {
 }
 
 void TMainForm::AppIdle() {
+  if (ConversionRunning()) return;  // the commands stay locked until it ended
   const Project& p = project();
   const bool hasFile = p.HasProjectFile();
   SetCommandEnabled(CloseToolButton, hasFile);
@@ -677,7 +727,7 @@ void TMainForm::CloseProjectMenuClick() { CloseProject(); }
 void TMainForm::ClearAllMenuClick() { ResetProjectAndWindow(QStringLiteral("All Data Cleared !")); }
 
 void TMainForm::OptionsMenuClick() {
-  app_.OptionsForm->exec();
+  platform::ExecFrom(*app_.OptionsForm, this);
 }
 
 void TMainForm::CreatManVertMenuClick() {
@@ -695,15 +745,14 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (ConversionRunning() && !terminating_) {
-    event->ignore();  // the converter still reads the ASE file
+  // Also while the converter runs: the project is asked about as on any close,
+  // and the wait ends with the editor (the converter runs on to its end).
+  if (!terminating_ && !CloseProject()) {
+    event->ignore();
     return;
   }
-  if (terminating_ || CloseProject()) {
-    terminating_ = true;
-    event->accept();
-    QApplication::quit();
-  } else {
-    event->ignore();
-  }
+  terminating_ = true;
+  converterWait_.Stop();
+  event->accept();
+  QApplication::quit();
 }

@@ -2,7 +2,9 @@
 // the 3D view, and the project commands of the File menu.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 #include "host.h"
@@ -303,6 +305,9 @@ class TMainForm : public QMainWindow, public LogSink {
   // A refusal for the two converting commands, or empty.
   QString ConversionRefusal(bool forGame);
   bool ConversionRunning() const { return converterWait_.Waiting(); }
+  // While the converter reads the ASE file no second conversion starts and
+  // nothing changes or closes the project but Exit, which asks first.
+  void LockForConversion(bool locked);
   // Starts a program that is not waited for; a failed start is reported.
   bool StartProgram(const QString& path, const QStringList& arguments, const QString& failure);
 
@@ -326,6 +331,7 @@ class TMainForm : public QMainWindow, public LogSink {
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
   platform::ProgramWait converterWait_;
+  QList<QPointer<QAction>> lockedCommands_;
   bool terminating_ = false;
   bool shownOnce_ = false;
 };

@@ -121,7 +121,7 @@ void TMainForm::BackColorMenuClick() {
   app_.RepaintView();
 }
 
-void TMainForm::OnlineHelp1Click() { platform::OpenUrl(QString::fromLatin1(ProductWebsite)); }
+void TMainForm::OnlineHelp1Click() { platform::OpenUrl(this, QString::fromLatin1(ProductWebsite)); }
 
 void TMainForm::LocalMenuClick() {
   const QFileInfo help(app_.ProgramFolder() + QStringLiteral("help/index.htm"));
@@ -134,5 +134,5 @@ void TMainForm::LocalMenuClick() {
       this, QStringLiteral("Local help file is dated ") +
                 QLocale::system().toString(help.lastModified(), QLocale::ShortFormat) +
                 QStringLiteral(", please check website for newer version !"));
-  platform::OpenUrl(help.absoluteFilePath());
+  platform::OpenUrl(this, help.absoluteFilePath());
 }

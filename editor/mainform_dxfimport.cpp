@@ -4,6 +4,7 @@
 #include "editorapp.h"
 #include "mainform.h"
 #include "viewform.h"
+#include "windowties.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void TMainForm::ImportDXFClick() {
   if (ChooseImportFile(QStringLiteral("Open AutoCAD R12 DXF File"), OpenFilterDXF, p.DXFImportFileName)) {
     // A refused file leaves the view as it was.
     if (!app_.ScanForm->CountDXFEntities()) return;
-    app_.ScanForm->exec();
+    platform::ExecFrom(*app_.ScanForm, this);
     if (!p.DXFImportFileName.empty()) p.GeometryShown = true;
   }
   app_.ViewForm->ZoomAllClick();

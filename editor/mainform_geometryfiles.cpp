@@ -16,6 +16,10 @@ constexpr int SaveFilterVertexText = 7;
 
 const char* const NothingToSave = "      No Vertices defined      \r\r      Nothing to save !";
 
+// A project read with no vertices has HasGeometry set, yet a file without
+// vertices is one neither reader takes back.
+bool HasVerticesToSave(const Project& p) { return p.VertexCount() > 0; }
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -67,7 +71,7 @@ bool TMainForm::ChooseExportFile(bool allowed, const char* refusal, const QStrin
 
 void TMainForm::ExportTxtClick() {
   Project& p = project();
-  if (!ChooseExportFile(p.HasGeometry, NothingToSave, QStringLiteral("vtx"), SaveFilterVertexText,
+  if (!ChooseExportFile(HasVerticesToSave(p), NothingToSave, QStringLiteral("vtx"), SaveFilterVertexText,
                         p.TextFileName))
     return;
   std::string error;
@@ -76,7 +80,8 @@ void TMainForm::ExportTxtClick() {
 
 void TMainForm::Export3DOTextClick() {
   Project& p = project();
-  if (!ChooseExportFile(p.HasGeometry, NothingToSave, QStringLiteral("txt"), SaveFilter3DOText, p.TextFileName))
+  if (!ChooseExportFile(HasVerticesToSave(p), NothingToSave, QStringLiteral("txt"), SaveFilter3DOText,
+                        p.TextFileName))
     return;
   std::string error;
   if (!Write3DOTextFile(p, p.TextFileName, *this, error)) platform::ShowError(this, Q(error));

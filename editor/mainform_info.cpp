@@ -12,21 +12,22 @@
 #include "printout.h"
 #include "projectreport.h"
 #include "vertexform.h"
+#include "windowties.h"
 
 void TMainForm::About1Click() {
-  app_.AboutBox->exec();
+  platform::ExecFrom(*app_.AboutBox, this);
 }
 
 void TMainForm::DescriptionMenuClick() {
-  app_.DescForm->exec();
+  platform::ExecFrom(*app_.DescForm, this);
 }
 
 void TMainForm::SetVisibilityMenuClick() {
-  app_.DisplayClassForm->exec();
+  platform::ExecFrom(*app_.DisplayClassForm, this);
 }
 
 void TMainForm::DisplayAllContentsMenuClick() {
-  app_.ContentsForm->exec();
+  platform::ExecFrom(*app_.ContentsForm, this);
 }
 
 void TMainForm::PrintProjectMenuClick() {

@@ -17,6 +17,7 @@
 #include "optionsform.h"
 #include "paths.h"
 #include "viewcolors.h"
+#include "windowties.h"
 
 namespace {
 
@@ -45,8 +46,20 @@ class EditorProjectHost : public ProjectFileHost {
   bool AskOffset(float& x, float& y, float& z) override { return app_.MainForm->AskImportOffset(x, y, z); }
   void RebuildGLTextures() override { app_.RebuildGLTextures(); }
 
- private:
+ protected:
   EditorApp& app_;
+};
+
+// "Add Data From Another Project": the user decides on the project being added.
+class AddDataHost : public EditorProjectHost {
+ public:
+  using EditorProjectHost::EditorProjectHost;
+
+  bool ConfirmAdd(const std::string& description) override {
+    const QString question = QStringLiteral("Project Description:\r") + Q(description) +
+                             QStringLiteral("\r\rOK to add Data from this project ?");
+    return platform::AskYesNo(app_.MainForm, QStringLiteral("Add Data"), question) == Answer::Yes;
+  }
 };
 
 // An auto-exclusive radio button can not be unticked by itself.
@@ -71,7 +84,7 @@ void SetBar(QScrollBar* bar, int& value) {
 
 bool TMainForm::AskImportOffset(float& x, float& y, float& z) {
   Project& p = project();
-  app_.OffsetNewForm->exec();
+  platform::ExecFrom(*app_.OffsetNewForm, this);
   if (!p.OffsetAccepted) return false;
   p.OffsetAccepted = false;
   x = p.OffsetX;
@@ -122,7 +135,12 @@ ProjectFileOutcome TMainForm::ReadProjectFile(const QString& path) {
   EditorProjectHost host(app_);
   ProjectOptions options;
   bool optionsRead = false;
+  // A project without vertices was not emptied by its close, yet nothing of
+  // it may pass into the one read; a refused file gives it back unchanged.
+  Project before = p;
+  ResetProject(p);
   const ProjectFileOutcome r = ::ReadProjectFile(p, path.toStdString(), host, options, optionsRead);
+  if (r == ProjectFileOutcome::Refused) p = std::move(before);
   if (r == ProjectFileOutcome::Cancelled) ClearAllMenuClick();
   if (r != ProjectFileOutcome::Done) return r;
   p.ProjectFileName = path.toStdString();
@@ -190,10 +208,7 @@ void TMainForm::AddFromProjectMenuClick() {
   const bool chosen = OpenDialog1.Execute(this);
   OpenDialog1.FilterIndex = 1;
   if (!chosen) return;
-  const QString question = QStringLiteral("Project Description:\r") + Q(project().ProjectDescription) +
-                           QStringLiteral("\r\rOK to add Data from this project ?");
-  if (platform::AskYesNo(this, QStringLiteral("Add Data"), question) != Answer::Yes) return;
-  EditorProjectHost host(app_);
+  AddDataHost host(app_);
   ::AddProjectFile(project(), OpenDialog1.FileName.toStdString(), host);
   app_.RepaintView();
 }
@@ -252,7 +267,7 @@ bool TMainForm::SaveProjectAs() {
 
   p.ProjectNameCancelled = false;
   const std::string previousName = p.ProjectName;
-  app_.NameProjectForm->exec();
+  platform::ExecFrom(*app_.NameProjectForm, this);
   if (p.ProjectNameCancelled) return false;
   // A failed save leaves the name that the project's later saves use.
   auto fail = [&] {

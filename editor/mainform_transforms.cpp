@@ -6,6 +6,7 @@
 #include "dialogs/scalebox.h"
 #include "editorapp.h"
 #include "mainform.h"
+#include "windowties.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ void TMainForm::RotateMenuClick() {
 }
 
 void TMainForm::MoveMenuClick() {
-  if (VerticesDefined(*this)) app_.MoveBox->exec();
+  if (VerticesDefined(*this)) platform::ExecFrom(*app_.MoveBox, this);
 }
 
 void TMainForm::MirrorMenuClick() {
-  if (VerticesDefined(*this)) app_.MirrorBox->exec();
+  if (VerticesDefined(*this)) platform::ExecFrom(*app_.MirrorBox, this);
 }
 
 void TMainForm::ScaleMenuClick() {
-  if (VerticesDefined(*this)) app_.ScaleBox->exec();
+  if (VerticesDefined(*this)) platform::ExecFrom(*app_.ScaleBox, this);
 }

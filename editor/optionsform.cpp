@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +29,9 @@ const char* const ProgramFilter =
     "GPL Executable|gpl.exe|TRIVEXC Executable|trivexc.exe|3DO Viewer Application|*.exe|"
     "Bitmaps|*.bmp|Track DAT|*.dat|All Files|*";
 constexpr int FilterGPL = 1, FilterProgram = 3, FilterBitmap = 4;
+// Wide enough for a path, narrow enough for both groups side by side on a
+// screen 1366 pixels wide.
+constexpr int PathBoxWidth = 260;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -71,8 +75,8 @@ TOptionsForm::TOptionsForm(EditorApp& app, QWidget* parent)
       app_(app) {
   setObjectName(QStringLiteral("OptionsForm"));
   setWindowTitle(QStringLiteral("Options"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint);
+  // No title-bar buttons and a fixed border.
+  setWindowFlags(formparts::NoButtonsDialogFlags);
   OpenDialog1.DefaultExt = QStringLiteral("exe");
   BrowseForFolder1.Title = QStringLiteral("Select GPL Track Folder");
   BuildControls();
@@ -85,6 +89,11 @@ Project& TOptionsForm::project() { return app_.project; }
 
 void TOptionsForm::BuildControls() {
   auto* outer = new QVBoxLayout(this);
+  // The two groups side by side: one above the other they would not fit a
+  // screen of 768 pixels.
+  auto* groups = new QHBoxLayout();
+  outer->addLayout(groups);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
   auto check = [this](const char* name, const QString& caption, const QString& hint = QString()) {
     auto* c = new QCheckBox(caption, this);
     c->setObjectName(QString::fromLatin1(name));
@@ -95,7 +104,7 @@ void TOptionsForm::BuildControls() {
     auto* e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(name));
     e->setToolTip(hint);
-    e->setMinimumWidth(320);
+    e->setMinimumWidth(PathBoxWidth);
     return e;
   };
   auto swatch = [this](const char* name) {
@@ -148,8 +157,14 @@ void TOptionsForm::BuildControls() {
                      "Background Color)"));
   GridCheckBox = check("GridCheckBox", QStringLiteral("Show 3D Grid"));
   g->addWidget(MakeSubDirCheckBox, row++, 0, 1, 3);
-  g->addWidget(CopyBmpCheckBox, row++, 1, 1, 2);
-  g->addWidget(MipInfoCheckBox, row++, 1, 1, 2);
+  // Indented under the box they depend on.
+  constexpr int Indent = 24;
+  for (QCheckBox* c : {CopyBmpCheckBox, MipInfoCheckBox}) {
+    auto* indented = new QHBoxLayout();
+    indented->addSpacing(Indent);
+    indented->addWidget(c, 1);
+    g->addLayout(indented, row++, 0, 1, 3);
+  }
   for (QCheckBox* c : {MaxCheckBox, PlaySoundCheckBox, HintCheckBox, FaceCheckBox,
                        NoCaptionCheckBox, RandomCheckBox, GridCheckBox})
     g->addWidget(c, row++, 0, 1, 3);
@@ -176,7 +191,9 @@ void TOptionsForm::BuildControls() {
   g->addWidget(GridSizeSpinEdit, row++, 1);
   Paint(GridPanel, Qt::black);
   EnableGridControls(false);
-  outer->addWidget(general);
+  g->setRowStretch(row, 1);
+  g->setColumnStretch(0, 1);  // the path boxes take the room, the buttons keep theirs
+  groups->addWidget(general);
 
   // Project Options.
   auto* proj = new QGroupBox(QStringLiteral("Project Options"), this);
@@ -254,7 +271,9 @@ void TOptionsForm::BuildControls() {
   p->addWidget(EditorCloseRadioButton, row++, 1, 1, 2);
   p->addWidget(GPLParamCheckBox, row++, 0, 1, 3);
   p->addWidget(AdditionalGPLParamsEditBox, row++, 0, 1, 3);
-  outer->addWidget(proj);
+  p->setRowStretch(row, 1);
+  p->setColumnStretch(1, 1);
+  groups->addWidget(proj);
 
   ApplyButton = formparts::Button(this, "ApplyButton", QStringLiteral("OK"), QStringLiteral("Close This Window"));
   ApplyButton->setDefault(true);

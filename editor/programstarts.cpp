@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSet>
 #include <QToolBar>
@@ -88,6 +90,24 @@ QString TMainForm::ConversionRefusal(bool forGame) {
   return QString();
 }
 
+void TMainForm::LockForConversion(bool locked) {
+  ToolBar1->setEnabled(!locked);
+  if (!locked) {
+    for (const QPointer<QAction>& a : lockedCommands_)
+      if (a) a->setEnabled(true);
+    lockedCommands_.clear();
+    return;
+  }
+  for (QAction* top : menuBar()->actions()) {
+    const QList<QAction*> items = top->menu() == FileMenu ? FileMenu->actions() : QList<QAction*>{top};
+    for (QAction* a : items) {
+      if (a == Exit1 || !a->isEnabled()) continue;
+      a->setEnabled(false);
+      lockedCommands_.push_back(a);
+    }
+  }
+}
+
 bool TMainForm::ConvertToThreeDO(const QString& asePath, const QString& threeDOPath) {
   Project& p = project();
   std::string refusal;
@@ -95,16 +115,14 @@ bool TMainForm::ConvertToThreeDO(const QString& asePath, const QString& threeDOP
     platform::ShowMessage(this, Q(refusal));
     return false;
   }
-  // No second conversion, and nothing that changes or closes the project,
-  // while the converter reads the ASE file.
-  menuBar()->setEnabled(false);
-  ToolBar1->setEnabled(false);
+  LockForConversion(true);
   const FileStamp before = FileStamp::Of(threeDOPath);
   platform::ProgramCall call(app_.ProgramFolder() + QStringLiteral("trivexc"), {asePath, threeDOPath});
   call.captureStandardError = true;
   const platform::ProgramEnd end = converterWait_.StartProgramAndWait(call);
-  menuBar()->setEnabled(true);
-  ToolBar1->setEnabled(true);
+  LockForConversion(false);
+  // Closed meanwhile: the editor is on its way out and the command ends here.
+  if (terminating_) return false;
   if (!end.start.started()) {
     platform::ShowMessage(this, QStringLiteral("Error starting trivexc.exe!"));
     return false;

@@ -1,17 +1,25 @@
 #include <QApplication>
-#include <QFile>
 
 #include "ostrel_main.h"
 #include "prompts.h"
 
 int main(int argc, char** argv) {
-  // Taken before QApplication removes what it takes for its own options
-  // (-reverse, -style ...), which may well be a game parameter.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+  // The arguments are the user's alone: Qt is given none of them, so none is
+  // taken for one of its options (-display, -platform, -style, -reverse ...),
+  // and none that names a display or platform can make it abort.
+  QList<QByteArray> raw;
+  for (int i = 1; i < argc; ++i) raw << QByteArray(argv[i]);
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
 
-  QApplication app(argc, argv);
+  QApplication app(qtArgc, qtArgv);
   platform::SetApplicationTitle(MessageCaption(QCoreApplication::applicationFilePath()));
+  QStringList arguments;
+  QString refusal;
+  if (!ArgumentsAsText(raw, arguments, refusal)) {
+    platform::ShowMessage(nullptr, refusal);
+    return 0;
+  }
   TOstrelForm form(arguments);
   if (form.Ending()) return 0;
   QObject::connect(&form, &TOstrelForm::EndRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -14,7 +14,37 @@ const QString NoArgumentsText = QStringLiteral(
     "This program is exclusively used to start GPL from within Kestrano.\r"
     "It can't be used as a standalone.\r\rNow exiting....");
 
+// Arguments after the fourth are ignored.
+constexpr qsizetype UsedArguments = 4;
+// An argument is shown in the refusal up to this many bytes.
+constexpr qsizetype ShownBytes = 80;
+
+// Printable ASCII as it is, every other byte as \xHH.
+QString Shown(const QByteArray& bytes) {
+  QString text;
+  for (const char c : bytes.left(ShownBytes)) {
+    const auto b = static_cast<unsigned char>(c);
+    text += b >= 0x20 && b < 0x7F ? QString(QChar(b))
+                                  : QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, u'0');
+  }
+  return bytes.size() > ShownBytes ? text + QStringLiteral("...") : text;
+}
+
 }  // namespace
+
+bool ArgumentsAsText(const QList<QByteArray>& raw, QStringList& arguments, QString& refusal) {
+  arguments.clear();
+  for (qsizetype i = 0; i < raw.size() && i < UsedArguments; ++i) {
+    const QString text = QString::fromUtf8(raw[i]);
+    if (text.toUtf8() != raw[i]) {
+      refusal = QStringLiteral("Argument %1 is not UTF-8 text and cannot be passed on unchanged:\r%2\r\rNow exiting....")
+                    .arg(QString::number(i + 1), Shown(raw[i]));
+      return false;
+    }
+    arguments << text;
+  }
+  return true;
+}
 
 QString GameParameterFor(const QString& parameter) {
   if (parameter.isEmpty()) return {};

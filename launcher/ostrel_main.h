@@ -3,11 +3,18 @@
 // the project and ends the program.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include "programstart.h"
+
+// The arguments that are used (the first four) as text. The programs we
+// start get them back as UTF-8 bytes, so an argument that is not valid UTF-8
+// would reach them changed: false then, with the message to show.
+bool ArgumentsAsText(const QList<QByteArray>& raw, QStringList& arguments, QString& refusal);
 
 // The parameter as the game expects it: -ko"<parameter>"; empty stays empty.
 QString GameParameterFor(const QString& parameter);

@@ -38,15 +38,24 @@ std::vector<std::string> PolygonsAlreadyUsed(const Project& p, const std::vector
   std::vector<int> sorted = polygons;
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  // One pass over the planes in use, each looked up among the chosen
+  // polygons, instead of every chosen polygon against every plane.
+  struct Use {
+    int32_t polygon;
+    int volume;
+  };
+  std::vector<Use> uses;
+  for (int v = 0; v < p.CollisionVolumeCount(); ++v) {
+    for (const int32_t used : p.CollisionVolumes[v].PolygonIdx)
+      if (std::binary_search(sorted.begin(), sorted.end(), used)) uses.push_back({used, v});
+  }
+  // Polygons ascending; of one polygon, the planes in volume order.
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.polygon < b.polygon; });
   std::vector<std::string> refusals;
-  for (const int poly : sorted) {
-    for (int v = 0; v < p.CollisionVolumeCount(); ++v) {
-      for (const int32_t used : p.CollisionVolumes[v].PolygonIdx) {
-        if (used != poly) continue;
-        // No blank before the volume's number: the message reads so.
-        refusals.push_back("Polygon No. " + FormatInt(poly) + " already used by Volume No." + FormatInt(v));
-      }
-    }
+  refusals.reserve(uses.size());
+  for (const Use& u : uses) {
+    // No blank before the volume's number: the message reads so.
+    refusals.push_back("Polygon No. " + FormatInt(u.polygon) + " already used by Volume No." + FormatInt(u.volume));
   }
   return refusals;
 }
@@ -69,26 +78,38 @@ bool AddCollisionVolume(Project& p, std::vector<int> polygons, int surfaceType, 
   volume.PolygonIdx.assign(polygons.begin(), polygons.end());
   volume.Characteristic.assign(polygons.size(), surfaceType);
   p.CollisionVolumes.push_back(std::move(volume));
+  p.CollisionVolumesChanged();
   return true;
 }
 
 bool SetVolumeSurfaceType(Project& p, int volume, int surfaceType) {
   if (!ValidVolume(p, volume) || !ValidSurfaceType(surfaceType)) return false;
   CollVol& v = p.CollisionVolumes[volume];
-  v.Characteristic.assign(v.PolygonIdx.size(), surfaceType);
+  const std::vector<int32_t> retyped(v.PolygonIdx.size(), surfaceType);
+  if (v.Characteristic != retyped) {
+    v.Characteristic = retyped;
+    p.CollisionVolumesChanged();
+  }
   return true;
 }
 
 bool RemoveCollisionVolume(Project& p, int volume) {
   if (!ValidVolume(p, volume)) return false;
   p.CollisionVolumes.erase(p.CollisionVolumes.begin() + volume);
+  p.CollisionVolumesChanged();
   return true;
 }
 
-void RemoveAllCollisionVolumes(Project& p) { p.CollisionVolumes.clear(); }
+void RemoveAllCollisionVolumes(Project& p) {
+  if (p.CollisionVolumes.empty()) return;
+  p.CollisionVolumes.clear();
+  p.CollisionVolumesChanged();
+}
 
 void DropEmptyLastVolume(Project& p) {
-  if (!p.CollisionVolumes.empty() && p.CollisionVolumes.back().PolygonIdx.empty()) p.CollisionVolumes.pop_back();
+  if (p.CollisionVolumes.empty() || !p.CollisionVolumes.back().PolygonIdx.empty()) return;
+  p.CollisionVolumes.pop_back();
+  p.CollisionVolumesChanged();
 }
 
 void MarkVolumePolygons(Project& p, int volume) {

@@ -1,5 +1,6 @@
 // Collision volumes as the collision dialog edits them: the rows of its two
-// lists, and adding, re-typing and removing volumes.
+// lists, and adding, re-typing and removing volumes. Every edit that changes
+// a volume moves the project's collision revision on.
 #pragma once
 
 #include <string>

@@ -14,8 +14,10 @@ namespace {
 constexpr size_t TemplateClosingLines = 4;
 // Handles of the entities come after those the template uses.
 constexpr unsigned FirstHandle = 375;
-// A POLYLINE's handle stands apart from the running count.
-constexpr unsigned PolylineHandleOffset = 1000;
+// POLYLINE flag: a 3D polyline, whose vertices keep their Z.
+constexpr const char* Polyline3DFlag = "8";
+// The header variable that readers take the next free handle from.
+constexpr const char* HandSeedVariable = "$HANDSEED";
 
 // Six upper-case hexadecimal digits with leading zeros.
 std::string Hex6(unsigned value) {
@@ -30,11 +32,10 @@ class DxfOut {
  public:
   explicit DxfOut(std::vector<std::string>& lines) : lines_(lines) {}
 
-  // Starts an entity on layer "0" with the next handle, or with `handle`.
-  void Entity(const char* type) { Entity(type, Hex6(counter_)); }
-  void Entity(const char* type, const std::string& handle) {
+  // Starts an entity on layer "0" with the next handle; every entity has its own.
+  void Entity(const char* type) {
     Group("0", type);
-    Group("5", handle);
+    Group("5", Hex6(counter_));
     Group("8", "0");
     ++counter_;
   }
@@ -53,6 +54,17 @@ class DxfOut {
   std::vector<std::string>& lines_;
   unsigned counter_ = FirstHandle;
 };
+
+// The template's seed lies below every entity handle; readers that add
+// entities must start past the last one written.
+void SetHandSeed(std::vector<std::string>& lines, std::string nextHandle) {
+  for (size_t i = 0; i + 3 < lines.size(); ++i) {
+    if (lines[i] == "  9" && lines[i + 1] == HandSeedVariable) {
+      lines[i + 3] = std::move(nextHandle);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -78,11 +90,12 @@ bool BuildDxfText(const Project& p, DxfExportMode Mode, std::string& text, std::
   }
   if (polygons) {
     for (const ObjectData& poly : p.Polygons) {
-      dxf.Entity("POLYLINE", Hex6(dxf.counter() + PolylineHandleOffset));
+      dxf.Entity("POLYLINE");
       dxf.Group("66", "1");
       dxf.Group("10", "0.0");
       dxf.Group("20", "0.0");
       dxf.Group("30", "0.0");
+      dxf.Group("70", Polyline3DFlag);
       // Every loop entry, the closing repeat too, so the outline closes.
       for (const int32_t idx : poly.VertexIdx) {
         dxf.Entity("VERTEX");
@@ -91,6 +104,7 @@ bool BuildDxfText(const Project& p, DxfExportMode Mode, std::string& text, std::
       dxf.Entity("SEQEND");
     }
   }
+  SetHandSeed(out, Hex6(dxf.counter()));
   out.insert(out.end(), tpl.begin() + static_cast<std::ptrdiff_t>(body), tpl.end());
   text = JoinCrLf(out);
   return true;

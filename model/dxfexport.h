@@ -10,10 +10,11 @@
 enum class DxfExportMode {
   Vertices = 1,               // POINT entities
   VerticesLines = 2,          // and LINE entities
-  VerticesLinesPolygons = 3,  // and one POLYLINE with its VERTEX and SEQEND per polygon
+  VerticesLinesPolygons = 3,  // and one 3D POLYLINE with its VERTEX and SEQEND per polygon
 };
 
-// The whole file text (CR LF after every line). False with a message naming
+// The whole file text (CR LF after every line); every entity has a handle of
+// its own and "$HANDSEED" names the next free one. False with a message naming
 // the item when something the mode writes has no form in the file: a
 // coordinate that is not finite, a line without two existing vertices, a
 // polygon of fewer than two corners or naming a vertex that does not exist.

@@ -14,9 +14,16 @@ struct ObjectSnapshot {
   bool Held = false;
   uint64_t Revision = 0;
   std::vector<ObjectData> Objects;
-  std::vector<CollVol> CollisionVolumes;  // polygons only: the volumes follow their removal
+  // Polygons only: the volumes follow their removal, and come back with the
+  // copy only while nobody edited them since.
+  bool HoldsVolumes = false;
+  uint64_t CollisionRevision = 0;
+  std::vector<CollVol> CollisionVolumes;
 
-  bool Fits(const Project& p) const { return Held && Revision == p.StructureRevision; }
+  bool Fits(const Project& p) const {
+    return Held && Revision == p.StructureRevision &&
+           (!HoldsVolumes || CollisionRevision == p.CollisionRevision);
+  }
   void Clear() { *this = ObjectSnapshot{}; }
   // Call after a change of the dialog's own, with the revision from before it.
   void FollowOwnChange(uint64_t revisionBefore, const Project& p) {

@@ -201,6 +201,34 @@ void EndPickMode(Project& p, PickMode mode) {
   ClearVertexSelection(p);
 }
 
+bool EndPickModesOf(Project& p, std::initializer_list<PickMode> modes) {
+  bool ended = false;
+  for (PickMode mode : modes) {
+    int* flag = nullptr;
+    switch (mode) {
+      case PickMode::Line: flag = &p.LinePickMode; break;
+      case PickMode::Polygon: flag = &p.PolygonPickMode; break;
+      case PickMode::PolygonRepick: flag = &p.PolygonRepickMode; break;
+      case PickMode::Pivot: flag = &p.PivotPickMode; break;
+      case PickMode::LineRepick: flag = &p.LineRepickMode; break;
+      case PickMode::None: break;
+    }
+    if (!flag || *flag == 0) continue;
+    *flag = 0;
+    if (mode == PickMode::Line) p.LinePickCount = 0;
+    ended = true;
+  }
+  if (!ended) return false;
+  // The polygon modes and the line re-pick collect into the one pick list.
+  if (p.PolygonPickMode == 0 && p.PolygonRepickMode == 0 && p.LineRepickMode == 0) p.PickList.clear();
+  ClearVertexSelection(p);
+  for (int32_t v : p.PickList)
+    if (isVertex(p, v)) p.Vertices[v].Selected = 1;
+  if (p.LinePickMode != 0 && p.LinePickCount == 1 && isVertex(p, p.LineFirstVertex))
+    p.Vertices[p.LineFirstVertex].Selected = 1;
+  return true;
+}
+
 bool AppendLine(Project& p) {
   if (!isVertex(p, p.LineFirstVertex) || !isVertex(p, p.LineSecondVertex)) return false;
   ObjectData line;

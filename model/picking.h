@@ -4,6 +4,7 @@
 // completion routines that turn picked vertices into a line or a polygon.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log);
 // Ends one mode and drops what it had picked; the marks of picked vertices
 // are cleared.
 void EndPickMode(Project& p, PickMode mode);
+
+// Ends those of the modes that are on, as when their window gives them up:
+// their picks are dropped and the vertex marks cleared, while a mode left on
+// keeps the vertices it collected, marked. Returns whether any mode was on.
+bool EndPickModesOf(Project& p, std::initializer_list<PickMode> modes);
 
 // The line from LineFirstVertex to LineSecondVertex in the colour for new
 // lines; the vertex marks are cleared. Changes nothing and returns false

@@ -99,6 +99,7 @@ PolyCopyUndo CopyPolygons(Project& p, const std::vector<int>& polygons, const Po
     p.Polygons[i].Selected = 0;
   }
   undo.Revision = p.StructureRevision;
+  undo.CollisionRevision = p.CollisionRevision;
   return undo;
 }
 

@@ -45,12 +45,16 @@ int CopyPolygon(Project& p, int Source, const PolygonOffset& offset, VisibleSide
                 TextureOrientation orientation);
 
 // The copy's undo: what the last "Copy" appended, at the end of the arrays.
+// Refused once a volume was edited: a volume made on a copy would lose its planes.
 struct PolyCopyUndo {
   bool Held = false;
   uint64_t Revision = 0;
+  uint64_t CollisionRevision = 0;
   int CopiedVertexCount = 0;
   int CopiedPolygonCount = 0;
-  bool Fits(const Project& p) const { return Held && Revision == p.StructureRevision; }
+  bool Fits(const Project& p) const {
+    return Held && Revision == p.StructureRevision && CollisionRevision == p.CollisionRevision;
+  }
 };
 
 // "Copy": duplicates are merged first, then each listed polygon that exists

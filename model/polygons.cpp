@@ -129,6 +129,8 @@ ObjectSnapshot SnapshotPolygons(const Project& p) {
   s.Held = true;
   s.Revision = p.StructureRevision;
   s.Objects = p.Polygons;
+  s.HoldsVolumes = true;
+  s.CollisionRevision = p.CollisionRevision;
   s.CollisionVolumes = p.CollisionVolumes;
   return s;
 }

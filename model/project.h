@@ -96,6 +96,13 @@ struct Project {
   uint64_t StructureRevision = 0;
   void StructureChanged() { ++StructureRevision; }
 
+  // Bumped on every edit of the collision volumes that leaves the structure
+  // as it is: adding, re-typing and removing volumes. Undo copies that hold
+  // volumes, or drop the planes of the polygons they take away, remember it
+  // too and are refused when it moved on, so no undo takes volume work back.
+  uint64_t CollisionRevision = 0;
+  void CollisionVolumesChanged() { ++CollisionRevision; }
+
   // Project scalars.
   std::string ProjectFileName = "None";
   std::string ProjectName;

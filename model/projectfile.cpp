@@ -844,6 +844,7 @@ ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, Proje
     host.Error(error);
     return ProjectFileOutcome::Refused;
   }
+  if (!host.ConfirmAdd(d.ProjectDescription)) return ProjectFileOutcome::Cancelled;
   float ox = 0, oy = 0, oz = 0;
   if (c.has.vertices && !host.AskOffset(ox, oy, oz)) return ProjectFileOutcome::Cancelled;
   // A coordinate moved past the float range could never be saved again.

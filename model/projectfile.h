@@ -48,6 +48,12 @@ class ProjectFileHost : public LogSink {
   virtual bool AskOffset(float& x, float& y, float& z) = 0;
   // Reloads the OpenGL textures of the project's texture library.
   virtual void RebuildGLTextures() = 0;
+  // Asked before another project is added, with that project's description;
+  // false adds nothing.
+  virtual bool ConfirmAdd(const std::string& description) {
+    (void)description;
+    return true;
+  }
 };
 
 enum class ProjectFileOutcome {
@@ -89,7 +95,8 @@ ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, Proj
 
 // Appends the vertices (moved by the offsets the offset dialog gives), the
 // textures, lines and polygons of another project file to the open project,
-// renumbering their indices. Refused or cancelled, the project stays as it was.
+// renumbering their indices, once the host confirmed the add of a file that
+// reads well. Refused or cancelled, the project stays as it was.
 ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, ProjectFileHost& host);
 
 // The folder below which "Save project as..." makes the project folders, with

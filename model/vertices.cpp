@@ -157,6 +157,7 @@ VertexSnapshot TakeVertexSnapshot(const Project& p) {
   VertexSnapshot s;
   s.Held = true;
   s.Revision = p.StructureRevision;
+  s.CollisionRevision = p.CollisionRevision;
   s.Vertices.reserve(p.Vertices.size());
   for (const VertexData& v : p.Vertices) s.Vertices.push_back(VertexData{v.X, v.Y, v.Z});
   s.Lines = p.Lines;

@@ -57,19 +57,22 @@ void DeleteVertex(Project& p, int Index);
 
 // The vertex dialog's one-step undo: vertices, lines, polygons, and the
 // collision volumes, which follow polygon deletions. It fits the model only at
-// Revision; a caller that also rebuilds structure the copy does not hold (the
-// visualization lines around removal and undo) sets Revision to the model's
-// revision afterwards.
+// Revision and CollisionRevision; a caller that also rebuilds structure the
+// copy does not hold (the visualization lines around removal and undo) sets
+// Revision to the model's revision afterwards.
 struct VertexSnapshot {
   bool Held = false;
   uint64_t Revision = 0;
+  uint64_t CollisionRevision = 0;
   std::vector<VertexData> Vertices;
   std::vector<ObjectData> Lines;
   std::vector<ObjectData> Polygons;
   std::vector<CollVol> CollisionVolumes;
 
   // Whether "Undo" may restore it.
-  bool Fits(const Project& p) const { return Held && Revision == p.StructureRevision; }
+  bool Fits(const Project& p) const {
+    return Held && Revision == p.StructureRevision && CollisionRevision == p.CollisionRevision;
+  }
   void Clear() { *this = VertexSnapshot{}; }
 };
 

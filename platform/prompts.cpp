@@ -1,5 +1,7 @@
 #include "prompts.h"
 
+#include "windowties.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -53,8 +55,8 @@ Answer ShowBox(QWidget* parent, PromptKind kind, const QString& caption, const Q
     default:
       break;
   }
-  QMessageBox box(icon, caption, DisplayText(text), buttons, parent);
-  switch (box.exec()) {
+  QMessageBox box(icon, caption, DisplayText(text), buttons, OwnerWindow(parent));
+  switch (ExecFrom(box, parent)) {
     case QMessageBox::Yes:
       return Answer::Yes;
     case QMessageBox::No:
@@ -71,10 +73,9 @@ Answer ShowBox(QWidget* parent, PromptKind kind, const QString& caption, const Q
 void SetPromptResponder(PromptResponder* responder) { g_responder = responder; }
 PromptResponder* CurrentPromptResponder() { return g_responder; }
 
-void SetApplicationTitle(const QString& title) {
-  g_title = title;
-  if (qApp) QApplication::setApplicationDisplayName(title);
-}
+// Only our boxes carry it: as the toolkit's display name it would be
+// appended to every window's caption.
+void SetApplicationTitle(const QString& title) { g_title = title; }
 QString ApplicationTitle() { return g_title; }
 
 void ShowMessage(QWidget* parent, const QString& text) {
@@ -103,15 +104,18 @@ void Beep() {
   QApplication::beep();
 }
 
-void OpenUrl(const QString& url) {
+bool OpenUrl(QWidget* parent, const QString& url) {
+  bool opened = false;
   if (g_responder) {
     PromptRequest rq;
     rq.kind = PromptKind::OpenUrl;
     rq.text = url;
-    Ask(rq);
-    return;
+    opened = Ask(rq).answer != Answer::Cancel;
+  } else {
+    opened = QDesktopServices::openUrl(QUrl::fromUserInput(url));
   }
-  QDesktopServices::openUrl(QUrl::fromUserInput(url));
+  if (!opened) ShowMessage(parent, QStringLiteral("No program on this desktop opens ") + url + QStringLiteral(" !"));
+  return opened;
 }
 
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
@@ -123,7 +127,11 @@ QString ChooseFolder(QWidget* parent, const QString& caption, const QString& sta
     PromptReply r = Ask(rq);
     return r.answer == Answer::Cancel ? QString() : r.path;
   }
-  return QFileDialog::getExistingDirectory(parent, caption, start);
+  QFileDialog dialog(OwnerWindow(parent), caption, start);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (ExecFrom(dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
 }
 
 QColor ChooseColor(QWidget* parent, const QColor& initial) {
@@ -134,7 +142,8 @@ QColor ChooseColor(QWidget* parent, const QColor& initial) {
     PromptReply r = Ask(rq);
     return r.answer == Answer::Cancel ? QColor() : r.color;
   }
-  return QColorDialog::getColor(initial, parent);
+  QColorDialog dialog(initial, OwnerWindow(parent));
+  return ExecFrom(dialog, parent) == QDialog::Accepted ? dialog.selectedColor() : QColor();
 }
 
 bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
@@ -149,8 +158,8 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
     }
     return true;
   }
-  QPrintDialog dialog(&printer, parent);
-  return dialog.exec() == QDialog::Accepted;
+  QPrintDialog dialog(&printer, OwnerWindow(parent));
+  return ExecFrom(dialog, parent) == QDialog::Accepted;
 }
 
 QStringList NameFilters(const QString& filter) {
@@ -202,7 +211,7 @@ bool FileDialog::Execute(QWidget* parent) {
     FilterIndex = r.filterIndex > 0 ? r.filterIndex : FilterIndex;
     return true;
   }
-  QFileDialog dlg(parent, Title, InitialDir);
+  QFileDialog dlg(OwnerWindow(parent), Title, InitialDir);
   dlg.setAcceptMode(mode_ == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(mode_ == Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   const QStringList filters = NameFilters(Filter);
@@ -211,7 +220,7 @@ bool FileDialog::Execute(QWidget* parent) {
   if (!DefaultExt.isEmpty()) dlg.setDefaultSuffix(DefaultExt);
   if (!FileName.isEmpty()) dlg.selectFile(FileName);
   if (PicturePreview) AddPicturePreview(dlg);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+  if (ExecFrom(dlg, parent) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   FileName = dlg.selectedFiles().first();
   const int idx = filters.indexOf(dlg.selectedNameFilter());
   if (idx >= 0) FilterIndex = idx + 1;

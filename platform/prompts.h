@@ -24,7 +24,7 @@ enum class PromptKind {
   Folder,
   Color,
   Beep,
-  OpenUrl,      // a file or address handed to the desktop's handler; text holds it
+  OpenUrl,      // a file or address handed to the desktop's handler; text holds it; Cancel: nothing opened it
   Print,        // the print dialog; a reply's path makes the printer write a PDF file there
 };
 
@@ -58,7 +58,8 @@ class PromptResponder {
 void SetPromptResponder(PromptResponder* responder);
 PromptResponder* CurrentPromptResponder();
 
-// The application title, which captions the plain message boxes.
+// The application title, which captions the plain message boxes (and no
+// other window).
 void SetApplicationTitle(const QString& title);
 QString ApplicationTitle();
 
@@ -68,8 +69,9 @@ Answer AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text);
 // A short sound; tests see it as a Beep request.
 void Beep();
-// Opens a file or web address with the desktop's handler; failures are not reported.
-void OpenUrl(const QString& url);
+// Opens a file or web address with the desktop's handler; when the desktop
+// has no program for it, a message says so and names it.
+bool OpenUrl(QWidget* parent, const QString& url);
 // Empty when cancelled.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& start);
 // Invalid when cancelled.

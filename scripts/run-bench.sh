@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in Release and runs them.
 # Arguments are passed on to every benchmark (e.g. --benchmark_filter=Merge).
-# Benchmarks that draw with OpenGL run under one Xvfb.
+# Benchmarks that draw with OpenGL run under one Xvfb, those of the editor's
+# dialogs on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -13,6 +14,7 @@ for b in build/bench/bench/*; do
   echo "== ${b##*/}"
   case "${b##*/}" in
     *view*|*gl*) xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb "$b" "$@" ;;
+    *editor*) env QT_QPA_PLATFORM=offscreen "$b" "$@" ;;
     *) "$b" "$@" ;;
   esac
 done

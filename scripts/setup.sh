@@ -9,7 +9,9 @@ KESTRANO_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  openbox x11-utils
   poppler-utils
+  python3-ezdxf
   locales
 )
 

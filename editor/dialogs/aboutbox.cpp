@@ -165,12 +165,12 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::URLLabelClick() { platform::OpenUrl(URLLabel->text()); }
+void TAboutBox::URLLabelClick() { platform::OpenUrl(this, URLLabel->text()); }
 
 void TAboutBox::MailLabelClick() {
   const Project& p = app_.project;
-  platform::OpenUrl(QStringLiteral("mailto:") + MailLabel->text() + QStringLiteral("?subject=About ") +
-                    Q(p.ProductName) + QLatin1Char(' ') + Q(p.ProductVersion));
+  platform::OpenUrl(this, QStringLiteral("mailto:") + MailLabel->text() + QStringLiteral("?subject=About ") +
+                              Q(p.ProductName) + QLatin1Char(' ') + Q(p.ProductVersion));
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@ TCenterBox::TCenterBox(EditorApp& app, QWidget* parent) : TTransformBox(app, par
   auto* layout = new QHBoxLayout(this);
   for (QPushButton* b : {OKButton, UndoButton, CancelButton}) layout->addWidget(b);
 
+  formparts::FixSize(this);
   connect(OKButton, &QPushButton::clicked, this, &TCenterBox::OKButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TCenterBox::UndoButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TCenterBox::CancelButtonClick);

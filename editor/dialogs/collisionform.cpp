@@ -4,13 +4,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <functional>
 
 #include "collision.h"
 #include "editorapp.h"
@@ -18,27 +17,13 @@
 #include "formparts.h"
 #include "modelsync.h"
 #include "polygons.h"
+#include "rowlistmodel.h"
 
 namespace {
 
 // The Add button's caption is its mode.
 const QString AddCaption = QStringLiteral("Add");
 const QString EditCaption = QStringLiteral("Edit");
-
-QStringList Rows(int count, const std::function<std::string(int)>& row) {
-  QStringList rows;
-  rows.reserve(count);
-  for (int i = 0; i < count; ++i) rows << QString::fromStdString(row(i));
-  return rows;
-}
-
-// Refilling selects nothing, and the selection's change is no click.
-void Refill(QListWidget* list, const QStringList& rows, bool& filling) {
-  filling = true;
-  list->clear();
-  list->addItems(rows);
-  filling = false;
-}
 
 }  // namespace
 
@@ -48,6 +33,13 @@ TCollisionForm::TCollisionForm(EditorApp& app, QWidget* parent)
   setWindowTitle(QStringLiteral("Set Collision Volumes"));
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   setModal(false);
+  const Project& p = app_.project;
+  volumeRows_ = new RowListModel([&p] { return p.CollisionVolumeCount(); },
+                                 [&p](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); },
+                                 [&p] { return p.StructureRevision; }, this);
+  polygonRows_ = new RowListModel([&p] { return p.PolygonCount(); },
+                                  [&p](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); },
+                                  [&p] { return p.StructureRevision; }, this);
   BuildControls();
   SetWide(false);
   SyncWhenIdle(this, [this] { SyncWithModel(); });
@@ -63,13 +55,9 @@ void TCollisionForm::BuildControls() {
     l->setObjectName(QString::fromLatin1(name));
     return l;
   };
-  auto list = [](QWidget* parent, const char* name, QAbstractItemView::SelectionMode mode) {
-    auto* l = new QListWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
+  auto list = [](QWidget* parent, const char* name, RowListModel* rows, QAbstractItemView::SelectionMode mode) {
+    QListView* l = MakeRowList(parent, name, rows, mode);
     l->setToolTip(QStringLiteral("List Of Collision Volumes"));
-    l->setFont(ListFont());
-    l->setSelectionMode(mode);
-    l->setUniformItemSizes(true);
     return l;
   };
 
@@ -83,7 +71,7 @@ void TCollisionForm::BuildControls() {
   auto* volumes = new QVBoxLayout();
   Label1 = label(leftPart, "Label1", QStringLiteral("Index       Rebound             Polygons"));
   Label1->setFont(ListFont());
-  VolumesListBox = list(leftPart, "VolumesListBox", QAbstractItemView::SingleSelection);
+  VolumesListBox = list(leftPart, "VolumesListBox", volumeRows_, QAbstractItemView::SingleSelection);
   VolumesListBox->setMouseTracking(true);
   VolumesListBox->viewport()->installEventFilter(this);
   volumes->addWidget(Label1);
@@ -124,7 +112,7 @@ void TCollisionForm::BuildControls() {
   top->addWidget(PolyAddLabel, 1);
   top->addWidget(AddButton);
   right->addLayout(top);
-  PolyListBox = list(RightPart, "PolyListBox", QAbstractItemView::ExtendedSelection);
+  PolyListBox = list(RightPart, "PolyListBox", polygonRows_, QAbstractItemView::ExtendedSelection);
   right->addWidget(PolyListBox, 1);
   VisLabel = label(RightPart, "VisLabel", QStringLiteral("Rebound characteritics:"));
   right->addWidget(VisLabel);
@@ -143,13 +131,11 @@ void TCollisionForm::BuildControls() {
   connect(CloseButton, &QPushButton::clicked, this, &TCollisionForm::CloseButtonClick);
   connect(BackButton, &QPushButton::clicked, this, &TCollisionForm::BackButtonClick);
   connect(AddButton, &QPushButton::clicked, this, &TCollisionForm::AddButtonClick);
-  // Clicks and keyboard moves of the selection alike.
-  auto onList = [this](QListWidget* l, void (TCollisionForm::*handler)()) {
-    auto run = [this, handler] {
+  // Refilling selects nothing, and the selection's change is no click.
+  auto onList = [this](QListView* l, void (TCollisionForm::*handler)()) {
+    OnListClick(l, this, [this, handler] {
       if (!filling_) (this->*handler)();
-    };
-    connect(l, &QListWidget::itemClicked, this, run);
-    connect(l, &QListWidget::itemSelectionChanged, this, run);
+    });
   };
   onList(VolumesListBox, &TCollisionForm::VolumesListBoxClick);
   onList(PolyListBox, &TCollisionForm::PolyListBoxClick);
@@ -159,21 +145,24 @@ void TCollisionForm::BuildControls() {
 
 void TCollisionForm::FillVolumeList() {
   const Project& p = project();
-  Refill(VolumesListBox,
-         Rows(p.CollisionVolumeCount(), [&](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); }), filling_);
+  filling_ = true;
+  volumeRows_->Rebuild();
+  filling_ = false;
   listRevision_ = p.StructureRevision;
   listPolygonCount_ = p.PolygonCount();
 }
 
 void TCollisionForm::FillPolyList() {
-  const Project& p = project();
-  Refill(PolyListBox, Rows(p.PolygonCount(), [&](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); }),
-         filling_);
+  filling_ = true;
+  polygonRows_->Rebuild();
+  filling_ = false;
 }
 
 void TCollisionForm::SyncWithModel() {
   const Project& p = project();
-  if (listRevision_ == p.StructureRevision && listPolygonCount_ == p.PolygonCount()) return;
+  if (listRevision_ == p.StructureRevision && listPolygonCount_ == p.PolygonCount() &&
+      volumeRows_->rowCount({}) == p.CollisionVolumeCount())
+    return;
   FillVolumeList();
   if (Wide()) FillPolyList();
   // Whatever they would act on is no longer selected.
@@ -194,8 +183,8 @@ bool TCollisionForm::Wide() const { return width() == WideWidth; }
 
 void TCollisionForm::SetWide(bool wide) {
   RightPart->setVisible(wide);
-  setFixedWidth(wide ? WideWidth : NarrowWidth);
-  resize(width(), std::max(height(), FormHeight));
+  // A dialog border: the window is not resized by the user.
+  setFixedSize(wide ? WideWidth : NarrowWidth, std::max(FormHeight, minimumSizeHint().height()));
 }
 
 // ---- Showing and closing ----
@@ -265,8 +254,7 @@ bool TCollisionForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCollisionForm::VolumesListBoxMouseMove(const QPoint& pos) {
-  const QListWidgetItem* item = VolumesListBox->itemAt(pos);
-  VolumesListBox->setToolTip(item ? item->text() : QString());
+  VolumesListBox->setToolTip(RowHintAt(VolumesListBox, pos));
 }
 
 void TCollisionForm::AddVolumeButtonClick() {

@@ -11,9 +11,10 @@
 class EditorApp;
 class QComboBox;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QWidget;
+class RowListModel;
 struct Project;
 
 class TCollisionForm : public QDialog {
@@ -43,7 +44,7 @@ class TCollisionForm : public QDialog {
   bool Wide() const;
 
   QLabel* Label1;
-  QListWidget* VolumesListBox;
+  QListView* VolumesListBox;
   QPushButton* AddVolumeButton;
   QPushButton* EditReboundButton;
   QPushButton* RemoveButton;
@@ -53,7 +54,7 @@ class TCollisionForm : public QDialog {
   QPushButton* BackButton;
   QLabel* PolyAddLabel;
   QPushButton* AddButton;
-  QListWidget* PolyListBox;
+  QListView* PolyListBox;
   QLabel* VisLabel;
   QComboBox* ReboundComboBox;
 
@@ -86,6 +87,8 @@ class TCollisionForm : public QDialog {
 
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
+  RowListModel* volumeRows_;
+  RowListModel* polygonRows_;
   uint64_t listRevision_ = 0;
   int listPolygonCount_ = 0;
   bool filling_ = false;

@@ -3,15 +3,27 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QLayout>
 #include <QPushButton>
 #include <QString>
 
 namespace formparts {
 
-// A small modal dialog: a title and its close button, no resizing.
-constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                             Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                             Qt::WindowCloseButtonHint;
+// Title-bar hints that window managers on X11 read: only the buttons named
+// here; no minimise or maximise button. A fixed border also needs a fixed
+// size (FixSize), since X11 has no flag for it.
+
+// A dialog border with the title bar's close button.
+constexpr Qt::WindowFlags FixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+// A title bar without buttons: the window closes through its own.
+constexpr Qt::WindowFlags NoButtonsDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr Qt::WindowFlags NoButtonsOnTopFlags = NoButtonsDialogFlags | Qt::WindowStaysOnTopHint;
+
+// The window keeps the size its layout gives it.
+inline void FixSize(QWidget* window) {
+  if (window->layout()) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
 
 // A push button named by its role, with its hint; it never becomes the
 // default button by taking the focus.

@@ -19,7 +19,8 @@ namespace {
 
 const ObjectListKind LineList = {&Project::Lines,  LineRowText,   SnapshotLines,
                                  RestoreLines,     DeleteLines,   DeleteAllLines,
-                                 &Project::LineRepickMode, &Project::SelectedLine};
+                                 &Project::LineRepickMode, &Project::SelectedLine,
+                                 PickMode::Line,   PickMode::LineRepick};
 
 }  // namespace
 
@@ -81,10 +82,7 @@ void TLineform::BuildControls() {
   connect(BackButton, &QPushButton::clicked, this, &TLineform::BackButtonClick);
   connect(ColorButton, &QPushButton::clicked, this, &TLineform::ColorButtonClick);
   connect(VertButton, &QPushButton::clicked, this, &TLineform::VertButtonClick);
-  // The keyboard changes the selection without a click: both run the handler.
-  connect(LineListBox, &QListView::clicked, this, &TLineform::LineListBoxClick);
-  connect(LineListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TLineform::LineListBoxClick);
+  OnListClick(LineListBox, this, [this] { LineListBoxClick(); });
 }
 
 void TLineform::FormShow() {
@@ -162,11 +160,12 @@ void TLineform::BackButtonClick() { SetEditPanel(false); }
 
 void TLineform::ColorButtonClick() {
   Project& p = project();
-  TakeSnapshot();
-  PickLineColor();
-  SetEditPanel(false);
-  // A cancelled dialog applies the current colour all the same.
-  ColorMarked(p.LineColorR, p.LineColorG, p.LineColorB);
+  ChangeWithUndo([&] {
+    PickLineColor();
+    SetEditPanel(false);
+    // A cancelled dialog applies the current colour all the same.
+    return ColorMarked(p.LineColorR, p.LineColorG, p.LineColorB);
+  });
 }
 
 void TLineform::VertButtonClick() { RepickSelected(); }

@@ -10,12 +10,17 @@
 #include "editorapp.h"
 #include "formparts.h"
 #include "manualentry.h"
+#include "numtext.h"
 #include "objectdialogs.h"
 #include "polygonform.h"
+#include "rowlistmodel.h"
 
 TManVForm::TManVForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app), prompter_(this) {
   setObjectName(QStringLiteral("ManVForm"));
   setWindowTitle(QStringLiteral("Manual Vertex selection"));
+  // The dialog that opens it steps aside first, so nothing it could be tied
+  // to stays in front: it keeps itself above the windows that stay on top.
+  setWindowFlag(Qt::WindowStaysOnTopHint);
   setModal(true);
   auto* grid = new QGridLayout(this);
   Label1 = new QLabel(QString::fromStdString(ManualEntryPrompt(1)), this);
@@ -25,6 +30,15 @@ TManVForm::TManVForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   VertexComboBox->setToolTip(QStringLiteral("List Of All Vertices"));
   VertexComboBox->setEditable(true);
   VertexComboBox->setInsertPolicy(QComboBox::NoInsert);
+  const Project& p = app_.project;
+  vertexNumbers_ = new RowListModel([&p] { return p.VertexCount(); }, [](int i) { return FormatInt(i); },
+                                    [&p] { return p.StructureRevision; }, this);
+  VertexComboBox->setModel(vertexNumbers_);
+  // Measuring every number for the box's width would take as long as
+  // listing them; a number of 7 digits fits.
+  constexpr int NumberColumns = 7;
+  VertexComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  VertexComboBox->setMinimumContentsLength(NumberColumns);
   Label1->setBuddy(VertexComboBox);
   AddButton =
       formparts::Button(this, "AddButton", QStringLiteral("Add Vertex"), QStringLiteral("Add Vertex From The List"));
@@ -51,11 +65,7 @@ void TManVForm::FormShow() {
   Project& p = app_.project;
   CloseButton->setEnabled(ManualEntryModeOf(p) != ManualEntryMode::LineRepick);
   ManVPickCount = 0;
-  QStringList numbers;
-  numbers.reserve(p.VertexCount());
-  for (int i = 0; i < p.VertexCount(); ++i) numbers.push_back(QString::number(i));
-  VertexComboBox->clear();
-  VertexComboBox->addItems(numbers);
+  vertexNumbers_->Rebuild();
   Label1->setText(QString::fromStdString(ManualEntryPrompt(p.PickCount() + 1)));
   p.PickList.clear();
   EmptyBox();

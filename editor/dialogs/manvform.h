@@ -11,6 +11,7 @@ class EditorApp;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class RowListModel;
 struct Project;
 
 class TManVForm : public QDialog {
@@ -43,4 +44,5 @@ class TManVForm : public QDialog {
 
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
+  RowListModel* vertexNumbers_;
 };

@@ -33,6 +33,7 @@ TMirrorBox::TMirrorBox(EditorApp& app, QWidget* parent) : TTransformBox(app, par
   layout->addWidget(KeepCheckBox);
   layout->addLayout(formparts::ButtonGrid(OKButton, MirSelButton, UndoButton, CancelButton));
 
+  formparts::FixSize(this);
   connect(XRadio, &QRadioButton::clicked, this, &TMirrorBox::XRadioClick);
   connect(YRadio, &QRadioButton::clicked, this, &TMirrorBox::YRadioClick);
   connect(ZRadio, &QRadioButton::clicked, this, &TMirrorBox::ZRadioClick);

@@ -42,6 +42,7 @@ TMoveBox::TMoveBox(EditorApp& app, QWidget* parent) : TTransformBox(app, parent)
   layout->addLayout(formparts::ButtonGrid(OKButton, SelButton, UndoButton, CancelButton));
 
   // Typed changes only: the boxes' reset on showing enables nothing.
+  formparts::FixSize(this);
   connect(Edit1, &QLineEdit::textEdited, this, &TMoveBox::Edit1Change);
   connect(Edit2, &QLineEdit::textEdited, this, &TMoveBox::Edit2Change);
   connect(Edit3, &QLineEdit::textEdited, this, &TMoveBox::Edit3Change);

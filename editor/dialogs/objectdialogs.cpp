@@ -19,6 +19,7 @@
 #include "manvform.h"
 #include "modelsync.h"
 #include "rowlistmodel.h"
+#include "windowties.h"
 
 namespace {
 
@@ -80,14 +81,8 @@ Project& TObjectListForm::project() { return app_.project; }
 std::vector<ObjectData>& TObjectListForm::objects() { return app_.project.*kind_.Objects; }
 
 QListView* TObjectListForm::MakeListBox(const char* name, const QString& hint) {
-  auto* list = new QListView(this);
-  list->setObjectName(QString::fromLatin1(name));
+  QListView* list = MakeRowList(this, name, listModel_, QAbstractItemView::ExtendedSelection);
   list->setToolTip(hint);
-  list->setFont(ListFont());
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setUniformItemSizes(true);  // large models: no per-row measuring
-  list->setModel(listModel_);
   return list;
 }
 
@@ -128,6 +123,8 @@ void TObjectListForm::showEvent(QShowEvent* event) {
 
 void TObjectListForm::closeEvent(QCloseEvent* event) {
   for (ObjectData& o : objects()) o.Selected = 0;
+  // A pick left running would turn later clicks in the view into objects.
+  if (EndPickModesOf(project(), {kind_.NewObjectPick, kind_.RepickPick})) app_.RepaintView();
   event->accept();
 }
 
@@ -166,6 +163,12 @@ void TObjectListForm::TakeSnapshot() {
   undoButton_->setEnabled(true);
 }
 
+void TObjectListForm::KeepSnapshot(ObjectSnapshot before, uint64_t revisionBefore) {
+  undo_ = std::move(before);
+  undo_.FollowOwnChange(revisionBefore, project());
+  undoButton_->setEnabled(true);
+}
+
 void TObjectListForm::FollowOwnChange(uint64_t revisionBefore) { undo_.FollowOwnChange(revisionBefore, project()); }
 
 void TObjectListForm::UpdateUndoButton() {
@@ -184,10 +187,8 @@ void TObjectListForm::UndoLastChange() {
 void TObjectListForm::RemoveSelectedRows() {
   Project& p = project();
   const std::vector<int> rows = SelectedRows();
-  TakeSnapshot();
-  const uint64_t before = p.StructureRevision;
-  kind_.Delete(p, rows);
-  FollowOwnChange(before);
+  // A second click with nothing left to remove keeps the undo of the first.
+  ChangeWithUndo([&] { return kind_.Delete(p, rows) > 0; });
   FillRows();
   app_.RepaintView();
 }
@@ -195,22 +196,26 @@ void TObjectListForm::RemoveSelectedRows() {
 void TObjectListForm::RemoveAllObjects(const char* caption, const char* logLine) {
   if (prompter_.YesNo(caption, "Are you sure ?") != Answer::Yes) return;
   Project& p = project();
-  TakeSnapshot();
-  const uint64_t before = p.StructureRevision;
-  kind_.DeleteAll(p);
-  FollowOwnChange(before);
+  ChangeWithUndo([&] {
+    const bool any = !objects().empty();
+    kind_.DeleteAll(p);
+    return any;
+  });
   p.*kind_.RepickTarget = NoSelection;
   app_.MainForm->AddLog(QString::fromLatin1(logLine));
   app_.RepaintView();
   FillRows();
 }
 
-void TObjectListForm::ColorMarked(float r, float g, float b) {
+bool TObjectListForm::ColorMarked(float r, float g, float b) {
+  bool changed = false;
   for (ObjectData& o : objects()) {
-    if (!o.Selected) continue;
+    if (!o.Selected || (o.R == r && o.G == g && o.B == b)) continue;
     o.R = r, o.G = g, o.B = b;
+    changed = true;
   }
   app_.RepaintView();
+  return changed;
 }
 
 void TObjectListForm::RepickSelected() {
@@ -221,16 +226,23 @@ void TObjectListForm::RepickSelected() {
   if (rows.size() != 1) return;
   const Answer a = prompter_.YesNoCancel("Vertex selection method", "Re-Pick vertices with the mouse?");
   if (a == Answer::Cancel) return;
-  TakeSnapshot();
+  const int target = rows[0];
+  // Typed numbers go to this object alone, not to a re-pick left waiting.
+  if (a == Answer::No) EndPickModesOf(p, {PickMode::PolygonRepick, PickMode::LineRepick});
   p.*kind_.RepickMode = -1;
-  p.*kind_.RepickTarget = rows[0];
+  p.*kind_.RepickTarget = target;
   hide();
   if (a == Answer::Yes) {
+    TakeSnapshot();
     p.PickList.clear();
     app_.RepaintView();  // the view's cursor follows the pick mode
     return;
   }
-  app_.ManVForm->exec();
+  ChangeWithUndo([&] {
+    const std::vector<int32_t> before = objects()[target].VertexIdx;
+    platform::ExecFrom(*app_.ManVForm, this);
+    return target < static_cast<int>(objects().size()) && objects()[target].VertexIdx != before;
+  });
   show();
   p.*kind_.RepickMode = 0;
   app_.RepaintView();
@@ -242,15 +254,21 @@ TNextObjectPrompt::TNextObjectPrompt(EditorApp& app, const Texts& texts, QWidget
     : QDialog(parent), app_(app) {
   setObjectName(QString::fromLatin1(texts.objectName));
   setWindowTitle(texts.caption);
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint);
+  // A single border without caption buttons.
+  setWindowFlags(formparts::NoButtonsDialogFlags);
   setModal(true);
-  auto* row = new QHBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
+  QuestionLabel = new QLabel(texts.caption, this);
+  QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
+  QuestionLabel->setAlignment(Qt::AlignCenter);
+  layout->addWidget(QuestionLabel);
+  auto* row = new QHBoxLayout();
+  layout->addLayout(row);
   SameButton = formparts::Button(this, "SameButton", QStringLiteral("Same Color"), texts.sameHint);
   NewButton = formparts::Button(this, "NewButton", QStringLiteral("New Color"), texts.newHint);
   NoButton = formparts::Button(this, "NoButton", QStringLiteral("Stop"), texts.noHint);
   for (QPushButton* b : {SameButton, NewButton, NoButton}) row->addWidget(b);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  formparts::FixSize(this);
   connect(SameButton, &QPushButton::clicked, this, &TNextObjectPrompt::SameButtonClick);
   connect(NewButton, &QPushButton::clicked, this, &TNextObjectPrompt::NewButtonClick);
   connect(NoButton, &QPushButton::clicked, this, &TNextObjectPrompt::NoButtonClick);

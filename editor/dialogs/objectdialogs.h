@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "objectsnapshot.h"
+#include "picking.h"
 #include "project.h"
 #include "prompts.h"
 
@@ -36,7 +37,7 @@ QColor ObjectPanelColor(const ObjectData& o);
 void ShowPanelColor(QLabel* panel, const ObjectData* one);
 
 // One kind of object list: the array, its rows, its undo copy, its removal,
-// and the flags of its re-pick.
+// the flags of its re-pick, and the view's pick modes the dialog starts.
 struct ObjectListKind {
   std::vector<ObjectData> Project::*Objects;
   std::string (*RowText)(int Index, const ObjectData& o);
@@ -46,6 +47,7 @@ struct ObjectListKind {
   void (*DeleteAll)(Project& p);
   int Project::*RepickMode;      // LineRepickMode, PolygonRepickMode
   int Project::*RepickTarget;    // SelectedLine, SelectedPolygon
+  PickMode NewObjectPick, RepickPick;
 };
 
 class TObjectListForm : public QDialog {
@@ -88,7 +90,8 @@ class TObjectListForm : public QDialog {
 
   virtual void FormShow() = 0;
   void showEvent(QShowEvent* event) override;
-  // Closing clears the objects' selection marks.
+  // Closing clears the objects' selection marks and ends the view's picks
+  // the dialog started.
   void closeEvent(QCloseEvent* event) override;
 
   void FillRows();
@@ -97,6 +100,16 @@ class TObjectListForm : public QDialog {
   virtual void SetEditPanel(bool open);
 
   void TakeSnapshot();
+  // Runs a change of the dialog's own; its undo copy replaces the last one
+  // only when change() says it changed something.
+  template <typename Change>
+  void ChangeWithUndo(Change change) {
+    Project& p = project();
+    ObjectSnapshot before = kind_.Snapshot(p);
+    const uint64_t revision = p.StructureRevision;
+    if (!change()) return;
+    KeepSnapshot(std::move(before), revision);
+  }
   // After a change of the dialog's own, with the revision from before it.
   void FollowOwnChange(uint64_t revisionBefore);
   void UpdateUndoButton();
@@ -106,8 +119,8 @@ class TObjectListForm : public QDialog {
   void RemoveSelectedRows();
   // "Are you sure ?" under caption; on Yes every object goes and logLine is logged.
   void RemoveAllObjects(const char* caption, const char* logLine);
-  // Every marked object gets the colour.
-  void ColorMarked(float r, float g, float b);
+  // Every marked object gets the colour; true when one looked different.
+  bool ColorMarked(float r, float g, float b);
   // Picks the vertices of the one selected object again, after "Re-Pick
   // vertices with the mouse?": with the mouse the view collects them and shows
   // the dialog again; typed, the manual entry does it at once.
@@ -120,6 +133,8 @@ class TObjectListForm : public QDialog {
   platform::WidgetPrompter prompter_;
 
  private:
+  void KeepSnapshot(ObjectSnapshot before, uint64_t revisionBefore);
+
   ObjectListKind kind_;
   int formWidth_, editFormWidth_;
   RowListModel* listModel_;
@@ -135,6 +150,8 @@ class TNextObjectPrompt : public QDialog {
   Q_OBJECT
 
  public:
+  // The question once more: window managers may cut a short window's caption.
+  QLabel* QuestionLabel;
   QPushButton* SameButton;
   QPushButton* NewButton;
   QPushButton* NoButton;

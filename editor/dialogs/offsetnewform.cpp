@@ -15,8 +15,7 @@
 TOffsetNewForm::TOffsetNewForm(Project& project, QWidget* parent) : QDialog(parent), project_(project) {
   setObjectName(QStringLiteral("OffsetNewForm"));
   setWindowTitle(QStringLiteral("Offset New Vertices ?"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   auto* grid = new QGridLayout();
   auto row = [&](int r, const QString& axis, const char* color, QLineEdit*& edit, const char* name,
                  const QString& hint) {
@@ -47,6 +46,7 @@ TOffsetNewForm::TOffsetNewForm(Project& project, QWidget* parent) : QDialog(pare
   buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
 
+  formparts::FixSize(this);
   connect(OffsetButton, &QPushButton::clicked, this, &TOffsetNewForm::OffsetButtonClick);
   connect(CancelButton, &QPushButton::clicked, this, &TOffsetNewForm::CancelButtonClick);
 }

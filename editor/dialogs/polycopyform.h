@@ -19,7 +19,7 @@ class TPolyCopyForm : public TPolygonToolForm {
   void FillPolyCopyList() { FillList(); }
   const PolyCopyUndo& CopyUndo() const { return undo_; }
 
-  QListWidget* PolyCopyListBox;
+  QListView* PolyCopyListBox;
   QLabel* VisLabel;
   QComboBox* VisComboBox;
   QLabel* TexLabel;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "editorapp.h"
@@ -22,6 +23,7 @@
 #include "picking.h"
 #include "polygons.h"
 #include "vertices.h"
+#include "windowties.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ std::string PolygonListRow(int Index, const ObjectData& poly) {
 
 const ObjectListKind PolygonList = {&Project::Polygons,         PolygonListRow, SnapshotPolygons,
                                     RestorePolygons,            DeletePolygons, DeleteAllPolygons,
-                                    &Project::PolygonRepickMode, &Project::SelectedPolygon};
+                                    &Project::PolygonRepickMode, &Project::SelectedPolygon,
+                                    PickMode::Polygon,          PickMode::PolygonRepick};
 
 }  // namespace
 
@@ -127,9 +130,7 @@ void TPolygonform::BuildControls() {
   connect(VertButton, &QPushButton::clicked, this, &TPolygonform::VertButtonClick);
   // Only a choice of the user's re-textures; filling the box does not.
   connect(TexIndexComboBox, &QComboBox::activated, this, &TPolygonform::TexIndexComboBoxChange);
-  connect(PolyListBox, &QListView::clicked, this, &TPolygonform::PolyListBoxClick);
-  connect(PolyListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TPolygonform::PolyListBoxClick);
+  OnListClick(PolyListBox, this, [this] { PolyListBoxClick(); });
 }
 
 // ---- List ----
@@ -143,8 +144,7 @@ void TPolygonform::PolyListBoxClick() {
 
 void TPolygonform::PolyListBoxMouseMove(const QPoint& pos) {
   // Below the last row the point is on no row: no hint, not the nearest row's.
-  const QModelIndex index = PolyListBox->indexAt(pos);
-  PolyListBox->setToolTip(index.isValid() ? index.data().toString() : QString());
+  PolyListBox->setToolTip(RowHintAt(PolyListBox, pos));
 }
 
 bool TPolygonform::eventFilter(QObject* watched, QEvent* event) {
@@ -205,8 +205,8 @@ void TPolygonform::FlatButtonClick() {
   Project& p = project();
   const Answer a = prompter_.YesNoCancel("Vertex selection method", "Pick vertices with the mouse?");
   if (a == Answer::Cancel) return;
-  TakeSnapshot();
   if (a == Answer::Yes) {
+    TakeSnapshot();  // one undo for the whole series of picked polygons
     p.PolygonPickMode = -1;
     hide();
     LogSink& log = *app_.MainForm;
@@ -217,8 +217,15 @@ void TPolygonform::FlatButtonClick() {
     app_.RepaintView();  // the view's cursor follows the pick mode
     return;
   }
+  // Typed corners make a new polygon: a re-pick still waiting for the mouse
+  // would take them for its own.
+  EndPickModesOf(p, {PickMode::PolygonRepick, PickMode::LineRepick});
   hide();
-  app_.ManVForm->exec();
+  ChangeWithUndo([&] {
+    const int before = p.PolygonCount();
+    platform::ExecFrom(*app_.ManVForm, this);
+    return p.PolygonCount() > before;
+  });
   show();
 }
 
@@ -273,11 +280,12 @@ void TPolygonform::BackButtonClick() { SetEditPanel(false); }
 
 void TPolygonform::ColorButtonClick() {
   Project& p = project();
-  TakeSnapshot();
-  PickPolygonColor();
-  SetEditPanel(false);
-  // A cancelled dialog applies the current colour all the same.
-  ColorMarked(p.PolygonColorR, p.PolygonColorG, p.PolygonColorB);
+  ChangeWithUndo([&] {
+    PickPolygonColor();
+    SetEditPanel(false);
+    // A cancelled dialog applies the current colour all the same.
+    return ColorMarked(p.PolygonColorR, p.PolygonColorG, p.PolygonColorB);
+  });
 }
 
 void TPolygonform::TexIndexComboBoxChange(int index) {
@@ -287,8 +295,15 @@ void TPolygonform::TexIndexComboBoxChange(int index) {
     prompter_.Message("Not possible to texturize polygon with this function !");
     return;
   }
-  TakeSnapshot();
-  for (int i : RetextureSelectedPolygons(p, index))
+  std::vector<int> untextured;
+  ChangeWithUndo([&] {
+    const bool changes = std::any_of(p.Polygons.begin(), p.Polygons.end(), [&](const ObjectData& poly) {
+      return poly.Selected && poly.Textured() && poly.TextureIdx != index;
+    });
+    untextured = RetextureSelectedPolygons(p, index);
+    return changes;
+  });
+  for (int i : untextured)
     prompter_.Message("Not possible to texturize polygon No. " + FormatInt(i) + " with this function !");
   PolyListBox->viewport()->update();  // the rows show the new texture numbers
   app_.RepaintView();

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -14,6 +14,7 @@
 #include "formparts.h"
 #include "modelsync.h"
 #include "polygons.h"
+#include "rowlistmodel.h"
 
 namespace {
 
@@ -22,23 +23,23 @@ const QString ZeroOffset = QStringLiteral("0.0");
 }  // namespace
 
 TPolygonToolForm::TPolygonToolForm(EditorApp& app, const Captions& captions, int indexWidth, QWidget* parent)
-    : QDialog(parent), app_(app), prompter_(this), indexWidth_(indexWidth) {
+    : QDialog(parent), app_(app), prompter_(this) {
   setObjectName(QString::fromLatin1(captions.formName));
   setWindowTitle(captions.title);
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   setModal(false);
+  const Project& p = app_.project;
+  rows_ = new RowListModel([&p] { return p.PolygonCount(); },
+                           [&p, indexWidth](int i) { return PolygonRowText(i, p.Polygons[i], indexWidth); },
+                           [&p] { return p.StructureRevision; }, this);
 
   auto* outer = new QVBoxLayout(this);
   ListLabel = new QLabel(QStringLiteral("Index      Texture  Vertices        "), this);
   ListLabel->setObjectName(QStringLiteral("ListLabel"));
   ListLabel->setFont(ListFont());
   outer->addWidget(ListLabel);
-  ListBox = new QListWidget(this);
-  ListBox->setObjectName(QString::fromLatin1(captions.listName));
+  ListBox = MakeRowList(this, captions.listName, rows_, QAbstractItemView::ExtendedSelection);
   ListBox->setToolTip(QStringLiteral("List Of All Polygons"));
-  ListBox->setFont(ListFont());
-  ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ListBox->setUniformItemSizes(true);
   outer->addWidget(ListBox, 1);
 
   controls_ = new QVBoxLayout();
@@ -76,13 +77,9 @@ TPolygonToolForm::TPolygonToolForm(EditorApp& app, const Captions& captions, int
   outer->addLayout(buttonRow_);
 
   connect(CloseButton, &QPushButton::clicked, this, &TPolygonToolForm::CloseButtonClick);
-  // A click may leave the selection as it was, and the keyboard changes it
-  // without a click: both count as a click.
-  auto click = [this] {
+  OnListClick(ListBox, this, [this] {
     if (!filling_) ListClick();
-  };
-  connect(ListBox, &QListWidget::itemClicked, this, click);
-  connect(ListBox, &QListWidget::itemSelectionChanged, this, click);
+  });
   SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
@@ -91,17 +88,9 @@ TPolygonToolForm::~TPolygonToolForm() { DisconnectChildren(this); }
 Project& TPolygonToolForm::project() { return app_.project; }
 
 void TPolygonToolForm::FillList() {
-  const Project& p = project();
   filling_ = true;
-  ListBox->clear();
-  QStringList rows;
-  rows.reserve(p.PolygonCount());
-  for (int i = 0; i < p.PolygonCount(); ++i)
-    rows << QString::fromStdString(PolygonRowText(i, p.Polygons[i], indexWidth_));
-  ListBox->addItems(rows);
+  rows_->Rebuild();
   filling_ = false;
-  listRevision_ = p.StructureRevision;
-  listCount_ = p.PolygonCount();
 }
 
 std::vector<int> TPolygonToolForm::SelectedRows() const {
@@ -137,8 +126,7 @@ bool TPolygonToolForm::ReadOffset(PolygonOffset& offset) {
 }
 
 void TPolygonToolForm::SyncWithModel() {
-  const Project& p = project();
-  if (listRevision_ != p.StructureRevision || listCount_ != p.PolygonCount()) FillList();
+  if (rows_->Stale()) FillList();
   if (!UndoFits()) UndoButton->setEnabled(false);
 }
 

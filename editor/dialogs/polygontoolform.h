@@ -12,10 +12,11 @@
 class EditorApp;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
+class RowListModel;
 struct Project;
 
 class TPolygonToolForm : public QDialog {
@@ -33,7 +34,7 @@ class TPolygonToolForm : public QDialog {
   void SyncWithModel();
 
   QLabel* ListLabel;
-  QListWidget* ListBox;
+  QListView* ListBox;
   QLabel* OffsetLabel;
   QLineEdit* XEdit;
   QLineEdit* YEdit;
@@ -83,8 +84,6 @@ class TPolygonToolForm : public QDialog {
  private:
   void FormClose();
 
-  int indexWidth_;
-  uint64_t listRevision_ = 0;
-  int listCount_ = 0;
+  RowListModel* rows_;
   bool filling_ = false;
 };

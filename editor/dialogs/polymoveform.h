@@ -13,7 +13,7 @@ class TPolymoveForm : public TPolygonToolForm {
   void FillPolyMoveList() { FillList(); }
   const PolyMoveUndo& MoveUndo() const { return undo_; }
 
-  QListWidget* PolyMoveListBox;
+  QListView* PolyMoveListBox;
   QPushButton* MoveButton;
 
  public slots:

@@ -131,12 +131,7 @@ void TRotateBox::FormCreate() {
 
 void TRotateBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Coming back from a pivot pick, or during one, is no new showing: the
-  // pick would be lost. A pick dropped elsewhere (a project closed or opened
-  // meanwhile) left nothing to come back to.
-  const bool comingBack = hiddenForPick_ && (returningFromPick_ || project().PivotPickMode != 0);
-  if (!event->spontaneous() && !comingBack) FormShow();
-  hiddenForPick_ = false;
+  if (!event->spontaneous()) FormShow();
 }
 
 void TRotateBox::FormShow() {
@@ -162,7 +157,6 @@ void TRotateBox::FormShow() {
 
 void TRotateBox::EndPivotPick() {
   Project& p = project();
-  hiddenForPick_ = false;
   if (p.PivotPickMode == 0) return;
   p.PivotPickMode = 0;
   if (app_.ViewForm && !p.AnyPickModeActive()) app_.ViewForm->setCursor(Qt::ArrowCursor);
@@ -222,22 +216,11 @@ void TRotateBox::VertexRadioClick() {
   platform::ShowMessage(this, QStringLiteral("Pick vertex as pivot point !"));
   project().PivotPickMode = -1;
   if (app_.ViewForm) app_.ViewForm->setCursor(Qt::PointingHandCursor);
-  // Out of the way of the vertex to be clicked, until the view has it.
-  hiddenForPick_ = true;
-  hide();
+  // The dialog stays where it is, on top, while the view waits for the click.
   app_.RepaintView();
 }
 
-void TRotateBox::PivotPicked() {
-  if (hiddenForPick_) {
-    returningFromPick_ = true;
-    show();
-    returningFromPick_ = false;
-    raise();
-    activateWindow();
-  }
-  app_.RepaintView();
-}
+void TRotateBox::PivotPicked() { app_.RepaintView(); }
 
 void TRotateBox::SelectedRadioClick() {
   if (!SelectedListRows(app_).empty()) return;

@@ -23,10 +23,8 @@ class TRotateBox : public QDialog {
   explicit TRotateBox(EditorApp& app, QWidget* parent = nullptr);
 
   // The 3D view calls this when the pivot pick has ended, with the clicked
-  // vertex as PivotVertex or abandoned; the dialog, hidden for the pick,
-  // comes back as it was.
+  // vertex as PivotVertex or abandoned.
   void PivotPicked();
-  bool HiddenForPick() const { return hiddenForPick_; }
 
   const TransformUndo& RotateUndo() const { return undo_; }
   int LastFreeAngle = 0;
@@ -82,6 +80,4 @@ class TRotateBox : public QDialog {
   TransformUndo undo_;
   // Whether a turn was made since the dialog was shown.
   bool turned_ = false;
-  bool hiddenForPick_ = false;
-  bool returningFromPick_ = false;
 };

@@ -22,13 +22,22 @@ class RowListModel : public QAbstractListModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     const int row = index.row();
-    if (role != Qt::DisplayRole || row < 0 || row >= rows_ || row >= count_()) return {};
+    // An editable combo box reads and completes its rows by their edit text.
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || row < 0 || row >= rows_ || row >= count_()) return {};
     return QString::fromStdString(text_(row));
   }
 
   void Rebuild() {
     beginResetModel();
     rows_ = count_();
+    builtAt_ = revision_();
+    endResetModel();
+  }
+
+  // No rows until the next rebuild.
+  void Clear() {
+    beginResetModel();
+    rows_ = 0;
     builtAt_ = revision_();
     endResetModel();
   }

@@ -43,6 +43,7 @@ TScaleBox::TScaleBox(EditorApp& app, QWidget* parent) : TTransformBox(app, paren
   layout->addLayout(value);
   layout->addLayout(formparts::ButtonGrid(OKButton, ScSelButton, UndoButton, CancelButton));
 
+  formparts::FixSize(this);
   connect(XScaleRadio, &QRadioButton::clicked, this, &TScaleBox::XScaleRadioClick);
   connect(YScaleRadio, &QRadioButton::clicked, this, &TScaleBox::YScaleRadioClick);
   connect(ZScaleRadio, &QRadioButton::clicked, this, &TScaleBox::ZScaleRadioClick);

@@ -25,8 +25,7 @@ QString ButtonCaption(int32_t count, DxfEntityKind kind) {
 TScanForm::TScanForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
   setObjectName(QStringLiteral("ScanForm"));
   setWindowTitle(QStringLiteral("Scan DXF"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   auto* layout = new QVBoxLayout(this);
   auto group = [&](const char* name, const QString& caption) {
     auto* box = new QGroupBox(caption, this);
@@ -59,6 +58,7 @@ TScanForm::TScanForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
 
+  formparts::FixSize(this);
   connect(PRadioButton, &QRadioButton::clicked, this, &TScanForm::PRadioButtonClick);
   connect(VRadioButton, &QRadioButton::clicked, this, &TScanForm::VRadioButtonClick);
   connect(LRadioButton, &QRadioButton::clicked, this, &TScanForm::LRadioButtonClick);

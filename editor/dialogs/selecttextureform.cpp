@@ -15,14 +15,17 @@
 #include <cmath>
 
 #include "editorapp.h"
+#include "fixedlist.h"
 #include "formparts.h"
 #include "imagebox.h"
 #include "mainform.h"
 #include "modelsync.h"
+#include "numtext.h"
 #include "paths.h"
 #include "polygonform.h"
 #include "polygons.h"
 #include "prompts.h"
+#include "rowlistmodel.h"
 #include "texmanbox.h"
 #include "texmapping.h"
 #include "texture.h"
@@ -30,6 +33,7 @@
 #include "textures.h"
 #include "textureviewform.h"
 #include "vertices.h"
+#include "windowties.h"
 
 namespace {
 
@@ -37,6 +41,16 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int PanelSide = 130;
 constexpr int NaturalPictureLimit = 128;  // larger pictures are shown at half size
+constexpr int ClientWidth = 627, ClientHeight = 214;
+constexpr int PolygonListWidth = 100;  // "Polygon No. 999" and the scroll bar
+constexpr int CoordinateListHeight = 36;  // two rows; it scrolls
+
+// Small margins and gaps, so every control fits the client area.
+void Compact(QLayout* layout, int margin = 4, int gap = 3) {
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->setSpacing(gap);
+}
+
 const QString NoTextureCaption = QStringLiteral("No Texture Selected");
 const QString RefusalNotRectangular = QStringLiteral("Only possible for rectangular Polygons !");
 
@@ -46,9 +60,12 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
   setObjectName(QStringLiteral("SelectTextureForm"));
   setWindowTitle(QStringLiteral("Assign Texture"));
   // Stays on top and closes through "Close" only.
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
-                 Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(formparts::NoButtonsOnTopFlags);
   setModal(false);
+  const Project& p = app_.project;
+  polygonRows_ = new RowListModel([&p] { return p.PolygonCount(); },
+                                  [](int i) { return "Polygon No. " + FormatInt(i); },
+                                  [&p] { return p.StructureRevision; }, this);
   BuildControls();
   SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
@@ -56,7 +73,7 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
 TSelectTextureForm::~TSelectTextureForm() { DisconnectChildren(this); }
 
 void TSelectTextureForm::SyncWithModel() {
-  if (SelPolyListBox->count() != project().PolygonCount()) FillPolygonRows();
+  if (polygonRows_->rowCount({}) != project().PolygonCount()) FillPolygonRows();
   // Another library of as many textures (a project read) has other names.
   if (TextureComboBox->count() != project().TextureCount() + 2 ||
       textureBoxRevision_ != project().StructureRevision)
@@ -95,17 +112,23 @@ void TSelectTextureForm::BuildControls() {
   Image1->setScaledContents(true);
   Image1->hide();
   label(TexFormatLabel, "TexFormatLabel", QString());
+  // The texture's file names may be long; the box keeps the panel's width.
+  TextureComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  TextureComboBox->setMinimumContentsLength(8);
   auto* texture = new QVBoxLayout(TextureGroupBox);
+  Compact(texture, 2);
   texture->addWidget(TextureComboBox);
   texture->addWidget(TexturePanel, 0, Qt::AlignHCenter);
   texture->addWidget(TexFormatLabel);
 
   group(PolygonGroupBox, "PolygonGroupBox", QStringLiteral("Available Polygons:"));
-  SelPolyListBox = new QListWidget(this);
-  SelPolyListBox->setObjectName(QStringLiteral("SelPolyListBox"));
-  SelPolyListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  SelPolyListBox->setUniformItemSizes(true);
-  (new QVBoxLayout(PolygonGroupBox))->addWidget(SelPolyListBox);
+  SelPolyListBox = MakeRowList(this, "SelPolyListBox", polygonRows_, QAbstractItemView::ExtendedSelection);
+  SelPolyListBox->setFont(QFont());  // the dialog's own font: its rows are no columns
+  SelPolyListBox->setMinimumWidth(PolygonListWidth);
+  SelPolyListBox->setMaximumWidth(PolygonListWidth);
+  auto* polygons = new QVBoxLayout(PolygonGroupBox);
+  Compact(polygons);
+  polygons->addWidget(SelPolyListBox);
 
   group(StyleGroupBox, "StyleGroupBox", QStringLiteral("Style of Texture:"));
   label(StyleLabel, "StyleLabel", QStringLiteral("Mapping:"));
@@ -143,17 +166,31 @@ void TSelectTextureForm::BuildControls() {
   spin(SpinEditX, "SpinEditX", QStringLiteral("Set How Many Times The Texture Should Be Repeated Horizontally"));
   label(RepeatYLabel, "RepeatYLabel", QStringLiteral("Repeat Texture Up/Down:"));
   spin(SpinEditY, "SpinEditY", QStringLiteral("Set How Many Times The Texture Should Be Repeated Vertically"));
-  auto* style = new QGridLayout(StyleGroupBox);
-  style->addWidget(StyleLabel, 0, 0);
-  style->addWidget(StyleComboBox, 0, 1);
-  style->addWidget(CoordLabel, 1, 0);
-  style->addWidget(CoordinateListBox, 2, 0, 1, 2);
-  style->addWidget(CoordPickLabel, 3, 0);
-  style->addWidget(CoordComboBox, 3, 1);
-  style->addWidget(RepeatXLabel, 0, 2);
-  style->addWidget(SpinEditX, 0, 3);
-  style->addWidget(RepeatYLabel, 1, 2);
-  style->addWidget(SpinEditY, 1, 3);
+  // Rows of a narrow group, the repeat captions on two lines each and under
+  // the other rows: the client area is 627 pixels wide.
+  RepeatXLabel->setWordWrap(true);
+  RepeatYLabel->setWordWrap(true);
+  CoordinateListBox->setMinimumHeight(CoordinateListHeight);
+  auto* style = new QVBoxLayout(StyleGroupBox);
+  Compact(style);
+  auto* mapping = new QGridLayout();
+  mapping->setSpacing(style->spacing());
+  mapping->addWidget(StyleLabel, 0, 0);
+  mapping->addWidget(StyleComboBox, 0, 1);
+  mapping->addWidget(CoordLabel, 1, 0, 1, 2);
+  mapping->addWidget(CoordinateListBox, 2, 0, 1, 2);
+  mapping->addWidget(CoordPickLabel, 3, 0);
+  mapping->addWidget(CoordComboBox, 3, 1);
+  mapping->setRowStretch(2, 1);
+  auto* repeat = new QGridLayout();
+  repeat->setSpacing(style->spacing());
+  repeat->addWidget(RepeatXLabel, 0, 0);
+  repeat->addWidget(SpinEditX, 0, 1);
+  repeat->addWidget(RepeatYLabel, 1, 0);
+  repeat->addWidget(SpinEditY, 1, 1);
+  repeat->setColumnStretch(0, 1);
+  style->addLayout(mapping, 1);
+  style->addLayout(repeat);
 
   group(ModifyGroupBox, "ModifyGroupBox", QStringLiteral("Modify Mapping:"));
   button(RotateButton, "RotateButton", QStringLiteral("Rotate"), QStringLiteral("Rotate Texture Corner By Corner"));
@@ -164,10 +201,12 @@ void TSelectTextureForm::BuildControls() {
   button(MirrorVButton, "MirrorVButton", QStringLiteral("Mirror Vertical"),
          QStringLiteral("Mirror Texture Vertically - Quadrangular Polygons only"));
   auto* modify = new QVBoxLayout(ModifyGroupBox);
+  Compact(modify, 2);
   for (QPushButton* b : {RotateButton, FaceButton, MirrorHButton, MirrorVButton}) modify->addWidget(b);
   button(OKButton, "OKButton", QStringLiteral("Close"), QStringLiteral("Close This Window"));
 
   auto* outer = new QHBoxLayout(this);
+  Compact(outer, 2, 2);
   outer->addWidget(TextureGroupBox);
   outer->addWidget(PolygonGroupBox);
   outer->addWidget(StyleGroupBox, 1);
@@ -177,10 +216,11 @@ void TSelectTextureForm::BuildControls() {
   right->addWidget(OKButton);
   outer->addLayout(right);
   SetRepeatControls(false);
-  resize(627, 214);
+  // A single-line border: the client area keeps its size.
+  setFixedSize(ClientWidth, ClientHeight);
 
   connect(OKButton, &QPushButton::clicked, this, &TSelectTextureForm::OKButtonClick);
-  connect(SelPolyListBox, &QListWidget::itemSelectionChanged, this, [this] {
+  connect(SelPolyListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!fillingList_) SelPolyListBoxClick();
   });
   // Rows chosen from code run no handler; only the user's choice does.
@@ -210,11 +250,7 @@ const ObjectData* TSelectTextureForm::DialogPolygon() const {
 int TSelectTextureForm::PickMode() const { return CoordComboBox->currentIndex(); }
 
 std::vector<int> TSelectTextureForm::SelectedPolygonRows() const {
-  std::vector<int> rows;
-  const int n = std::min(SelPolyListBox->count(), project().PolygonCount());
-  for (int i = 0; i < n; ++i)
-    if (SelPolyListBox->item(i)->isSelected()) rows.push_back(i);
-  return rows;
+  return SelectedListRows(SelPolyListBox, project().PolygonCount());
 }
 
 std::vector<int> TSelectTextureForm::SelectedCoordinateRows() const {
@@ -268,9 +304,7 @@ void TSelectTextureForm::FillTextureBox() {
 
 void TSelectTextureForm::FillPolygonRows() {
   fillingList_ = true;
-  SelPolyListBox->clear();
-  for (int i = 0; i < project().PolygonCount(); ++i)
-    SelPolyListBox->addItem(QStringLiteral("Polygon No. ") + QString::number(i));
+  polygonRows_->Rebuild();
   fillingList_ = false;
 }
 
@@ -413,7 +447,7 @@ void TSelectTextureForm::OKButtonClick() {
   fillingList_ = true;
   CoordinateListBox->clear();
   TextureComboBox->clear();
-  SelPolyListBox->clear();
+  polygonRows_->Clear();
   fillingList_ = false;
   done(QDialog::Accepted);
   app_.RepaintView();
@@ -463,7 +497,7 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
     hide();
     // Open from the main window already, it would not become modal.
     if (app_.Textureform->isVisible()) app_.Textureform->hide();
-    app_.Textureform->exec();
+    platform::ExecFrom(*app_.Textureform, this);
     // The library's last texture, loaded just now or not; none when it is empty.
     p.SelectedTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;
     if (p.SelectedTexture != NoTexture) {
@@ -561,9 +595,9 @@ void TSelectTextureForm::CoordinateListBoxDblClick() {
   if (mode == PickAllAtOnce && SelectedPolygonRows().size() != 1)
     SetCoordinateRows(std::vector<std::string>(polygon->CornerCount(), PlaceholderRowText));
   if (mode == PickAllAtOnce || mode == PickSingle) {
-    app_.TextureViewForm->PickModal();
+    app_.TextureViewForm->PickModal(this);
   } else if (mode == PickManually) {
-    app_.TexManBox->exec();
+    platform::ExecFrom(*app_.TexManBox, this);
   } else {
     platform::ShowMessage(this, QStringLiteral("Load from file not available yet !"));
     CoordComboBox->setCurrentIndex(PickAllAtOnce);

@@ -15,9 +15,11 @@ class EditorApp;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QListView;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
+class RowListModel;
 
 class TSelectTextureForm : public QDialog {
   Q_OBJECT
@@ -63,7 +65,7 @@ class TSelectTextureForm : public QDialog {
   QLabel* Image1;
   QLabel* TexFormatLabel;
   QGroupBox* PolygonGroupBox;
-  QListWidget* SelPolyListBox;
+  QListView* SelPolyListBox;
   QGroupBox* StyleGroupBox;
   QLabel* StyleLabel;
   QComboBox* StyleComboBox;
@@ -125,6 +127,7 @@ class TSelectTextureForm : public QDialog {
   const Project& project() const;
 
   EditorApp& app_;
+  RowListModel* polygonRows_;
   bool repeatGuard_ = false;
   bool fillingList_ = false;
   uint64_t textureBoxRevision_ = 0;

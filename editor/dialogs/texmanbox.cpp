@@ -12,11 +12,16 @@
 #include "prompts.h"
 #include "selecttextureform.h"
 
+namespace {
+
+constexpr int ClientWidth = 165, ClientHeight = 67;
+
+}  // namespace
+
 TTexManBox::TTexManBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
   setObjectName(QStringLiteral("TexManBox"));
   setWindowTitle(QStringLiteral("Texture Coordinates"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(formparts::FixedDialogFlags);
   auto edit = [this](QLineEdit*& e, const char* name, const QString& hint) {
     e = new QLineEdit(QStringLiteral("0"), this);
     e->setObjectName(QString::fromLatin1(name));
@@ -36,13 +41,17 @@ TTexManBox::TTexManBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(
   CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 
   auto* grid = new QGridLayout(this);
+  // Small margins: a dialog border around a client area of 165 x 67.
+  constexpr int Margin = 4;
+  grid->setContentsMargins(Margin, Margin, Margin, Margin);
+  grid->setSpacing(Margin);
   grid->addWidget(Label1, 0, 0);
   grid->addWidget(Edit1, 0, 1);
   grid->addWidget(OKButton, 0, 2);
   grid->addWidget(Label2, 1, 0);
   grid->addWidget(Edit2, 1, 1);
   grid->addWidget(CancelButton, 1, 2);
-  resize(165, 67);
+  setFixedSize(ClientWidth, ClientHeight);
 
   // Typing enables "Ok"; texts the program sets do not.
   connect(Edit1, &QLineEdit::textEdited, this, &TTexManBox::Edit1Change);

@@ -18,6 +18,7 @@
 #include "textures.h"
 #include "textureviewform.h"
 #include "transform.h"
+#include "windowties.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ void TTextureform::TransButtonClick() {
   if (!TextureSelected(p)) return;
   const int t = p.SelectedTexture;
   if (!app_.TransForm->Open()) return;
-  app_.TransForm->exec();
+  platform::ExecFrom(*app_.TransForm, this);
   // The dialog may have saved a mask; the rest of the row is as it was.
   StringGrid1->setItem(t, TransparencyColumn, new QTableWidgetItem(QString::number(p.Textures[t].Transparent)));
   StringGrid1->setItem(t, MaskColumn, new QTableWidgetItem(Q(p.Textures[t].MaskFilename)));
@@ -245,7 +246,7 @@ void TTextureform::TransButtonClick() {
 
 void TTextureform::AverageButtonClick() {
   if (!TextureSelected(project())) return;
-  if (app_.AverageForm->Open()) app_.AverageForm->exec();
+  if (app_.AverageForm->Open()) platform::ExecFrom(*app_.AverageForm, this);
 }
 
 void TTextureform::CancelTexButtonClick() {

@@ -8,6 +8,7 @@
 #include "imagebox.h"
 #include "selecttextureform.h"
 #include "texmapping.h"
+#include "windowties.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ bool TTextureViewForm::ShowPreview(const QString& path) {
   return true;
 }
 
-void TTextureViewForm::PickModal() {
+void TTextureViewForm::PickModal(QWidget* opener) {
   // Shown afresh, so the pick starts at the first corner.
   if (isVisible()) hide();
   picking_ = true;
-  exec();
+  platform::ExecFrom(*this, opener);
   picking_ = false;
 }
 

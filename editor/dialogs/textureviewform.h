@@ -20,7 +20,7 @@ class TTextureViewForm : public QDialog {
   // Shows the loaded bitmap without picking, not modally.
   bool ShowPreview(const QString& path);
   // Picks for the assignment dialog, modally, with the bitmap loaded before.
-  void PickModal();
+  void PickModal(QWidget* opener);
   bool Picking() const { return picking_; }
 
   TImage* Image1;

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 
 #include "editorapp.h"
 #include "fixedlist.h"
@@ -37,21 +39,41 @@ bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_
 std::string CoordinateText(float c) { return FormatFixed(c, 3); }
 
 CoordinateTexts SharedCoordinateTexts(const std::vector<VertexData>& vertices, const std::vector<int>& rows) {
-  CoordinateTexts texts;
-  bool first = true;
+  // A coordinate's text is its value rounded, and rounding keeps the order
+  // of values: the vertices share a text exactly when their lowest and
+  // highest values do. Two texts per coordinate, however many rows.
+  struct Range {
+    float low = 0, high = 0;
+    bool any = false, nan = false;
+  };
+  std::array<Range, 3> ranges;
   for (int r : rows) {
     if (r < 0 || r >= static_cast<int>(vertices.size())) continue;
     const VertexData& v = vertices[r];
     const float c[3] = {v.X, v.Y, v.Z};
     for (int k = 0; k < 3; ++k) {
-      const std::string t = CoordinateText(c[k]);
-      if (first) {
-        texts[k] = t;
-      } else if (texts[k] != t) {
-        texts[k].clear();
+      Range& range = ranges[k];
+      if (std::isnan(c[k])) {
+        range.nan = true;
+      } else if (!range.any) {
+        range.low = range.high = c[k];
+        range.any = true;
+      } else {
+        range.low = std::min(range.low, c[k]);
+        range.high = std::max(range.high, c[k]);
       }
     }
-    first = false;
+  }
+  CoordinateTexts texts;
+  for (int k = 0; k < 3; ++k) {
+    const Range& range = ranges[k];
+    if (range.any && range.nan) continue;  // "NAN" is no number's text
+    if (range.nan) {
+      texts[k] = CoordinateText(std::numeric_limits<float>::quiet_NaN());
+    } else if (range.any) {
+      const std::string low = CoordinateText(range.low);
+      if (low == CoordinateText(range.high)) texts[k] = low;
+    }
   }
   return texts;
 }
@@ -106,21 +128,13 @@ TVertexform::~TVertexform() { DisconnectChildren(this); }
 Project& TVertexform::project() { return app_.project; }
 
 void TVertexform::BuildControls() {
-  const QFont fixed = ListFont();
-
   auto* outer = new QVBoxLayout(this);
   Label5 = new QLabel(QStringLiteral("Index           X-Value        Y-Value         Z-Value"), this);
   Label5->setObjectName(QStringLiteral("Label5"));
   outer->addWidget(Label5);
 
-  VertexListBox = new QListView(this);
-  VertexListBox->setObjectName(QStringLiteral("VertexListBox"));
+  VertexListBox = MakeRowList(this, "VertexListBox", listModel_, QAbstractItemView::ExtendedSelection);
   VertexListBox->setToolTip(QStringLiteral("List Of All Vertices"));
-  VertexListBox->setFont(fixed);
-  VertexListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  VertexListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  VertexListBox->setUniformItemSizes(true);  // large models: no per-row measuring
-  VertexListBox->setModel(listModel_);
   outer->addWidget(VertexListBox, 1);
 
   Label4 = new QLabel(this);
@@ -172,11 +186,7 @@ void TVertexform::BuildControls() {
   connect(RemoveVertexButton, &QPushButton::clicked, this, &TVertexform::RemoveVertexButtonClick);
   connect(RemoveAllButton, &QPushButton::clicked, this, &TVertexform::RemoveAllButtonClick);
   connect(UndoButton, &QPushButton::clicked, this, &TVertexform::UndoButtonClick);
-  // A click may leave the selection as it was, and the keyboard changes it
-  // without a click: both run the click handler.
-  connect(VertexListBox, &QListView::clicked, this, &TVertexform::VertexListBoxClick);
-  connect(VertexListBox->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TVertexform::VertexListBoxClick);
+  OnListClick(VertexListBox, this, [this] { VertexListBoxClick(); });
   connect(VertexListBox, &QListView::doubleClicked, this, &TVertexform::VertexListBoxDblClick);
   connect(VertexEdit_X, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_XExit);
   connect(VertexEdit_Y, &QLineEdit::editingFinished, this, &TVertexform::VertexEdit_YExit);
@@ -247,6 +257,9 @@ void TVertexform::FormShow() {
   RemoveAllButton->setEnabled(p.VertexCount() >= 1);
   // An undo copy of nothing (left by "Remove All Vertices") has nothing to offer.
   UndoButton->setEnabled(undo_.Fits(p) && !undo_.Vertices.empty());
+  // However it was closed, it opens for adding: the list comes back without
+  // a selection for Modify to write into, and the boxes' values may be stale.
+  EnterAddMode();
   RefreshVertexList();
   ClearVertexSelection(p);
   UpdateAddModButton();
@@ -351,6 +364,10 @@ void TVertexform::ModifyVertices() {
     return;
   }
   const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) {
+    prompter_.Message("No vertices selected !");
+    return;
+  }
   VertexSnapshot before = TakeVertexSnapshot(p);
   if (WriteCoordinates(p, rows, values)) {
     undo_ = std::move(before);

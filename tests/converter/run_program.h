@@ -2,17 +2,32 @@
 // collects its exit code and output.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProgramResult {
-  int exitCode = -1;  // as the parent sees it, 0..255
+  int exitCode = -1;  // as the parent sees it, 0..255; 1000 + the signal that ended it
   std::string out;
   std::string err;
 };
 
+struct ProgramOptions {
+  // Variables set for the program; an empty value removes the variable.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // RLIMIT_AS of the program in bytes; 0 leaves it as ours.
+  uint64_t addressSpace = 0;
+  // When above 0 (and we are root), the program runs as this user and group.
+  uid_t user = 0;
+  // A program still running then is killed, so a hang fails instead of blocking.
+  int timeoutSeconds = 60;
+};
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& folder);
+                         const std::string& folder, const ProgramOptions& options = {});
 
 // A fresh empty folder under the system's temporary folder, removed with its
 // contents when the object goes.

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "bytes.h"
 #include "collisions.h"
-#include "output_file.h"
-#include "run_program.h"
 #include "threedo_file.h"
 
 using namespace trivex;
@@ -152,48 +148,4 @@ TEST(ThreeDoFile, ReadRefusesFilesWhoseBytesDoNotFit) {
   const int32_t farAway = 4000;
   std::memcpy(badRoot.data() + 132, &farAway, 4);
   for (const auto& bytes : {wrongLength, cut, badRoot}) EXPECT_THROW(ReadThreeDo(bytes), MalformedFile);
-}
-
-TEST(OutputFileTest, ReplacesTheTargetOnlyWhenCommitted) {
-  TempFolder folder;
-  const std::string target = folder / "object.3do";
-  WriteFileBytes(target, "old");
-  {
-    OutputFile out;
-    std::string error;
-    ASSERT_TRUE(out.Open(target, error)) << error;
-    std::fputs("half", out.Stream());
-    EXPECT_EQ(ReadFileBytes(target), "old");
-  }  // dropped without commit, as after a failed run
-  EXPECT_EQ(ReadFileBytes(target), "old");
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
-
-  OutputFile out;
-  std::string error;
-  ASSERT_TRUE(out.Open(target, error)) << error;
-  std::fputs("new", out.Stream());
-  ASSERT_TRUE(out.Commit(error)) << error;
-  EXPECT_EQ(ReadFileBytes(target), "new");
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
-}
-
-TEST(OutputFileTest, RefusesTargetsThatCannotBeWritten) {
-  TempFolder folder;
-  std::string error;
-  for (const std::string& target : {folder.Path(), folder / "missing/object.3do"}) {
-    OutputFile out;
-    EXPECT_FALSE(out.Open(target, error)) << target;
-  }
-  EXPECT_TRUE(FolderEntries(folder.Path()).empty());
-}
-
-TEST(OutputFileTest, FileSinkReportsAFullDevice) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  if (!full) GTEST_SKIP() << "no /dev/full";
-  FileSink sink(full);
-  const std::vector<uint8_t> block(1 << 20, 0x55);
-  sink.Put(block.data(), block.size());
-  EXPECT_TRUE(sink.Failed());
-  EXPECT_EQ(sink.ErrorNumber(), ENOSPC);
-  std::fclose(full);
 }

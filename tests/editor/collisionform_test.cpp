@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
 #include "collisionform.h"
 #include "editor_fixture.h"
+#include "list_clicks.h"
 #include "model_builders.h"
 #include "polygons.h"
 #include "scripted_prompts.h"
@@ -39,16 +40,8 @@ class CollisionFormTest : public EditorFixture {
     QApplication::processEvents();
   }
 
-  static void Select(QListWidget* list, std::initializer_list<int> rows) {
-    list->clearSelection();
-    for (int r : rows) list->item(r)->setSelected(true);
-  }
-
-  static QStringList Rows(QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
-    return rows;
-  }
+  static void Select(QListView* list, std::initializer_list<int> rows) { SelectListRows(list, rows); }
+  static QStringList Rows(QListView* list) { return ListRows(list); }
 
   // Makes a volume through the dialog: "Add Volume", the rows, the type, "Add".
   void AddVolume(std::initializer_list<int> rows, int type) {
@@ -87,8 +80,8 @@ TEST_F(CollisionFormTest, AddingAVolumeOfSelectedPolygons) {
   form().AddVolumeButton->click();
   EXPECT_EQ(form().width(), TCollisionForm::WideWidth);
   EXPECT_TRUE(form().RightPart->isVisible());
-  EXPECT_EQ(form().PolyListBox->count(), 6);
-  EXPECT_EQ(form().PolyListBox->item(0)->text(), "0  :  None  0,1,2");
+  EXPECT_EQ(ListRowCount(form().PolyListBox), 6);
+  EXPECT_EQ(ListRowText(form().PolyListBox, 0), "0  :  None  0,1,2");
   for (QWidget* w : std::initializer_list<QWidget*>{form().VolumesListBox, form().AddVolumeButton,
                                                     form().RemoveButton, form().RemoveAllButton})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -193,7 +186,7 @@ TEST_F(CollisionFormTest, RemoveAndRemoveAll) {
   ScriptedPrompts prompts;
   form().RemoveAllButton->click();
   EXPECT_EQ(project().CollisionVolumeCount(), 0);
-  EXPECT_EQ(form().VolumesListBox->count(), 0);
+  EXPECT_EQ(ListRowCount(form().VolumesListBox), 0);
   EXPECT_TRUE(prompts.requests.empty()) << "no question asked";
 }
 
@@ -222,7 +215,7 @@ TEST_F(CollisionFormTest, ClosingDropsAnEmptyLastVolume) {
   project().CollisionVolumes = {empty, Volume({0}, 1), empty};
   Show();
   EXPECT_EQ(Rows(form().VolumesListBox).size(), 3);
-  EXPECT_EQ(form().VolumesListBox->item(0)->text(), "0  :              ");
+  EXPECT_EQ(ListRowText(form().VolumesListBox, 0), "0  :              ");
   form().CloseButton->click();
   EXPECT_EQ(project().CollisionVolumeCount(), 2);
   EXPECT_TRUE(form().RemoveAllButton->isEnabled());
@@ -243,10 +236,10 @@ TEST_F(CollisionFormTest, VolumeListHintIsTheRowUnderThePointer) {
   Polygons(2);
   project().CollisionVolumes = {Volume({0, 1}, 9)};
   Show();
-  QListWidget* list = form().VolumesListBox;
+  QListView* list = form().VolumesListBox;
   form().resize(form().width(), 300);
   QApplication::processEvents();
-  const QRect row = list->visualItemRect(list->item(0));
+  const QRect row = list->visualRect(list->model()->index(0, 0));
   form().VolumesListBoxMouseMove(row.center());
   EXPECT_EQ(list->toolTip(), "0  : Armco        0,1");
   form().VolumesListBoxMouseMove(QPoint(row.center().x(), row.bottom() + 40));

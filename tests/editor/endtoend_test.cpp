@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
@@ -21,6 +21,7 @@
 #include "dialogs/textureform.h"
 #include "editor_fixture.h"
 #include "modal_dialogs.h"
+#include "list_clicks.h"
 #include "mrufilelist.h"
 #include "qt_files.h"
 #include "scripted_prompts.h"
@@ -114,7 +115,7 @@ TEST_F(EndToEndTest, ObjectMadeInTheDialogsSurvivesItsProjectFileAndBecomesA3DOF
   m.AssignTexToolButton->click();
   TSelectTextureForm& assign = *app->SelectTextureForm;
   ASSERT_TRUE(assign.isVisible());
-  assign.SelPolyListBox->item(0)->setSelected(true);
+  SelectListRows(assign.SelPolyListBox, {0});
   assign.TextureComboBox->setCurrentIndex(0);
   emit assign.TextureComboBox->activated(0);
   assign.OKButton->click();
@@ -126,7 +127,7 @@ TEST_F(EndToEndTest, ObjectMadeInTheDialogsSurvivesItsProjectFileAndBecomesA3DOF
   TCollisionForm& collision = *app->CollisionForm;
   ASSERT_TRUE(collision.isVisible());
   collision.AddVolumeButton->click();
-  collision.PolyListBox->item(0)->setSelected(true);
+  SelectListRows(collision.PolyListBox, {0});
   collision.ReboundComboBox->setCurrentIndex(2);
   collision.AddButton->click();
   collision.CloseButton->click();

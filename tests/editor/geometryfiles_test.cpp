@@ -69,6 +69,25 @@ TEST_F(GeometryFilesTest, ExportsRefuseWithTheirMessageBeforeAnyDialog) {
   }
 }
 
+TEST_F(GeometryFilesTest, AProjectReadWithoutVerticesWritesNoTextFileTheImportWouldRefuse) {
+  const QString file = Path(QStringLiteral("empty.3dp"));
+  WriteAll(file, "Vertices\r\n0\r\n");
+  {
+    ScriptedPrompts prompts;
+    prompts.ThenFile(file);
+    main().OpenProjectMenuClick();
+  }
+  ASSERT_EQ(project().ProjectFileName, file.toStdString());
+  ASSERT_EQ(project().VertexCount(), 0);
+  for (const ExportCommand& e : {Exports[0], Exports[1]}) {
+    SCOPED_TRACE(e.name);
+    ScriptedPrompts prompts;
+    (main().*(e.click))();
+    EXPECT_EQ(prompts.Texts(), QStringList{QString::fromLatin1(e.refusal)});
+    EXPECT_EQ(prompts.unexpected, 0);  // no save dialog
+  }
+}
+
 TEST_F(GeometryFilesTest, ExportsSetTheSaveDialogAndPutItBack) {
   AddTriangle(project());
   for (const ExportCommand& e : Exports) {

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -280,6 +283,39 @@ TEST_F(InfoDialogsTest, AboutBoxShowsTheProductAndOpensItsLinks) {
             (QStringList{about.URLLabel->text(),
                          QStringLiteral("mailto:kestrano@example.org?subject=About Kestrano v1.25"),
                          about.URLLabel->text()}));
+}
+
+TEST_F(InfoDialogsTest, ALinkTheDesktopHasNoProgramForIsNamedInAMessage) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("help")));
+  QFile page(Path(QStringLiteral("help/index.htm")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.close();
+  const QString mail = QStringLiteral("mailto:kestrano@example.org?subject=About Kestrano v1.25");
+  const QString help = QFileInfo(page).absoluteFilePath();
+  TAboutBox& about = *app->AboutBox;
+  struct Case {
+    std::function<void()> click;
+    QString page;
+  };
+  const Case cases[] = {
+      {[&] { QTest::mouseClick(about.URLLabel, Qt::LeftButton); }, QString::fromLatin1(ProductWebsite)},
+      {[&] { QTest::mouseClick(about.MailLabel, Qt::LeftButton); }, mail},
+      {[&] { main().OnlineHelp1Click(); }, QString::fromLatin1(ProductWebsite)},
+      {[&] { main().LocalMenuClick(); }, help},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrompts prompts;
+    prompts.urlsOpen = false;
+    c.click();
+    ASSERT_FALSE(prompts.Texts().isEmpty()) << c.page.toStdString();
+    EXPECT_EQ(prompts.Texts().last(), QStringLiteral("No program on this desktop opens ") + c.page +
+                                          QStringLiteral(" !"));
+    EXPECT_EQ(OpenedUrls(prompts), QStringList{c.page});
+  }
+  // Opened, the links say nothing.
+  ScriptedPrompts prompts;
+  QTest::mouseClick(about.URLLabel, Qt::LeftButton);
+  EXPECT_TRUE(prompts.Texts().isEmpty());
 }
 
 TEST_F(InfoDialogsTest, AboutBoxHoldsOneBlockOfSystemInformationPerShowing) {

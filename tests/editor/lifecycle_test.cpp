@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -21,6 +20,7 @@
 #include "dialogs/selecttextureform.h"
 #include "dialogs/textureform.h"
 #include "modal_dialogs.h"
+#include "list_clicks.h"
 #include "mrufilelist.h"
 #include "paths.h"
 #include "projectfile.h"
@@ -33,17 +33,6 @@ namespace {
 
 // What runs when the event queue has become empty.
 void Idle() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
-
-void SelectListRows(QListView* list, std::initializer_list<int> rows) {
-  list->clearSelection();
-  for (int r : rows)
-    list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select);
-}
-
-void SelectWidgetRows(QListWidget* list, std::initializer_list<int> rows) {
-  list->clearSelection();
-  for (int r : rows) list->item(r)->setSelected(true);
-}
 
 // Every index the model holds names something that exists.
 void ExpectIndicesFit(const Project& p) {
@@ -100,12 +89,12 @@ class LifecycleTest : public TextureEditorTest {
     SelectListRows(app->Polygonform->PolyListBox, {2});
     app->Polygonform->EditButton->click();
     m.CollMenu->trigger();
-    app->CollisionForm->VolumesListBox->setCurrentRow(0);
+    SelectListRows(app->CollisionForm->VolumesListBox, {0});
     app->CollisionForm->EditReboundButton->click();
     m.LoadRemTexfileMenu->trigger();
     app->Textureform->StringGrid1SelectCell(0, 2);
     m.AssignTexMenu->trigger();
-    SelectWidgetRows(app->SelectTextureForm->SelPolyListBox, {1, 2});
+    SelectListRows(app->SelectTextureForm->SelPolyListBox, {1, 2});
     m.RotateMenu->trigger();
     QApplication::processEvents();
     for (QWidget* w : Dialogs()) ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
@@ -123,10 +112,10 @@ class LifecycleTest : public TextureEditorTest {
     EXPECT_TRUE(app->Vertexform->SelectedRows().empty());
     EXPECT_EQ(app->Lineform->RowCount(), p.LineCount());
     EXPECT_EQ(app->Polygonform->RowCount(), p.PolygonCount());
-    EXPECT_EQ(app->CollisionForm->VolumesListBox->count(), p.CollisionVolumeCount());
+    EXPECT_EQ(ListRowCount(app->CollisionForm->VolumesListBox), p.CollisionVolumeCount());
     EXPECT_EQ(app->Textureform->StringGrid1->rowCount(), p.TextureCount() + TTextureform::SpareGridRows);
     const TSelectTextureForm& assign = *app->SelectTextureForm;
-    EXPECT_EQ(assign.SelPolyListBox->count(), p.PolygonCount());
+    EXPECT_EQ(ListRowCount(assign.SelPolyListBox), p.PolygonCount());
     ASSERT_EQ(assign.TextureComboBox->count(), p.TextureCount() + 2);
     for (int t = 0; t < p.TextureCount(); ++t)
       EXPECT_EQ(assign.TextureComboBox->itemText(t), QString::fromStdString(FileNameOf(p.Textures[t].Filename)));
@@ -219,13 +208,13 @@ TEST_F(LifecycleTest, DialogsFollowEveryProjectCommand) {
   }
 }
 
-TEST_F(LifecycleTest, RotateDialogLeftForAPivotPickShowsAfreshAfterTheProjectWasReplaced) {
+TEST_F(LifecycleTest, RotateDialogWaitingForAPivotPickLosesThePickWhenTheProjectIsReplaced) {
   main().RotateMenu->trigger();
   {
     ScriptedPrompts prompts;  // "Pick vertex as pivot point !"
     app->RotateBox->VertexRadio->click();
   }
-  ASSERT_TRUE(app->RotateBox->HiddenForPick());
+  ASSERT_EQ(project().PivotPickMode, -1);
   {
     ScriptedPrompts prompts;
     prompts.Then(Answer::No).ThenFile(otherFile);
@@ -233,14 +222,15 @@ TEST_F(LifecycleTest, RotateDialogLeftForAPivotPickShowsAfreshAfterTheProjectWas
   }
   ASSERT_EQ(project().VertexCount(), 3);
   EXPECT_FALSE(project().AnyPickModeActive());
-  EXPECT_FALSE(app->RotateBox->isVisible());
+  EXPECT_TRUE(app->RotateBox->isVisible());
+  EXPECT_TRUE(project().PivotVertex == NoSelection || project().PivotVertex < project().VertexCount());
 
-  // Shown again, it turns the new vertices and Cancel takes the turn back.
+  // Closed and shown again, it turns the new vertices and Cancel takes the turn back.
+  app->RotateBox->OKButton->click();
   const Coords before = CoordsOf(project());
   main().RotateMenu->trigger();
   ASSERT_TRUE(app->RotateBox->isVisible());
   EXPECT_TRUE(app->RotateBox->OriginRadio->isChecked());
-  EXPECT_FALSE(app->RotateBox->HiddenForPick());
   TurnByFirstFixedAngle();
   EXPECT_NE(CoordsOf(project()), before);
   ScriptedPrompts prompts;

@@ -6,7 +6,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <functional>
 
 #include "command_rules.h"
 #include "editor_fixture.h"
@@ -233,6 +238,61 @@ TEST_F(MainFormTest, CameraBarsLeaveVertexMarkersOutOfRepaintsWhileObjectsExist)
   main().YScrollBar->setValue(30);
   EXPECT_EQ(shownDuringRepaint, (std::vector<bool>{false, false}));
   EXPECT_TRUE(project().ShowVerticesNow);  // back to the menu check afterwards
+}
+
+TEST_F(MainFormTest, EveryScrollGestureEndsWithAPaintThatShowsTheVertexMarkers) {
+  AddTriangle(project());
+  project().Polygons.push_back({});
+  main().show();
+  QScrollBar* bar = main().XScrollBar;
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.subControls = QStyle::SC_All;
+  opt.orientation = bar->orientation();
+  opt.state |= QStyle::State_Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  auto centre = [&](QStyle::SubControl part) {
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> gesture;
+  } gestures[] = {
+      {"thumb drag",
+       [&] {
+         const QPoint from = centre(QStyle::SC_ScrollBarSlider);
+         QTest::mousePress(bar, Qt::LeftButton, {}, from);
+         QMouseEvent drag(QEvent::MouseMove, QPointF(from + QPoint(15, 0)), bar->mapToGlobal(from + QPoint(15, 0)),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(bar, &drag);
+         QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(15, 0));
+       }},
+      {"arrow click", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddLine)); }},
+      {"page click", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, centre(QStyle::SC_ScrollBarAddPage)); }},
+      {"mouse wheel",
+       [&] {
+         const QPoint at = centre(QStyle::SC_ScrollBarSlider);
+         QWheelEvent wheel(QPointF(at), QPointF(bar->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(bar, &wheel);
+       }},
+  };
+  for (const auto& g : gestures) {
+    SCOPED_TRACE(g.name);
+    std::vector<bool> shown;  // ShowVerticesNow at each repaint
+    app->repaintHook = [&] { shown.push_back(project().ShowVerticesNow); };
+    const int before = bar->value();
+    g.gesture();
+    QApplication::processEvents();
+    EXPECT_NE(bar->value(), before);
+    // Markers left out while the bar moves, and painted once more at the end.
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+  }
+  app->repaintHook = nullptr;
 }
 
 }  // namespace

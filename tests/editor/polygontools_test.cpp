@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "collisionform.h"
 #include "editor_fixture.h"
+#include "list_clicks.h"
 #include "model_builders.h"
 #include "polycopyform.h"
 #include "polymoveform.h"
@@ -39,10 +39,7 @@ class PolygonToolsTest : public EditorFixture {
     p.StructureChanged();
   }
 
-  static void Select(QListWidget* list, std::initializer_list<int> rows) {
-    list->clearSelection();
-    for (int r : rows) list->item(r)->setSelected(true);
-  }
+  static void Select(QListView* list, std::initializer_list<int> rows) { SelectListRows(list, rows); }
 
   static void SetOffset(TPolygonToolForm& f, const QString& x, const QString& y, const QString& z) {
     f.XEdit->setText(x);
@@ -50,11 +47,7 @@ class PolygonToolsTest : public EditorFixture {
     f.ZEdit->setText(z);
   }
 
-  static QStringList Rows(QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
-    return rows;
-  }
+  static QStringList Rows(QListView* list) { return ListRows(list); }
 
   // What runs when the event queue has become empty.
   void Idle() {
@@ -156,7 +149,7 @@ TEST_F(PolygonToolsTest, CopyAppendsTheCopiesAndUndoTakesThemAway) {
   EXPECT_EQ(p.Polygons[2].Selected, 1);
   EXPECT_EQ(p.Polygons[0].Selected, 0);
   EXPECT_EQ(Rows(copy().PolyCopyListBox).size(), 3);
-  EXPECT_TRUE(copy().PolyCopyListBox->selectedItems().isEmpty());
+  EXPECT_TRUE(NoListRowSelected(copy().PolyCopyListBox));
   for (QLineEdit* e : {copy().XEdit, copy().YEdit, copy().ZEdit}) EXPECT_EQ(e->text(), "0.0");
   EXPECT_EQ(app->Vertexform->RowCount(), 10);
   ASSERT_TRUE(copy().UndoButton->isEnabled());

@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QMenu>
+#include <QToolBar>
 
 #include "editorapp.h"
 #include "mainform.h"
@@ -228,6 +231,42 @@ TEST_F(ProgramStartsTest, CloseAndRestartHandsTheProjectToTheLauncher) {
     EXPECT_FALSE(main().isVisible());  // the editor ended without asking
     EXPECT_EQ(OrderLog(program).filter(QStringLiteral("gpl.sh")).size(), 0);
   }
+}
+
+TEST_F(ProgramStartsTest, ClosingWhileTheConverterRunsAsksAndEndsTheWait) {
+  const QString converter = program + QStringLiteral("/trivexc");
+  WriteStandIn(converter, {true, QStringLiteral("printf 3DO > \"$2\"")});
+  main().show();
+  ScriptedPrompts prompts;
+  prompts.Then(Answer::Cancel).Then(Answer::No);
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    TMainForm& m = main();
+    // Nothing that changes or closes the project is offered, but Exit.
+    EXPECT_FALSE(m.OpenProjectMenu->isEnabled());
+    EXPECT_FALSE(m.ToolBar1->isEnabled());
+    EXPECT_FALSE(m.ModifyMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(m.FileMenu->menuAction()->isEnabled());
+    EXPECT_TRUE(m.Exit1->isEnabled());
+    m.close();  // Cancel: the editor and its conversion go on
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(project().VertexCount(), 3);
+    m.Exit1->trigger();  // No: closed without saving
+  });
+  main().WriteASEandStartClick();
+  ReleaseStandIn(converter);
+  ASSERT_TRUE(ran);
+  EXPECT_FALSE(main().isVisible());
+  ASSERT_EQ(prompts.requests.size(), 2u);
+  for (const auto& r : prompts.requests) {
+    EXPECT_EQ(r.caption, QStringLiteral("Closing Project..."));
+    EXPECT_EQ(r.text, QStringLiteral("Save project data ?"));
+  }
+  // The command ended with the editor: no report of a 3DO file not written.
+  EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
+  EXPECT_FALSE(main().LogMemo->toPlainText().contains(QStringLiteral("written !")));
+  EXPECT_TRUE(WaitForStandIn(converter));
 }
 
 TEST_F(ProgramStartsTest, StartGplPassesADashParameterOnly) {

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <functional>
 
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
@@ -329,8 +330,9 @@ TEST_F(ProjectCommandsTest, AddFromProjectAsksThenAddsWithTheOffset) {
   EXPECT_EQ(prompts.requests[0].filterIndex, 3);
   EXPECT_EQ(prompts.requests[1].kind, platform::PromptKind::YesNo);
   EXPECT_EQ(prompts.requests[1].caption, QStringLiteral("Add Data"));
+  // The description of the project being added, to decide on.
   EXPECT_EQ(prompts.requests[1].text,
-            QStringLiteral("Project Description:\ropen one\r\rOK to add Data from this project ?"));
+            QStringLiteral("Project Description:\ra quad\r\rOK to add Data from this project ?"));
   ASSERT_EQ(project().VertexCount(), 8);
   EXPECT_EQ(project().Vertices[5].X, 11.f);
   EXPECT_EQ(project().Vertices[5].Y, 0.5f);
@@ -349,6 +351,89 @@ TEST_F(ProjectCommandsTest, AddFromProjectAsksThenAddsWithTheOffset) {
   ASSERT_TRUE(cancel.ran());
   EXPECT_EQ(project().VertexCount(), 8);
   EXPECT_EQ(LogLines().size(), logLines);
+
+  // No adds nothing and asks no offset.
+  ScriptedPrompts no;
+  no.ThenFile(file).Then(Answer::No);
+  main().AddFromProjectMenuClick();
+  EXPECT_EQ(no.requests.size(), 2u);
+  EXPECT_EQ(project().VertexCount(), 8);
+
+  // A file that does not read is refused before the question.
+  const QString broken = Path(QStringLiteral("broken.3dp"));
+  WriteAll(broken, "Vertices\r\n2\r\n0\r\n");
+  ScriptedPrompts refused;
+  refused.ThenFile(broken);
+  main().AddFromProjectMenuClick();
+  ASSERT_EQ(refused.requests.size(), 2u);
+  EXPECT_EQ(refused.requests[1].kind, platform::PromptKind::Error);
+  EXPECT_EQ(project().VertexCount(), 8);
+}
+
+TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices) {
+  const QString file = Path(QStringLiteral("three.3dp"));
+  struct Case {
+    const char* name;
+    bool commandLine;
+    std::function<void(TMainForm&, ScriptedPrompts&)> open;
+  };
+  const Case cases[] = {
+      {"open", false,
+       [&](TMainForm& m, ScriptedPrompts& prompts) {
+         prompts.ThenFile(file);
+         m.OpenProjectMenuClick();
+       }},
+      {"recent list", false, [&](TMainForm& m, ScriptedPrompts&) { m.MRUFileListMRUItemClick(file); }},
+      {"command line", true, [](TMainForm& m, ScriptedPrompts&) { m.OpenParamProject(); }},
+  };
+  // No vertices, so closing it asks nothing and leaves it as it is.
+  auto vertexless = [this](Project& p) {
+    TextureData wall;
+    wall.Filename = Path(QStringLiteral("wall.bmp")).toStdString();
+    p.Textures = {wall};
+    p.GLTextureNames.resize(1);
+    p.CollisionVolumes = {CollVol{{0}, {4}}};
+    p.TrackFolder = "/tracks/old/";
+    p.AdditionalGPLParams = "-old";
+    p.DisplayClass = 7;
+    p.ProjectDescription = "old one";
+    p.StructureChanged();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    args = c.commandLine ? QStringList{file} : QStringList{};
+    SetUp();
+    // Vertices only: every other section stays as the emptying left it.
+    WriteAll(file, "Vertices\r\n3\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n1\r\n0\r\n");
+    Project& p = project();
+    vertexless(p);
+    ScriptedPrompts prompts;
+    c.open(main(), prompts);
+    EXPECT_EQ(prompts.Texts(), QStringList{});
+    ASSERT_EQ(p.VertexCount(), 3);
+    EXPECT_EQ(p.TextureCount(), 0);
+    EXPECT_EQ(p.CollisionVolumeCount(), 0);
+    EXPECT_EQ(p.TrackFolder, "");
+    EXPECT_EQ(p.AdditionalGPLParams, "");
+    EXPECT_EQ(p.DisplayClass, 3);
+    EXPECT_EQ(p.ProjectDescription, "None available");
+    ASSERT_TRUE(main().WriteProjectFile());
+    EXPECT_FALSE(ReadAll(file).contains("\r\nTextures\r\n"));
+    EXPECT_FALSE(ReadAll(file).contains("\r\nCollision\r\n"));
+  }
+
+  // A file that is refused gives the project without vertices back.
+  main().ClearAllMenuClick();
+  vertexless(project());
+  const QString broken = Path(QStringLiteral("broken.3dp"));
+  WriteAll(broken, "Vertices\r\n2\r\n0\r\n");
+  ScriptedPrompts prompts;
+  main().MRUFileListMRUItemClick(broken);
+  EXPECT_EQ(prompts.Texts().size(), 1);
+  EXPECT_EQ(project().TextureCount(), 1);
+  EXPECT_EQ(project().CollisionVolumeCount(), 1);
+  EXPECT_EQ(project().TrackFolder, "/tracks/old/");
 }
 
 TEST_F(ProjectCommandsTest, SaveButtonIsEnabledWhileTheSaveItemWaitsForAProject) {

@@ -18,6 +18,7 @@
 #include "dialogs/texmanbox.h"
 #include "dialogs/textureform.h"
 #include "dialogs/textureviewform.h"
+#include "list_clicks.h"
 #include "modal_dialogs.h"
 #include "scripted_prompts.h"
 #include "texmapping.h"
@@ -50,8 +51,7 @@ class AssignTest : public TextureEditorTest {
   }
 
   void SelectPolygons(std::initializer_list<int> rows) {
-    form().SelPolyListBox->clearSelection();
-    for (int r : rows) form().SelPolyListBox->item(r)->setSelected(true);
+    SelectListRows(form().SelPolyListBox, rows);
   }
 
   void ChooseTexture(int row) {
@@ -79,9 +79,9 @@ TEST_F(AssignTest, OpeningOnAnUntexturedQuadOffersTheEntireTexture) {
   TSelectTextureForm& f = form();
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(project().SelectedPolygon, 0);
-  EXPECT_EQ(f.SelPolyListBox->count(), 3);
-  EXPECT_EQ(f.SelPolyListBox->item(2)->text(), QStringLiteral("Polygon No. 2"));
-  EXPECT_TRUE(f.SelPolyListBox->selectedItems().isEmpty());
+  EXPECT_EQ(ListRowCount(f.SelPolyListBox), 3);
+  EXPECT_EQ(ListRowText(f.SelPolyListBox, 2), QStringLiteral("Polygon No. 2"));
+  EXPECT_TRUE(NoListRowSelected(f.SelPolyListBox));
   EXPECT_EQ(CoordinateRows(), (QStringList{"Vertex 0: Not assigned", "Vertex 1: Not assigned",
                                            "Vertex 2: Not assigned", "Vertex 3: Not assigned"}));
   EXPECT_EQ(f.StyleComboBox->currentText(), QStringLiteral("Entire Texture"));
@@ -337,7 +337,7 @@ TEST_F(AssignTest, LoadNewTextureGivesTheSelectedPolygonsTheLibrarysLastTexture)
   EXPECT_EQ(poly(0).TextureIdx, 2);
   EXPECT_EQ(poly(1).TextureIdx, 2);
   EXPECT_TRUE(f.isVisible());
-  EXPECT_TRUE(f.SelPolyListBox->selectedItems().isEmpty());
+  EXPECT_TRUE(NoListRowSelected(f.SelPolyListBox));
   EXPECT_EQ(f.TextureComboBox->count(), 5);
 
   // Closing the library without a load chooses its last texture all the same,
@@ -378,7 +378,7 @@ TEST_F(AssignTest, CloseEndsTheSelectionAndEmptiesTheLists) {
   EXPECT_EQ(project().SelectedPolygon, NoSelection);
   for (const ObjectData& p : project().Polygons) EXPECT_EQ(p.Selected, 0);
   for (const VertexData& v : project().Vertices) EXPECT_EQ(v.Selected, 0);
-  EXPECT_EQ(f.SelPolyListBox->count(), 0);
+  EXPECT_EQ(ListRowCount(f.SelPolyListBox), 0);
   EXPECT_EQ(f.CoordinateListBox->count(), 0);
   EXPECT_EQ(f.TextureComboBox->count(), 0);
   EXPECT_TRUE(main().ShowTexturesMenu->isChecked());
@@ -391,7 +391,7 @@ TEST_F(AssignTest, PolygonsRemovedBehindTheDialogLoseTheirRows) {
   project().SelectedPolygon = NoSelection;
   project().StructureChanged();
   form().SyncWithModel();
-  EXPECT_EQ(form().SelPolyListBox->count(), 2);
+  EXPECT_EQ(ListRowCount(form().SelPolyListBox), 2);
   // Nothing refers to the polygon that went.
   ChooseTexture(0);
   ChooseStyle(TSelectTextureForm::StyleRepeat);

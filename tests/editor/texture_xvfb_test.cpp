@@ -4,11 +4,12 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 
 #include "dialogs/selecttextureform.h"
 #include "dialogs/textureform.h"
+#include "list_clicks.h"
 #include "scripted_prompts.h"
 #include "texture_support.h"
 #include "view_shot.h"
@@ -53,7 +54,7 @@ TEST_F(TextureInView, AssignedTextureIsDrawnOnThePolygon) {
 
   main().AssignTexMenuClick();
   TSelectTextureForm& assign = *app->SelectTextureForm;
-  assign.SelPolyListBox->item(0)->setSelected(true);
+  SelectListRows(assign.SelPolyListBox, {0});
   assign.TextureComboBox->setCurrentIndex(0);
   assign.TextureComboBoxChange(0);
   assign.OKButtonClick();

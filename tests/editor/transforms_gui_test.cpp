@@ -254,14 +254,13 @@ TEST_F(TransformsTest, RotateAboutAPickedPivot) {
   EXPECT_EQ(project().PivotPickMode, -1);
   EXPECT_EQ(app->ViewForm->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_FALSE(ViewShowsOrigin());
-  // Out of the way while the view waits for the click.
-  EXPECT_FALSE(rotate().isVisible());
-  EXPECT_TRUE(rotate().HiddenForPick());
+  // Still shown while the view waits for the click.
+  EXPECT_TRUE(rotate().isVisible());
   // No vertex picked yet: about the origin.
   Choose("180°");
   ExpectNear(CoordsOf(project()), {{-2, -1, 0}, {-1, -1, 0}, {0, 0, 0}});
 
-  // The view picks vertex 1 and hands back; the dialog returns as it was.
+  // The view picks vertex 1 and hands back; the dialog is as it was.
   project().PivotVertex = 1;
   project().PivotPickMode = 0;
   rotate().PivotPicked();

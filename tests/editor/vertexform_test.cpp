@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "list_clicks.h"
@@ -53,7 +55,7 @@ class VertexFormTest : public EditorFixture {
 
 TEST(VertexFormLogicTest, SharedCoordinateTexts) {
   const std::vector<VertexData> vs = {
-      {1, 2, 3}, {1.0002f, 5, 3}, {-0.0f, 2, 7}, {0, 2.0004f, 3}, {1, 9, 8},
+      {1, 2, 3}, {1.0002f, 5, 3}, {-0.0f, 2, 7}, {0, 2.0004f, 3}, {1, 9, 8}, {NAN, 2, 3},
   };
   struct Case {
     std::vector<int> rows;
@@ -67,8 +69,33 @@ TEST(VertexFormLogicTest, SharedCoordinateTexts) {
       {{0, 1, 4}, {"1.000", "", ""}},
       {{0, 2, 4}, {"", "", ""}},              // a difference empties a box for good
       {{0, 99}, {"1.000", "2.000", "3.000"}}, // a row past the array is ignored
+      {{5}, {"NAN", "2.000", "3.000"}},
+      {{0, 5}, {"", "2.000", "3.000"}},       // no number shares a text with NaN
   };
   for (const Case& c : cases) EXPECT_EQ(SharedCoordinateTexts(vs, c.rows), c.texts) << ::testing::PrintToString(c.rows);
+}
+
+// The boxes show a coordinate when every selected vertex's text of it is the
+// same: checked against the texts themselves on values that straddle the
+// points where the rounding or the notation changes.
+TEST(VertexFormLogicTest, SharedCoordinateTextsAgreeWithEveryVertexText) {
+  const float edges[] = {0.0f,    0.0005f,  -0.0005f,   0.0015f,    1.2345f,   999.9995f,    9999.9995f,
+                         -9999.9995f, 12345.675f, 99999.995f, 999999.95f, 9999999.5f, -9999999.5f, 1e7f};
+  for (const float edge : edges) {
+    std::vector<VertexData> vs;
+    float v = edge;
+    for (int k = 0; k < 4; ++k) v = std::nextafter(v, -INFINITY);
+    for (int k = 0; k < 9; ++k, v = std::nextafter(v, INFINITY)) vs.push_back({v, 0, 0});
+    for (int a = 0; a < static_cast<int>(vs.size()); ++a)
+      for (int b = a; b < static_cast<int>(vs.size()); ++b) {
+        std::vector<int> rows;
+        for (int r = a; r <= b; ++r) rows.push_back(r);
+        bool same = true;
+        for (int r : rows) same = same && CoordinateText(vs[r].X) == CoordinateText(vs[a].X);
+        EXPECT_EQ(SharedCoordinateTexts(vs, rows)[0], same ? CoordinateText(vs[a].X) : "")
+            << edge << " rows " << a << ".." << b;
+      }
+  }
 }
 
 TEST(VertexFormLogicTest, ParseCoordinateBoxesParsesAllOrNothing) {
@@ -130,12 +157,6 @@ TEST_F(VertexFormTest, ClickEntersModifyModeAndDoubleClickLeavesIt) {
   EXPECT_EQ(Boxes(), (QStringList{"4.500", "-5.000", "6.000"}));
   EXPECT_EQ(Marked(project()), (std::vector<int>{1}));
 
-  // The mode outlives closing and showing again.
-  form().close();
-  Show();
-  EXPECT_TRUE(form().ModifyMode);
-  EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Modify"));
-
   ClickRow(2);
   DoubleClickRow(2);
   EXPECT_FALSE(form().ModifyMode);
@@ -143,6 +164,65 @@ TEST_F(VertexFormTest, ClickEntersModifyModeAndDoubleClickLeavesIt) {
   EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
   EXPECT_TRUE(form().SelectedRows().empty());
   EXPECT_EQ(Marked(project()), (std::vector<int>{2}));  // marks stay until the next clearing
+}
+
+TEST_F(VertexFormTest, SelectAllByKeyboardMarksEveryVertexAndShowsWhatTheyShare) {
+  SetVertices({{1, 2, 3}, {1, -5, 3}, {1.0004f, 8, 3}});
+  Show();
+  form().VertexListBox->setFocus();
+  QTest::keyClick(form().VertexListBox, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(form().ModifyMode);
+  EXPECT_EQ(form().SelectedRows(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Marked(project()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Boxes(), (QStringList{"1.000", "", "3.000"}));
+}
+
+TEST_F(VertexFormTest, ReopensInAddModeWithEmptyBoxesHoweverItWasClosed) {
+  const struct {
+    const char* name;
+    std::function<void(TVertexform&)> close;
+  } closings[] = {
+      {"Close", [](TVertexform& f) { f.CloseVertexButton->click(); }},
+      {"Escape", [](TVertexform& f) { QTest::keyClick(&f, Qt::Key_Escape); }},
+      {"hidden by the window system", [](TVertexform& f) { f.hide(); }},
+  };
+  for (const auto& c : closings) {
+    SCOPED_TRACE(c.name);
+    SetVertices({{1, 2, 3}, {4, 5, 6}});
+    Show();
+    ClickRow(1);
+    form().VertexEdit_Y->setText(QStringLiteral("9"));
+    ASSERT_TRUE(form().ModifyMode);
+    c.close(form());
+    ASSERT_FALSE(form().isVisible());
+    Show();
+    EXPECT_FALSE(form().ModifyMode);
+    EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Add Vertex"));
+    EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
+    EXPECT_TRUE(form().SelectedRows().empty());
+    // Typed and confirmed, the coordinates make a vertex.
+    Type(form().VertexEdit_X, "7");
+    Type(form().VertexEdit_Y, "8");
+    Type(form().VertexEdit_Z, "9");
+    form().AddModVertexButton->click();
+    EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    form().close();
+  }
+}
+
+TEST_F(VertexFormTest, ModifyWithNothingSelectedSaysSo) {
+  ScriptedPrompts prompts;
+  SetVertices({{1, 2, 3}, {4, 5, 6}});
+  Show();
+  ClickRow(0);
+  ClickRow(0, Qt::ControlModifier);  // the one row unselected again
+  ASSERT_TRUE(form().ModifyMode);
+  ASSERT_TRUE(form().SelectedRows().empty());
+  Type(form().VertexEdit_X, "8");
+  form().AddModVertexButton->click();
+  EXPECT_EQ(prompts.Texts(), QStringList{"No vertices selected !"});
+  EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}}));
+  EXPECT_FALSE(form().ModelUndo().Held);
 }
 
 TEST_F(VertexFormTest, EnabledStatesOnShow) {
@@ -346,6 +426,7 @@ TEST_F(VertexFormTest, ModifyWithABadNumberChangesNothing) {
 }
 
 TEST_F(VertexFormTest, AnOperationThatChangesNothingKeepsTheSnapshot) {
+  ScriptedPrompts prompts;  // Modify with nothing selected says so
   SetVertices({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}});
   Show();
   ClickRow(2);

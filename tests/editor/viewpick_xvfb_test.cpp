@@ -209,14 +209,14 @@ TEST_F(PickInView, RepicksAndThePivotTakeTheClickedVertices) {
   EXPECT_EQ(LogTail(1), QStringList{"Picked vertex 3 as pivot point."});
 }
 
-TEST_F(PickInView, TheRotateDialogStepsAsideForThePivotPick) {
+TEST_F(PickInView, TheRotateDialogStaysShownWhileThePivotIsPicked) {
   SquareAndLine();
   TRotateBox& rotate = *app->RotateBox;
   main().RotateMenuClick();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&rotate));
   ScriptedPrompts prompts;
   rotate.VertexRadio->click();
-  EXPECT_FALSE(rotate.isVisible());
+  EXPECT_TRUE(rotate.isVisible());
   Click(-30, 30);
   EXPECT_EQ(project().PivotVertex, 3);
   EXPECT_TRUE(rotate.isVisible());

@@ -50,6 +50,42 @@ TEST(OstrelArguments, NoneEndsTheProgramWithItsMessage) {
                         "It can't be used as a standalone.\r\rNow exiting...."});
 }
 
+// Started programs get their arguments back as UTF-8 bytes: any other bytes
+// would reach them changed, so such an argument is refused, naming it.
+TEST(OstrelArguments, AreUsedOnlyWhenTheyReadBackByteForByte) {
+  const QByteArray e = "/e/Kestrano", g = "/g/gpl";
+  struct Case {
+    const char* what;
+    QList<QByteArray> raw;
+    QString refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"UTF-8", {e, "/p/caf\xC3\xA9.3dp", g, "-ko"}, ""},
+      {"Latin-1 project",
+       {e, "/p/caf\xE9.3dp", g},
+       "Argument 2 is not UTF-8 text and cannot be passed on unchanged:\r/p/caf\\xE9.3dp\r\rNow exiting...."},
+      {"overlong form of '/'", {e, "/p", g, "a\xC0\xAF"}, "Argument 4 is not UTF-8 text"},
+      {"a UTF-16 surrogate", {e, "/p", "/g/\xED\xA0\x80"}, "Argument 3 is not UTF-8 text"},
+      {"ignored fifth", {e, "/p", g, "x", "\xFF"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QStringList arguments;
+    QString refusal;
+    EXPECT_EQ(ArgumentsAsText(c.raw, arguments, refusal), c.refusal.isEmpty());
+    if (c.refusal.isEmpty()) {
+      ASSERT_EQ(arguments.size(), std::min<qsizetype>(c.raw.size(), 4));
+      for (qsizetype i = 0; i < arguments.size(); ++i) EXPECT_EQ(arguments[i].toUtf8(), c.raw[i]);
+    } else {
+      EXPECT_TRUE(refusal.startsWith(c.refusal)) << refusal.toStdString();
+    }
+  }
+  QStringList arguments;
+  QString refusal;
+  EXPECT_FALSE(ArgumentsAsText({e, QByteArray(1000, '\xE9')}, arguments, refusal));
+  EXPECT_LT(refusal.size(), 500) << "the bytes shown are bounded";
+}
+
 TEST(OstrelCaption, IsTheCapitalisedProgramName) {
   EXPECT_EQ(MessageCaption("/opt/kestrano/ostrel"), "Ostrel");
   EXPECT_EQ(MessageCaption("/x/OSTREL.EXE"), "Ostrel");
@@ -174,20 +210,37 @@ TEST_F(OstrelRun, RefusalsShowTheirMessageAndStartNoEditor) {
   EXPECT_TRUE(OrderLog(dir_).isEmpty());
 }
 
-// The real program: the arguments must survive QApplication, which takes
-// some of its own (-reverse) out of the command line.
-TEST_F(OstrelRun, ProgramPassesItsCommandLineThrough) {
-  const QString game = Game("gpl");
-  QProcess ostrel;
-  ostrel.setProgram(QStringLiteral(KESTRANO_BIN_DIR "/ostrel"));
-  ostrel.setArguments({editor_, project_, game, "-reverse", "-style"});
-  ostrel.setProcessChannelMode(QProcess::ForwardedChannels);
-  ostrel.start();
-  ASSERT_TRUE(ostrel.waitForFinished(20000));
-  EXPECT_EQ(ostrel.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(ostrel.exitCode(), 0);
-  EXPECT_EQ(ReadStandInRecord(game)->arguments, QStringList{"-ko\"-reverse\""});
-  EXPECT_EQ(WaitForStandIn(editor_)->arguments, QStringList{project_});
+// The real program: arguments that look like Qt's own options reach the game
+// and the editor unchanged; Qt takes none of them, and a display or platform
+// that does not exist makes nothing abort.
+TEST_F(OstrelRun, ProgramPassesArgumentsThatLookLikeQtOptions) {
+  const struct {
+    QString project;
+    QString parameter;
+    QString fifth;
+  } cases[] = {
+      {"-display", "-platform", ":99"},
+      {"-platform", "-display", "nowhere"},
+      {"-geometry", "-style", "-reverse"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project.toStdString());
+    const QString game = Game("gpl");
+    WriteStandIn(editor_);
+    QProcess ostrel;
+    ostrel.setProgram(QStringLiteral(KESTRANO_BIN_DIR "/ostrel"));
+    ostrel.setArguments({editor_, c.project, game, c.parameter, c.fifth});
+    ostrel.setProcessChannelMode(QProcess::ForwardedChannels);
+    ostrel.start();
+    ASSERT_TRUE(ostrel.waitForFinished(20000));
+    EXPECT_EQ(ostrel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ostrel.exitCode(), 0);
+    ASSERT_TRUE(ReadStandInRecord(game));
+    EXPECT_EQ(ReadStandInRecord(game)->arguments, QStringList{"-ko\"" + c.parameter + "\""});
+    const auto editorRun = WaitForStandIn(editor_);
+    ASSERT_TRUE(editorRun);
+    EXPECT_EQ(editorRun->arguments, QStringList{c.project});
+  }
 }
 
 }  // namespace

@@ -105,6 +105,41 @@ TEST(CollisionVolumes, EditRemoveAndTidy) {
   EXPECT_EQ(p.CollisionVolumeCount(), 0);
 }
 
+TEST(CollisionVolumes, EveryEditThatChangesAVolumeMovesTheCollisionRevisionOn) {
+  const struct {
+    const char* name;
+    bool (*edit)(Project&);
+    bool moves;
+  } cases[] = {
+      {"add", [](Project& p) { ScriptedPrompter a; return AddCollisionVolume(p, {3}, 2, a); }, true},
+      {"add refused", [](Project& p) { ScriptedPrompter a; return AddCollisionVolume(p, {0}, 2, a); }, false},
+      {"re-type", [](Project& p) { return SetVolumeSurfaceType(p, 0, 7); }, true},
+      {"re-type to the same", [](Project& p) { return SetVolumeSurfaceType(p, 0, 1); }, false},
+      {"re-type refused", [](Project& p) { return SetVolumeSurfaceType(p, 0, 16); }, false},
+      {"remove", [](Project& p) { return RemoveCollisionVolume(p, 1); }, true},
+      {"remove refused", [](Project& p) { return RemoveCollisionVolume(p, 2); }, false},
+      {"remove all", [](Project& p) { RemoveAllCollisionVolumes(p); return true; }, true},
+      {"drop the empty last", [](Project& p) {
+         p.CollisionVolumes.push_back(Volume({}, {}));
+         DropEmptyLastVolume(p);
+         return true;
+       }, true},
+      {"nothing to drop", [](Project& p) { DropEmptyLastVolume(p); return true; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = WithQuads(4);
+    p.CollisionVolumes = {Volume({0}, {1}), Volume({1, 2}, {2, 2})};
+    const uint64_t structure = p.StructureRevision;
+    c.edit(p);
+    EXPECT_EQ(p.CollisionRevision, c.moves ? 1u : 0u);
+    EXPECT_EQ(p.StructureRevision, structure);  // indices stay valid
+  }
+  Project empty;
+  RemoveAllCollisionVolumes(empty);
+  EXPECT_EQ(empty.CollisionRevision, 0u);
+}
+
 TEST(CollisionVolumes, MarkingSkipsPlanesOnPolygonsThatAreGone) {
   Project p = WithQuads(3);
   p.CollisionVolumes = {Volume({2, 0, 9, -1}, {0, 0, 0, 0})};

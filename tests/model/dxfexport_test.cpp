@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "dxftemplate.h"
 #include "host_fakes.h"
@@ -21,15 +23,33 @@ Lines TemplateBody() {
   return Lines(t.begin(), t.end() - 4);
 }
 
-// The entity lines between the template's body and its closing lines.
-Lines Entities(const std::string& text) {
+// The value line of the template's "$HANDSEED" variable.
+size_t HandSeedLine() {
+  const Lines& t = DxfTemplateLines();
+  const auto at = std::find(t.begin(), t.end(), "$HANDSEED");
+  EXPECT_NE(at, t.end());
+  return static_cast<size_t>(at - t.begin()) + 2;
+}
+
+struct Exported {
+  Lines entities;        // between the template's body and its closing lines
+  std::string handSeed;  // the header's next free handle
+};
+
+Exported Split(const std::string& text) {
   Lines all = SplitLines(text);
   const Lines body = TemplateBody();
   EXPECT_GE(all.size(), body.size() + Closing.size());
+  Exported e;
+  e.handSeed = all[HandSeedLine()];
+  all[HandSeedLine()] = body[HandSeedLine()];
   EXPECT_TRUE(std::equal(body.begin(), body.end(), all.begin())) << "template body changed";
   EXPECT_TRUE(std::equal(Closing.begin(), Closing.end(), all.end() - 4)) << "closing lines changed";
-  return Lines(all.begin() + static_cast<std::ptrdiff_t>(body.size()), all.end() - 4);
+  e.entities = Lines(all.begin() + static_cast<std::ptrdiff_t>(body.size()), all.end() - 4);
+  return e;
 }
+
+Lines Entities(const std::string& text) { return Split(text).entities; }
 
 Lines Append(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -66,11 +86,10 @@ TEST(DxfExport, ModesWriteTheirEntitiesWithRunningHandles) {
                               Point("000179", "-1", "2", "9.99999997475243E-7"));
   const Lines line = {"0",  "LINE", "5",  "00017A", "8",  "0",  "10", "0",  "20", "0", "30",
                       "0",  "11",   "-1", "21",     "2",  "31", "9.99999997475243E-7"};
-  // The POLYLINE takes the count plus 1000 (0x17B + 1000 = 0x563); the count
-  // still moves on by one for it.
+  // The POLYLINE takes the next handle like any entity, and is a 3D polyline.
   const Lines polyline = Append(
-      Append(Append(Append(Append(Lines{"0", "POLYLINE", "5", "000563", "8", "0", "66", "1", "10", "0.0", "20",
-                                        "0.0", "30", "0.0"},
+      Append(Append(Append(Append(Lines{"0", "POLYLINE", "5", "00017B", "8", "0", "66", "1", "10", "0.0", "20",
+                                        "0.0", "30", "0.0", "70", "8"},
                                   Vertex("00017C", "0", "0", "0")),
                            Vertex("00017D", "0.5", "0", "0.100000001490116")),
                     Vertex("00017E", "-1", "2", "9.99999997475243E-7")),
@@ -79,40 +98,43 @@ TEST(DxfExport, ModesWriteTheirEntitiesWithRunningHandles) {
   const struct {
     DxfExportMode mode;
     Lines entities;
+    const char* handSeed;  // one past the last handle written
   } cases[] = {
-      {DxfExportMode::Vertices, points},
-      {DxfExportMode::VerticesLines, Append(points, line)},
-      {DxfExportMode::VerticesLinesPolygons, Append(Append(points, line), polyline)},
+      {DxfExportMode::Vertices, points, "00017A"},
+      {DxfExportMode::VerticesLines, Append(points, line), "00017B"},
+      {DxfExportMode::VerticesLinesPolygons, Append(Append(points, line), polyline), "000181"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     std::string text, refusal;
     ASSERT_TRUE(BuildDxfText(p, c.mode, text, refusal)) << refusal;
-    EXPECT_EQ(Entities(text), c.entities);
+    const Exported e = Split(text);
+    EXPECT_EQ(e.entities, c.entities);
+    EXPECT_EQ(e.handSeed, c.handSeed);
     EXPECT_TRUE(text.ends_with("  0\r\nEOF\r\n"));
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);  // CR LF throughout
   }
 }
 
-TEST(DxfExport, PolylineHandleFollowsTheCountWithoutLines) {
-  Project p;
-  for (int i = 0; i < 10; ++i) p.Vertices.push_back({static_cast<float>(i), 0, 0});
-  p.Polygons = {Polygon({0, 1, 2, 0}), Polygon({3, 4, 5, 3})};
+// Beyond a thousand entities, a handle apart from the running count would
+// meet a later one.
+TEST(DxfExport, HandlesNeverRepeatAndTheSeedFollowsTheLast) {
+  Project p = QuadGrid(20, 20, 150);
+  p.Lines = {Line(0, 399)};
   std::string text, refusal;
   ASSERT_TRUE(BuildDxfText(p, DxfExportMode::VerticesLinesPolygons, text, refusal)) << refusal;
-  const Lines e = Entities(text);
-  // 10 POINTs (000177..000180), then the first POLYLINE at 385 + 1000.
-  ASSERT_GT(e.size(), 10 * 12 + 4u);
-  EXPECT_EQ(e[10 * 12 + 1], "POLYLINE");
-  EXPECT_EQ(e[10 * 12 + 3], "000569");
-  const size_t firstVertex = 10 * 12 + 14;
-  EXPECT_EQ(e[firstVertex + 1], "VERTEX");
-  EXPECT_EQ(e[firstVertex + 3], "000182");
-  const size_t seqend = firstVertex + 4 * 12;
-  EXPECT_EQ(e[seqend + 1], "SEQEND");
-  EXPECT_EQ(e[seqend + 3], "000186");  // the one after the last VERTEX, 000185
-  // The second polyline: count 0x187 = 391, handle 1391.
-  EXPECT_EQ(e[seqend + 6 + 3], "00056F");
+  const Exported e = Split(text);
+  std::set<unsigned> handles;
+  for (size_t i = 0; i + 1 < e.entities.size(); i += 2) {
+    if (e.entities[i] != "5") continue;
+    const unsigned h = std::stoul(e.entities[i + 1], nullptr, 16);
+    EXPECT_TRUE(handles.insert(h).second) << "handle " << e.entities[i + 1] << " repeats";
+  }
+  // 400 points, a line, and per quad a polyline, five vertices and a seqend.
+  EXPECT_EQ(handles.size(), 400u + 1 + 150 * 7);
+  EXPECT_EQ(*handles.begin(), 375u);
+  EXPECT_EQ(*handles.rbegin(), 375u + handles.size() - 1);
+  EXPECT_EQ(std::stoul(e.handSeed, nullptr, 16), *handles.rbegin() + 1);
 }
 
 TEST(DxfExport, WritesAtomicallyLogsAndRepeatsByteForByte) {

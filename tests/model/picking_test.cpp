@@ -267,6 +267,31 @@ TEST(PickCompletion, StaleIndicesChangeNothing) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST(PickModes, EndingSomeModesKeepsWhatAnotherStillCollects) {
+  Project p = TenVertices();
+  EXPECT_FALSE(EndPickModesOf(p, {PickMode::Line, PickMode::LineRepick}));  // none on
+
+  p.LinePickMode = p.LineRepickMode = -1;
+  p.LinePickCount = 1;
+  p.LineFirstVertex = 2;
+  p.PickList = {5};
+  p.Vertices[2].Selected = p.Vertices[5].Selected = 1;
+  EXPECT_TRUE(EndPickModesOf(p, {PickMode::Line, PickMode::LineRepick}));
+  EXPECT_EQ(ActivePickMode(p), PickMode::None);
+  EXPECT_EQ(p.LinePickCount, 0);
+  EXPECT_TRUE(p.PickList.empty());
+  EXPECT_EQ(p.Vertices[2].Selected + p.Vertices[5].Selected, 0);
+
+  // The polygon pick goes on with the list it collected, marked.
+  p.PolygonPickMode = p.LineRepickMode = -1;
+  p.PickList = {4, 6};
+  p.Vertices[7].Selected = 1;
+  EXPECT_TRUE(EndPickModesOf(p, {PickMode::LineRepick}));
+  EXPECT_EQ(ActivePickMode(p), PickMode::Polygon);
+  EXPECT_EQ(p.PickList, (std::vector<int32_t>{4, 6}));
+  for (int v = 0; v < p.VertexCount(); ++v) EXPECT_EQ(p.Vertices[v].Selected, v == 4 || v == 6) << v;
+}
+
 // Answers nothing; the reads here need no dialog.
 struct QuietHost : ProjectFileHost {
   void AddLog(const std::string&) override {}

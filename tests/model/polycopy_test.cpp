@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "collision.h"
+#include "host_fakes.h"
 #include "model_builders.h"
 #include "polycopy.h"
 #include "polygons.h"
@@ -182,6 +184,17 @@ TEST(UndoPolygonCopy, DropsCollisionPlanesOnTheRemovedCopies) {
   ASSERT_EQ(p.CollisionVolumeCount(), 1);
   EXPECT_EQ(p.CollisionVolumes[0].PolygonIdx, (std::vector<int32_t>{0}));
   EXPECT_EQ(p.CollisionVolumes[0].Characteristic, (std::vector<int32_t>{4}));
+}
+
+TEST(UndoPolygonCopy, RefusedOnceAVolumeWasMadeSince) {
+  Project p = TwoTriangles();
+  PolyCopyUndo undo = CopyPolygons(p, {0}, {3, 0, 0}, VisibleSide::Same, TextureOrientation::Same);
+  ScriptedPrompter ask;
+  ASSERT_TRUE(AddCollisionVolume(p, {2}, 4, ask));  // on the copy
+  EXPECT_FALSE(UndoPolygonCopy(p, undo));
+  EXPECT_EQ(p.PolygonCount(), 3);
+  ASSERT_EQ(p.CollisionVolumeCount(), 1);
+  EXPECT_EQ(p.CollisionVolumes[0].PolygonIdx, (std::vector<int32_t>{2}));
 }
 
 TEST(MovePolygons, SharedVertexMovesOnceAndUndoPutsEveryVertexBack) {

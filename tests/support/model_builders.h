@@ -78,3 +78,19 @@ inline std::vector<TexCoordData> TexCoordsOf(const Mapping& m) {
   for (const auto& [u, v] : m) c.push_back({u, v});
   return c;
 }
+
+// A height field: columns × rows vertices with varied heights, and the first
+// `quads` cells of the grid as quads, row by row.
+inline Project QuadGrid(int columns, int rows, int quads) {
+  Project p;
+  for (int i = 0; i < columns * rows; ++i) {
+    p.Vertices.push_back({static_cast<float>(i % columns), static_cast<float>(i / columns),
+                          0.25f * static_cast<float>(i * 7 % 13) - 1.1f});
+  }
+  for (int q = 0; q < quads; ++q) {
+    const int a = q / (columns - 1) * columns + q % (columns - 1);
+    p.Polygons.push_back(Polygon({a, a + 1, a + 1 + columns, a + columns, a}));
+  }
+  p.HasGeometry = true;
+  return p;
+}

@@ -26,8 +26,12 @@ ScriptedPrompts& ScriptedPrompts::ThenColor(const QColor& c) {
 
 platform::PromptReply ScriptedPrompts::Respond(const platform::PromptRequest& request) {
   requests.push_back(request);
-  if (request.kind == platform::PromptKind::Beep || request.kind == platform::PromptKind::OpenUrl)
-    return {};
+  if (request.kind == platform::PromptKind::Beep) return {};
+  if (request.kind == platform::PromptKind::OpenUrl) {
+    platform::PromptReply r;
+    r.answer = urlsOpen ? Answer::Ok : Answer::Cancel;
+    return r;
+  }
   const bool plain = request.kind == platform::PromptKind::Message ||
                      request.kind == platform::PromptKind::Error;
   if (plain) return {};  // OK is the only answer a plain box has

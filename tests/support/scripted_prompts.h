@@ -23,6 +23,8 @@ class ScriptedPrompts : public platform::PromptResponder {
 
   platform::PromptReply Respond(const platform::PromptRequest& request) override;
 
+  // Whether the desktop has a program for the pages and addresses opened.
+  bool urlsOpen = true;
   // Every request seen, beeps included.
   std::vector<platform::PromptRequest> requests;
   // Requests that found no scripted reply (answered Cancel, or OK for a message).

@@ -1,0 +1,28 @@
+// Reading the ASE file: only a regular file, only of a size that an object
+// for the game can have, checked before anything is read, then read at once
+// into one buffer of its size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace trivex {
+
+// The editor writes about 300 bytes per face, so this holds some 3.5 million
+// faces: far past any object for the game (some thousands), yet still below
+// what the default memory budget can convert.
+constexpr uint64_t kMaxInputBytes = uint64_t{1} << 30;
+
+struct InputBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  std::span<const uint8_t> Span() const { return {data.get(), size}; }
+};
+
+// False with the reason when the file cannot be opened or read, is not a
+// regular file, or is larger than kMaxInputBytes.
+bool ReadInputFile(const std::string& path, InputBytes& bytes, std::string& error);
+
+}  // namespace trivex

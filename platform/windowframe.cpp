@@ -1,0 +1,100 @@
+#include "windowframe.h"
+
+#include <xcb/xcb.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+// The Motif hints that window managers read (_MOTIF_WM_HINTS).
+constexpr uint32_t HintFunctions = 1, HintDecorations = 2;
+constexpr uint32_t FuncResize = 2, FuncMove = 4, FuncMinimize = 8, FuncMaximize = 16, FuncClose = 32;
+constexpr uint32_t DecorBorder = 2, DecorResizeHandle = 4, DecorTitle = 8, DecorMenu = 16, DecorMinimize = 32,
+                        DecorMaximize = 64;
+
+struct MotifHints {
+  uint32_t flags, functions, decorations;
+  int32_t inputMode;
+  uint32_t status;
+};
+
+xcb_atom_t MotifAtom(xcb_connection_t* c) {
+  static xcb_atom_t atom = XCB_ATOM_NONE;
+  if (atom == XCB_ATOM_NONE) {
+    constexpr char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (reply) atom = reply->atom;
+    std::free(reply);
+  }
+  return atom;
+}
+
+void WriteFunctions(QWidget* window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c || !window->isWindow()) return;
+  const Qt::WindowFlags f = window->windowFlags();
+  if (f.testFlag(Qt::FramelessWindowHint)) return;
+  const bool resizable = window->minimumSize() != window->maximumSize();
+  MotifHints hints{HintFunctions | HintDecorations, FuncMove, DecorBorder | DecorTitle, 0, 0};
+  if (resizable) {
+    hints.functions |= FuncResize;
+    hints.decorations |= DecorResizeHandle;
+  }
+  if (f.testFlag(Qt::WindowCloseButtonHint)) hints.functions |= FuncClose;
+  if (f.testFlag(Qt::WindowSystemMenuHint)) hints.decorations |= DecorMenu;
+  if (f.testFlag(Qt::WindowMinimizeButtonHint)) {
+    hints.functions |= FuncMinimize;
+    hints.decorations |= DecorMinimize;
+  }
+  if (f.testFlag(Qt::WindowMaximizeButtonHint)) {
+    hints.functions |= FuncMaximize;
+    hints.decorations |= DecorMaximize;
+  }
+  const xcb_atom_t atom = MotifAtom(c);
+  if (atom == XCB_ATOM_NONE) return;
+  // The platform window's own id: the toolkit makes a new X window when the
+  // stay-on-top hint of a window changed, which the widget's id may not follow.
+  QWindow* handle = window->windowHandle();
+  const auto id = static_cast<xcb_window_t>(handle ? handle->winId() : window->winId());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, 5, &hints);
+  xcb_flush(c);
+}
+
+// Writes the hints when the window is about to be mapped, and once more when
+// it is: the toolkit writes its own whenever it makes the X window, which it
+// may do anew while showing it. Window managers follow a change of the hints.
+class FrameFunctions : public QObject {
+ public:
+  explicit FrameFunctions(QWidget* window) : QObject(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) {
+      auto* window = static_cast<QWidget*>(watched);
+      WriteFunctions(window);
+      QMetaObject::invokeMethod(
+          this, [window] { if (window->isVisible()) WriteFunctions(window); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepFrameFunctions(QWidget* window) {
+  constexpr char Kept[] = "kestranoFrameFunctions";
+  if (!window || window->property(Kept).toBool()) return;
+  window->setProperty(Kept, true);
+  window->installEventFilter(new FrameFunctions(window));
+  if (window->isVisible()) WriteFunctions(window);
+}
+
+}  // namespace platform

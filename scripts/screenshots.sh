@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Pictures of the editor's windows on a desktop of 1366 x 768 (Xvfb with the
+# openbox window manager): the texture library with "Transparency" open, the
+# Options dialog and a few more, as PNG files of the whole screen.
+#   scripts/screenshots.sh [FOLDER]    (default: build/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+kestrano_install_missing
+folder=${1:-build/screenshots}
+cmake -S . -B build/shots -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_BENCH=OFF >/dev/null
+cmake --build build/shots -j"$(nproc)" --target kestrano_screenshots
+mkdir -p "$folder"
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
+tests/support/openbox_session.sh --size 1366x768 build/shots/tests/kestrano_screenshots "$folder"

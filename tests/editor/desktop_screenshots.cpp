@@ -1,0 +1,123 @@
+// Pictures of the editor on a desktop: run by scripts/screenshots.sh on an X
+// screen of its own under openbox; writes PNG files of the whole screen into
+// the folder given as its argument.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+
+#include "all_windows.h"
+#include "modal_dialogs.h"
+#include "model_builders.h"
+#include "prompts.h"
+#include "textures.h"
+
+namespace {
+
+QString g_folder;
+int g_failures = 0;
+
+// The whole screen, window manager's frames included.
+void Shoot(const QString& name) {
+  QTest::qWait(400);  // the manager frames and paints, the view draws
+  const QString path = g_folder + QLatin1Char('/') + name + QStringLiteral(".png");
+  if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    ++g_failures;
+    return;
+  }
+  std::printf("%s\n", qPrintable(path));
+}
+
+// Shoots while the modal window that `open` shows is up, then closes it.
+template <typename Dialog>
+void ShootModal(const QString& name, const std::function<void()>& open,
+                const std::function<void(Dialog&)>& close = [](Dialog& d) { d.reject(); }) {
+  OnModal<Dialog> modal([&](Dialog& d) {
+    Shoot(name);
+    close(d);
+  });
+  open();
+  if (!modal.ran()) {
+    std::fprintf(stderr, "%s: the window did not come up\n", qPrintable(name));
+    ++g_failures;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  g_folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(g_folder);
+  platform::SetApplicationTitle(QStringLiteral("Kestrano"));
+
+  QTemporaryDir programFolder;
+  // The default mask lies beside the program.
+  QFile::copy(QStringLiteral(KESTRANO_BIN_DIR "/mask.bmp"), programFolder.filePath(QStringLiteral("mask.bmp")));
+  EditorApp app(EditorApp::Config{programFolder.path(), {}});
+  app.CreateForms();
+  app.MainForm->show();
+
+  // A small object with a textured look: a quad, a triangle and a bitmap.
+  Project& p = app.project;
+  for (int i = 0; i < 8; ++i) p.Vertices.push_back({float(200 * (i % 4 == 1 || i % 4 == 2)) - 100, float(200 * (i % 4 >= 2)) - 100, float(60 * (i / 4))});
+  p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({4, 5, 6, 4})};
+  p.Polygons[0].R = 0.2f, p.Polygons[0].G = 0.4f, p.Polygons[0].B = 0.8f;
+  p.Polygons[1].R = 0.9f, p.Polygons[1].G = 0.6f, p.Polygons[1].B = 0.1f;
+  p.HasGeometry = p.GeometryShown = true;
+  QImage bitmap(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      bitmap.setPixelColor(x, y, ((x / 8 + y / 8) % 2) ? QColor(200, 40, 40) : QColor(240, 220, 160));
+  const QString texture = programFolder.filePath(QStringLiteral("checker.bmp"));
+  bitmap.save(texture, "BMP");
+  p.Textures.push_back(NewTextureRecord(texture.toStdString()));
+  p.StructureChanged();
+  UpdateBounds(p);
+  app.RepaintView();
+  QTest::qWait(300);
+  if (!app.ViewForm->HasContext())
+    std::fprintf(stderr, "the 3D view has no OpenGL context: %s\n", qPrintable(app.ViewForm->ContextLog()));
+  Shoot(QStringLiteral("main-window"));
+
+  // The texture library (stays on top) with "Transparency" open from it.
+  app.MainForm->LoadRemTexfileMenuClick();
+  app.Textureform->StringGrid1SelectCell(0, 1);
+  ShootModal<TTransForm>(QStringLiteral("texture-library-transparency"), [&] { app.Textureform->TransButton->click(); });
+  ShootModal<TAverageForm>(QStringLiteral("texture-library-background-color"),
+                           [&] { app.Textureform->AverageButton->click(); });
+  app.Textureform->CancelTexButton->click();
+
+  ShootModal<TOptionsForm>(QStringLiteral("options"), [&] { app.MainForm->OptionsMenuClick(); },
+                           [](TOptionsForm& f) { f.ApplyButton->click(); });
+
+  // The next-polygon prompt shows its question in the window.
+  ShootModal<TPolygonColorForm>(QStringLiteral("create-new-polygon-prompt"), [&] { app.ShowPolygonColorForm(); },
+                                [](TPolygonColorForm& f) { f.NoButton->click(); });
+
+  // The assignment dialog at its own client size.
+  app.MainForm->AssignTexMenuClick();
+  Shoot(QStringLiteral("assign-texture"));
+  app.SelectTextureForm->OKButton->click();
+
+  // The rotate dialog stays while its pivot is picked.
+  app.MainForm->RotateMenuClick();
+  ShootModal<QMessageBox>(QStringLiteral("rotate-pivot-message"), [&] { app.RotateBox->VertexRadio->click(); },
+                          [](QMessageBox& b) { b.accept(); });
+  Shoot(QStringLiteral("rotate-waiting-for-pivot"));
+  app.RotateBox->CancelButton->click();
+  return g_failures == 0 ? 0 : 1;
+}

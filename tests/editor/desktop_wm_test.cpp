@@ -1,0 +1,208 @@
+// The editor's windows under a real window manager (openbox on a screen of
+// 1366 x 768, started by tests/support/openbox_session.sh): they fit the
+// screen with their title bars, offer only the title-bar functions they are
+// given, carry their own captions, and modal windows show above the windows
+// that stay on top which open them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+
+#include "all_windows.h"
+#include "modal_dialogs.h"
+#include "prompts.h"
+#include "texture_support.h"
+#include "window_manager.h"
+
+namespace {
+
+// What a desktop panel (task bar) takes of the screen's height.
+constexpr int PanelHeight = 44;
+constexpr int ScreenWidth = 1366, ScreenHeight = 768;
+
+class DesktopTest : public TextureEditorTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(wm::Running()) << "run through tests/support/openbox_session.sh";
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(ScreenWidth, ScreenHeight));
+    platform::SetApplicationTitle(QStringLiteral("Kestrano"));  // as the program does
+    TextureEditorTest::SetUp();
+    main().show();
+    ASSERT_TRUE(wm::WaitUntilManaged(&main()));
+  }
+
+  void HideDialogs() {
+    for (auto& [name, w] : AllWindows(*app))
+      if (w != app->MainForm && w != app->ViewForm) w->hide();
+    QApplication::processEvents();
+  }
+};
+
+void ExpectFits(QWidget* w, const std::string& name) {
+  const QRect frame = wm::FrameGeometry(w);
+  EXPECT_LE(frame.width(), ScreenWidth) << name;
+  EXPECT_LE(frame.height(), ScreenHeight - PanelHeight) << name;
+  // Placed on the screen, title bar included.
+  EXPECT_GE(frame.top(), 0) << name;
+  EXPECT_GE(frame.left(), 0) << name;
+  EXPECT_LE(frame.right(), ScreenWidth - 1) << name;
+  EXPECT_LE(frame.bottom(), ScreenHeight - 1) << name;
+  EXPECT_GT(frame.height(), w->height()) << name << ": no title bar";
+}
+
+TEST_F(DesktopTest, EveryWindowFitsTheScreenWithItsTitleBarAndAPanel) {
+  main().showNormal();
+  ASSERT_TRUE(wm::WaitUntilManaged(&main()));
+  for (auto& [name, w] : AllWindows(*app)) {
+    if (w == app->ViewForm) continue;  // inside the main window
+    w->show();
+    ASSERT_TRUE(wm::WaitUntilManaged(w)) << name;
+    ExpectFits(w, name);
+    if (w != app->MainForm) w->hide();
+  }
+  // The message boxes, with the longest text the editor shows.
+  for (const auto& show : std::vector<std::function<void()>>{
+           [] {
+             platform::ShowMessage(nullptr, QStringLiteral("Unable to load Bitmap, Width and Height must be one of "
+                                                           "16,32,64,128 or 256 !\r\r                        "
+                                                           "Width/Height of selected: 1024, 768"));
+           },
+           [] { platform::AskYesNoCancel(nullptr, QStringLiteral("Closing Project..."), "Save project data ?"); }}) {
+    OnModal<QMessageBox> box([](QMessageBox& b) {
+      // Closed in any case: a box left open would hang the test.
+      if (wm::WaitUntilManaged(&b))
+        ExpectFits(&b, b.text().left(20).toStdString());
+      else
+        ADD_FAILURE() << "box not managed";
+      b.reject();
+    });
+    show();
+    EXPECT_TRUE(box.ran());
+  }
+}
+
+TEST_F(DesktopTest, TitleBarsOfferOnlyTheFunctionsTheWindowsAreGiven) {
+  const QString caption = main().windowTitle();
+  EXPECT_EQ(caption, QStringLiteral("Kestrano v1.25 - [New Project]"));
+  EXPECT_EQ(wm::Title(&main()), caption);  // nothing appended by the toolkit
+  EXPECT_TRUE(wm::AllowedActions(&main()).contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT")));
+
+  struct Case {
+    QWidget* window;
+    bool fixed;    // a fixed border: not resized, so not maximised either
+    bool close;    // the title bar's close button
+  };
+  const Case cases[] = {
+      {app->OptionsForm, true, false},       {app->Textureform, false, false},
+      {app->Vertexform, false, false},       {app->Lineform, false, false},
+      {app->Polygonform, false, false},      {app->AboutBox, true, true},
+      {app->MoveBox, true, true},            {app->MirrorBox, true, true},
+      {app->ScaleBox, true, true},           {app->CenterBox, true, true},
+      {app->SelectTextureForm, true, false}, {app->NameProjectForm, false, false},
+      {app->LineColorForm, true, false},     {app->PolygonColorForm, true, false},
+      {app->TexManBox, true, true},          {app->CollisionForm, true, true},
+      {app->DisplayClassForm, true, true},   {app->DescForm, true, true},
+      {app->OffsetNewForm, true, true},      {app->ScanForm, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.window->objectName().toStdString();
+    c.window->show();
+    ASSERT_TRUE(wm::WaitUntilManaged(c.window)) << name;
+    const QStringList functions = wm::MotifFunctions(c.window);
+    EXPECT_FALSE(functions.contains(QStringLiteral("all"))) << name;
+    EXPECT_FALSE(functions.contains(QStringLiteral("minimize"))) << name;
+    EXPECT_FALSE(functions.contains(QStringLiteral("maximize"))) << name;
+    EXPECT_EQ(functions.contains(QStringLiteral("close")), c.close) << name;
+    EXPECT_EQ(functions.contains(QStringLiteral("resize")), !c.fixed) << name;
+    const QStringList actions = wm::AllowedActions(c.window);
+    if (c.fixed) {
+      EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"))) << name;
+      EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"))) << name;
+      EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize()) << name;
+    }
+    c.window->hide();
+  }
+  // The assignment dialog's client area, and room in it for every control.
+  EXPECT_EQ(app->SelectTextureForm->size(), QSize(627, 214));
+  EXPECT_LE(app->SelectTextureForm->minimumSizeHint().width(), 627);
+  EXPECT_LE(app->SelectTextureForm->minimumSizeHint().height(), 214);
+  EXPECT_EQ(app->TexManBox->size(), QSize(165, 67));
+  EXPECT_LE(app->TexManBox->minimumSizeHint().height(), 67);
+}
+
+TEST_F(DesktopTest, NextObjectPromptsShowTheirQuestionInFull) {
+  for (TNextObjectPrompt* prompt : {static_cast<TNextObjectPrompt*>(app->LineColorForm),
+                                    static_cast<TNextObjectPrompt*>(app->PolygonColorForm)}) {
+    prompt->show();
+    ASSERT_TRUE(wm::WaitUntilManaged(prompt));
+    EXPECT_EQ(prompt->QuestionLabel->text(), prompt->windowTitle());
+    EXPECT_TRUE(prompt->QuestionLabel->isVisible());
+    EXPECT_GE(prompt->QuestionLabel->width(), prompt->QuestionLabel->sizeHint().width());
+    prompt->hide();
+  }
+}
+
+TEST_F(DesktopTest, ModalWindowsShowAboveTheWindowsThatStayOnTop) {
+  AddPolygons();
+  AddTexture(Bitmap(QStringLiteral("road.bmp"), 32, 16));
+  main().LoadRemTexfileMenuClick();
+  TTextureform& library = *app->Textureform;
+  ASSERT_TRUE(wm::WaitUntilManaged(&library));
+  library.StringGrid1SelectCell(0, 1);
+
+  bool ran = false;
+  OnModal<TTransForm> transparency([&](TTransForm& t) {
+    ran = wm::WaitUntilManaged(&t);
+    EXPECT_EQ(wm::TransientFor(&t), wm::WindowId(&library));
+    EXPECT_TRUE(wm::StackedAbove(&t, &library));
+    t.CancelButton->click();
+  });
+  library.TransButton->click();
+  EXPECT_TRUE(ran);
+
+  // A box of the main window is not hidden behind the library either.
+  OnModal<QMessageBox> box([&](QMessageBox& b) {
+    EXPECT_TRUE(wm::WaitUntilManaged(&b));
+    EXPECT_EQ(wm::TransientFor(&b), wm::WindowId(&main()));
+    EXPECT_TRUE(wm::StackedAbove(&b, &library));
+    b.reject();
+  });
+  main().CloseProjectMenuClick();  // "Save project data ?"
+  EXPECT_TRUE(box.ran());
+
+  // Kept on top for the library, a prompt still offers no title-bar buttons.
+  OnModal<TPolygonColorForm> prompt([&](TPolygonColorForm& f) {
+    EXPECT_TRUE(wm::WaitUntilManaged(&f));
+    EXPECT_TRUE(wm::StackedAbove(&f, &library));
+    EXPECT_EQ(wm::MotifFunctions(&f), QStringList{"move"});
+    f.NoButton->click();
+  });
+  app->ShowPolygonColorForm();
+  EXPECT_TRUE(prompt.ran());
+  HideDialogs();
+}
+
+TEST_F(DesktopTest, TheRotateDialogStaysOnTopWhileItsPivotIsPicked) {
+  AddPolygons();
+  main().RotateMenuClick();
+  TRotateBox& rotate = *app->RotateBox;
+  ASSERT_TRUE(wm::WaitUntilManaged(&rotate));
+  OnModal<QMessageBox> box([](QMessageBox& b) { b.accept(); });  // "Pick vertex as pivot point !"
+  rotate.VertexRadio->click();
+  ASSERT_TRUE(box.ran());
+  QTest::qWait(200);
+  EXPECT_TRUE(rotate.isVisible());
+  EXPECT_TRUE(wm::States(&rotate).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+  EXPECT_TRUE(wm::StackedAbove(&rotate, &main()));
+  EXPECT_EQ(project().PivotPickMode, -1);
+  rotate.CancelButton->click();
+}
+
+}  // namespace
