@@ -35,7 +35,7 @@ inline std::string BmpBytes(int32_t width, int32_t height, uint32_t infoBytes = 
     put(s, 2835, 4);
     put(s, 0, 4);
     put(s, 0, 4);
-    s.append(infoBytes - 40, '\0');
+    if (infoBytes > 40) s.append(infoBytes - 40, '\0');  // a short header stays short
   }
   s.append(rowBytes * rows, '\x80');
   return s;
