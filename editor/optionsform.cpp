@@ -324,6 +324,10 @@ void TOptionsForm::FormCreate() {
   const Project& p = project();
   settingsIni_ = std::make_unique<IniFile>(ChooseSettingsFile(p.AppPath, p.ProductName));
   const IniFile& ini = *settingsIni_;
+  if (std::string why; !ini.Readable(why)) {
+    settingsRefused_ = true;
+    platform::ShowError(this, Q(why) + QStringLiteral("\r\rThe settings keep their defaults and are not saved."));
+  }
   GPLPathEditBox->setText(ReadIniGPLPath());
   ViewerPathEditBox->setText(ReadIniViewerPath());
   UserPathEditBox->setText(ReadIniUserPath());
@@ -384,7 +388,8 @@ QString TOptionsForm::ReadIniUserPath() const { return Q(settingsIni_->ReadStrin
 
 void TOptionsForm::WriteKey(const char* key, const std::string& value) {
   std::string error;
-  if (!settingsIni_->WriteString(Section, key, value, error)) platform::ShowError(this, Q(error));
+  if (!settingsIni_->WriteString(Section, key, value, error) && !settingsRefused_)
+    platform::ShowError(this, Q(error));
 }
 
 void TOptionsForm::WriteBoolKey(const char* key, bool value) { WriteKey(key, value ? "1" : "0"); }

@@ -161,6 +161,9 @@ class TOptionsForm : public QDialog {
 
   EditorApp& app_;
   std::unique_ptr<IniFile> settingsIni_;
+  // The settings file could not be read at start, which the user was told:
+  // the writes it then refuses are not reported one by one.
+  bool settingsRefused_ = false;
 };
 
 // "Start " + the file name of the path without its extension.

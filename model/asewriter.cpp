@@ -34,7 +34,9 @@ class Checker {
   bool Textures() {
     if (p_.PolygonCount() == 0) return true;  // no materials are written then
     for (int t = 0; t < p_.TextureCount(); ++t) {
-      for (const char ch : p_.Textures[t].Filename) {
+      // Only the name goes into the file, between quotes; the folders and
+      // the extension may hold what they like.
+      for (const char ch : FileNameOf(StripExtension(p_.Textures[t].Filename))) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c < 0x20 || c == 0x7F)
           return Fail(Numbered("the bitmap name of texture", t) +

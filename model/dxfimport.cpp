@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "messagetext.h"
 #include "numtext.h"
 #include "randomcolor.h"
 #include "textfile.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr std::string_view BinaryDxfSentinel = "AutoCAD Binary DXF";
 constexpr const char* BinaryRefusal = "Binary DXF format not supported...";
 constexpr float LineGrey = 0.5f;
-// Longest piece of a faulty line quoted in a refusal.
-constexpr size_t QuoteLimit = 40;
 
 struct KindInfo {
   const char* name;
@@ -50,17 +49,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// A line as a refusal may quote it: cut short, control bytes shown as '?'.
-std::string Quote(std::string_view s) {
-  std::string q = "'";
-  for (size_t i = 0; i < s.size() && i < QuoteLimit; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    q += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-  }
-  if (s.size() > QuoteLimit) q += "...";
-  return q + "'";
 }
 
 std::string LineNumber(size_t line) { return FormatInt(static_cast<long long>(line + 1)); }
@@ -180,7 +168,6 @@ class EntityGroups {
         }
         std::string why;
         if (!ParseFloat(g.value, *out[axis], &why)) {
-          if (g.value.size() > QuoteLimit) why = Quote(g.value) + " is not a number";
           error = "line " + LineNumber(g.line) + ": " + why;
           return false;
         }
@@ -256,7 +243,7 @@ DxfScanOutcome ScanDXFFile(const std::string& FileName, DxfEntityCounts& counts,
     return DxfScanOutcome::NotRead;
   }
   std::string bytes;
-  if (!ReadFileBytes(FileName, bytes, refusal)) return DxfScanOutcome::NotRead;
+  if (!ReadFileBytes(FileName, DxfKind, bytes, refusal)) return DxfScanOutcome::NotRead;
   if (IsBinaryDxf(bytes)) {
     refusal = BinaryRefusal;
     return DxfScanOutcome::NotRead;
@@ -278,7 +265,7 @@ DxfScanOutcome ScanDXFFile(const std::string& FileName, DxfEntityCounts& counts,
 ImportOutcome ReadDXFEntities(Project& p, DxfEntityKind kind, const std::string& FileName, ImportHost& host) {
   const KindInfo& info = Info(kind);
   std::string bytes, error;
-  if (!ReadFileBytes(FileName, bytes, error)) {
+  if (!ReadFileBytes(FileName, DxfKind, bytes, error)) {
     host.Error(error);
     return ImportOutcome::Refused;
   }

@@ -1,9 +1,11 @@
 #include "inifile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -83,6 +85,12 @@ std::string ValueOf(const std::string& line) {
   return v;
 }
 
+// A file that was not read is not written either: what it holds would be lost.
+bool NotWritten(std::string& error) {
+  error = "The settings were not saved, as the settings file could not be read:\r" + error;
+  return false;
+}
+
 // Where new keys go: after the section's last non-blank line.
 size_t InsertPoint(const std::vector<std::string>& lines, const Range& r) {
   size_t at = r.end;
@@ -92,11 +100,25 @@ size_t InsertPoint(const std::vector<std::string>& lines, const Range& r) {
 
 }  // namespace
 
-std::vector<std::string> IniFile::Load() const {
+bool IniFile::Load(std::vector<std::string>& lines, std::string& error) const {
+  lines.clear();
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (ReadTextFile(path_, SettingsKind, lines, error)) return true;
+  lines.clear();
+  return false;
+}
+
+std::vector<std::string> IniFile::LoadOrNothing() const {
   std::vector<std::string> lines;
   std::string error;
-  if (!ReadTextFile(path_, lines, error)) lines.clear();
+  Load(lines, error);
   return lines;
+}
+
+bool IniFile::Readable(std::string& error) const {
+  std::vector<std::string> lines;
+  return Load(lines, error);
 }
 
 bool IniFile::Save(const std::vector<std::string>& lines, std::string& error) const {
@@ -108,7 +130,7 @@ bool IniFile::Save(const std::vector<std::string>& lines, std::string& error) co
 
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& fallback) const {
-  const auto lines = Load();
+  const auto lines = LoadOrNothing();
   const auto at = FindKey(lines, FindSection(lines, section), key);
   return at ? ValueOf(lines[*at]) : fallback;
 }
@@ -137,7 +159,7 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 std::vector<std::string> IniFile::ReadSectionValues(const std::string& section) const {
-  const auto lines = Load();
+  const auto lines = LoadOrNothing();
   const Range r = FindSection(lines, section);
   std::vector<std::string> out;
   if (r.header == std::string::npos) return out;
@@ -149,7 +171,8 @@ std::vector<std::string> IniFile::ReadSectionValues(const std::string& section) 
 
 bool IniFile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value, std::string& error) {
-  auto lines = Load();
+  std::vector<std::string> lines;
+  if (!Load(lines, error)) return NotWritten(error);
   const Range r = FindSection(lines, section);
   const std::string entry = key + "=" + value;
   if (auto at = FindKey(lines, r, key)) {
@@ -177,7 +200,8 @@ bool IniFile::WriteBool(const std::string& section, const std::string& key, bool
 bool IniFile::ReplaceSection(const std::string& section,
                              const std::vector<std::pair<std::string, std::string>>& entries,
                              std::string& error) {
-  auto lines = Load();
+  std::vector<std::string> lines;
+  if (!Load(lines, error)) return NotWritten(error);
   const Range r = FindSection(lines, section);
   std::vector<std::string> body;
   for (const auto& [k, v] : entries) body.push_back(k + "=" + v);

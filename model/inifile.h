@@ -37,8 +37,16 @@ class IniFile {
                       const std::vector<std::pair<std::string, std::string>>& entries,
                       std::string& error);
 
+  // False, with the message, when the file exists but can not be read (no
+  // regular file, larger than a settings file, no permission). Reads then
+  // give their fallbacks and writes refuse, so the file is never replaced by
+  // one that lacks what it held.
+  bool Readable(std::string& error) const;
+
  private:
-  std::vector<std::string> Load() const;
+  // The file's lines, none when it does not exist; false as for Readable.
+  bool Load(std::vector<std::string>& lines, std::string& error) const;
+  std::vector<std::string> LoadOrNothing() const;
   bool Save(const std::vector<std::string>& lines, std::string& error) const;
 
   std::string path_;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <system_error>
 
+#include "messagetext.h"
+
 namespace {
 
 constexpr int FixedSignificantDigits = 7;
@@ -447,7 +449,7 @@ long long MagnitudeOf(const NumberText& n) {
 }
 
 void SetError(std::string* error, std::string_view text, const char* what) {
-  if (error) *error = "'" + std::string(text) + "' " + what;
+  if (error) *error = Quote(text) + " " + what;
 }
 
 template <typename Float>
@@ -481,11 +483,11 @@ bool ParseInteger(std::string_view text, Int& value, std::string* error) {
     SetError(error, text, "is not a valid integer value");
     return false;
   }
-  // Parsed with the sign so that the most negative value fits.
-  std::string signedDigits = n.negative ? "-" : "";
-  signedDigits += n.mantissa;
+  // Parsed with the sign, which stands just before the digits, so that the
+  // most negative value fits.
+  const char* const first = n.mantissa.data() - (n.negative ? 1 : 0);
   Int parsed = 0;
-  const auto res = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), parsed);
+  const auto res = std::from_chars(first, n.mantissa.data() + n.mantissa.size(), parsed);
   if (res.ec != std::errc()) {
     SetError(error, text, "is out of range for an integer value");
     return false;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "colortext.h"
+#include "messagetext.h"
 #include "numtext.h"
 #include "paths.h"
 #include "textfile.h"
@@ -30,6 +31,8 @@ constexpr const char* KeyCollision = "Collision";
 constexpr const char* KeyOptions = "Options";
 
 constexpr int OptionLineCount = 25;
+// The longest path the system takes (PATH_MAX).
+constexpr size_t MaxPathLength = 4096;
 // Lines of the smallest entry of a section, to bound a count by the lines left.
 constexpr int VertexLines = 3, TextureLines = 4, LineLines = 5;
 constexpr int MinPolygonLines = 3 + 1 + 3 + 1;  // colour, count, three entries, texture
@@ -303,7 +306,7 @@ bool IsBitmapFile(const std::string& path, std::string& bytes, std::string& why)
     why = "it is not a regular file";
     return false;
   }
-  if (!ReadFileBytes(path, bytes, why)) return false;
+  if (!ReadFileBytes(path, BitmapKind, bytes, why)) return false;
   if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
     why = "it is not a bitmap";
     return false;
@@ -404,29 +407,30 @@ struct FileContents {
   std::vector<size_t> visLineStart, lineStart, polygonStart;
 };
 
+// "Project file <name>, line <n>: <what>", n counting from 1.
+std::string LineError(const std::string& fileName, size_t line, const std::string& what) {
+  return "Project file " + fileName + ", line " + FormatInt(static_cast<long long>(line) + 1) + ": " + what;
+}
+
+// Reads the values in place from the file's text, one line after the other.
 class Parser {
  public:
-  Parser(const std::vector<std::string>& lines, const std::string& fileName)
-      : lines_(lines), fileName_(fileName) {}
+  Parser(std::string_view text, const std::string& fileName) : lines_(text), fileName_(fileName) {}
 
   bool Run(FileContents& c);
-  // "Project file <name>, line <n>: <what>", n counting from 1.
-  std::string Error(size_t line, const std::string& what) const {
-    return "Project file " + fileName_ + ", line " + FormatInt(static_cast<long long>(line) + 1) + ": " + what;
-  }
   const std::string& error() const { return error_; }
 
  private:
-  bool Section(const std::string& keyword, FileContents& c);
+  bool Section(std::string_view keyword, FileContents& c);
+  // The index of the line read last.
+  size_t Last() const { return lines_.Index() - 1; }
   bool Fail(size_t line, const std::string& what) {
-    error_ = Error(line, what);
+    error_ = LineError(fileName_, line, what);
     return false;
   }
   bool Next(std::string_view& line) {
-    if (pos_ >= lines_.size())
-      return Fail(pos_, "the file ends inside the \"" + section_ + "\" section");
-    line = lines_[pos_++];
-    return true;
+    if (lines_.Next(line)) return true;
+    return Fail(lines_.Index(), "the file ends inside the \"" + std::string(section_) + "\" section");
   }
   bool Text(std::string& s) {
     std::string_view line;
@@ -434,17 +438,26 @@ class Parser {
     s.assign(line);
     return true;
   }
+  // A path longer than any the system takes names no file; such a line
+  // would only fill the boxes and lists that show it.
+  bool Path(std::string& s) {
+    if (!Text(s)) return false;
+    if (s.size() <= MaxPathLength) return true;
+    s.clear();
+    return Fail(Last(), "the bitmap path is longer than a path can be (" +
+                            FormatInt(static_cast<long long>(MaxPathLength)) + " characters)");
+  }
   bool Int(int& v) {
     std::string_view line;
     std::string why;
     if (!Next(line)) return false;
-    return ParseInt(line, v, &why) || Fail(pos_ - 1, why);
+    return ParseInt(line, v, &why) || Fail(Last(), why);
   }
   bool Float(float& v) {
     std::string_view line;
     std::string why;
     if (!Next(line)) return false;
-    return ParseFloat(line, v, &why) || Fail(pos_ - 1, why);
+    return ParseFloat(line, v, &why) || Fail(Last(), why);
   }
   bool Bool(bool& b) {
     std::string_view line;
@@ -455,10 +468,9 @@ class Parser {
   // A count of entries that take at least linesPerEntry lines each.
   bool Count(int& n, int linesPerEntry) {
     if (!Int(n)) return false;
-    if (n < 0) return Fail(pos_ - 1, "a count can not be negative");
-    const size_t left = lines_.size() - pos_;
-    if (static_cast<size_t>(n) > left / static_cast<size_t>(linesPerEntry))
-      return Fail(pos_ - 1, "the count " + FormatInt(n) + " is larger than the rest of the file holds");
+    if (n < 0) return Fail(Last(), "a count can not be negative");
+    if (static_cast<size_t>(n) > lines_.Left() / static_cast<size_t>(linesPerEntry))
+      return Fail(Last(), "the count " + FormatInt(n) + " is larger than the rest of the file holds");
     return true;
   }
   bool Color(ObjectData& o) { return Float(o.R) && Float(o.G) && Float(o.B); }
@@ -467,10 +479,9 @@ class Parser {
   bool Collision(FileContents& c);
   bool Options(FileContents& c);
 
-  const std::vector<std::string>& lines_;
+  LineCursor lines_;
   const std::string& fileName_;
-  size_t pos_ = 0;
-  std::string section_;
+  std::string_view section_;
   std::string error_;
 };
 
@@ -480,30 +491,24 @@ bool Parser::Run(FileContents& c) {
                                          KeyPolygons,    KeyDisplayClass, KeyCollision,
                                          KeyOptions};
   bool anySection = false;
-  size_t i = 0;
-  while (i < lines_.size()) {
-    const std::string& line = lines_[i];
+  std::string_view line;
+  while (lines_.Next(line)) {
     const char* keyword = nullptr;
     for (const char* k : keywords)
       if (line == k) keyword = k;
-    if (!keyword) {
-      ++i;
-      continue;
-    }
+    if (!keyword) continue;
     // The values follow at fixed places; the scan goes on behind them, so a
     // value that reads like a keyword stays a value.
     anySection = true;
-    pos_ = i + 1;
     section_ = keyword;
     if (!Section(keyword, c)) return false;
-    i = pos_;
   }
   // Not written by us: opening it would let a later save overwrite it.
   if (!anySection) error_ = "Project file " + fileName_ + " holds no project data";
   return anySection;
 }
 
-bool Parser::Section(const std::string& keyword, FileContents& c) {
+bool Parser::Section(std::string_view keyword, FileContents& c) {
   Project& d = c.data;
   if (keyword == KeyDescription) {
     c.has.description = true;
@@ -513,7 +518,7 @@ bool Parser::Section(const std::string& keyword, FileContents& c) {
     c.has.vertices = true;
     int n = 0;
     if (!Count(n, VertexLines)) return false;
-    c.vertexStart = pos_;
+    c.vertexStart = lines_.Index();
     d.Vertices.assign(static_cast<size_t>(n), VertexData{});
     for (VertexData& v : d.Vertices)
       if (!Float(v.X) || !Float(v.Y) || !Float(v.Z)) return false;
@@ -525,7 +530,7 @@ bool Parser::Section(const std::string& keyword, FileContents& c) {
     if (!Count(n, TextureLines)) return false;
     d.Textures.assign(static_cast<size_t>(n), TextureData{});
     for (TextureData& t : d.Textures)
-      if (!Text(t.Filename) || !Int(t.Transparent) || !Text(t.MaskFilename) || !Int(t.RepeatValue))
+      if (!Path(t.Filename) || !Int(t.Transparent) || !Path(t.MaskFilename) || !Int(t.RepeatValue))
         return false;
     return true;
   }
@@ -533,7 +538,7 @@ bool Parser::Section(const std::string& keyword, FileContents& c) {
     for (TextureData& t : d.Textures) {
       std::string_view line;
       if (!Next(line)) return false;
-      if (!ColorFromText(line, t.BackColor)) return Fail(pos_ - 1, "'" + std::string(line) + "' is not a colour");
+      if (!ColorFromText(line, t.BackColor)) return Fail(Last(), Quote(line) + " is not a colour");
     }
     return true;
   }
@@ -561,7 +566,7 @@ bool Parser::TwoEnded(std::vector<ObjectData>& out, std::vector<size_t>& starts)
   starts.assign(static_cast<size_t>(n), 0);
   for (size_t j = 0; j < out.size(); ++j) {
     ObjectData& l = out[j];
-    starts[j] = pos_;
+    starts[j] = lines_.Index();
     l.VertexIdx.assign(2, 0);
     if (!Color(l) || !Int(l.VertexIdx[0]) || !Int(l.VertexIdx[1])) return false;
   }
@@ -577,11 +582,11 @@ bool Parser::Polygons(FileContents& c) {
   c.polygonStart.assign(static_cast<size_t>(n), 0);
   for (size_t j = 0; j < polygons.size(); ++j) {
     ObjectData& o = polygons[j];
-    c.polygonStart[j] = pos_;
+    c.polygonStart[j] = lines_.Index();
     int entries = 0;
     if (!Color(o) || !Count(entries, 1)) return false;
     if (entries < MinPolygonEntries)
-      return Fail(pos_ - 1, "a polygon needs at least " + FormatInt(MinPolygonEntries) + " vertex entries");
+      return Fail(Last(), "a polygon needs at least " + FormatInt(MinPolygonEntries) + " vertex entries");
     o.VertexIdx.assign(static_cast<size_t>(entries), 0);
     for (int32_t& idx : o.VertexIdx)
       if (!Int(idx)) return false;
@@ -607,7 +612,7 @@ bool Parser::Collision(FileContents& c) {
     cv.PolygonIdx.assign(static_cast<size_t>(planes), 0);
     for (int j = 0; j < planes; ++j) {
       if (!Int(cv.Characteristic[j]) || !Int(cv.PolygonIdx[j])) return false;
-      if (cv.PolygonIdx[j] < 0) return Fail(pos_ - 1, "polygon " + FormatInt(cv.PolygonIdx[j]) + " does not exist");
+      if (cv.PolygonIdx[j] < 0) return Fail(Last(), "polygon " + FormatInt(cv.PolygonIdx[j]) + " does not exist");
     }
   }
   return true;
@@ -617,8 +622,8 @@ bool Parser::Options(FileContents& c) {
   c.has.options = true;
   Project& d = c.data;
   ProjectOptions& o = c.options;
-  if (lines_.size() - pos_ < static_cast<size_t>(OptionLineCount))
-    return Fail(lines_.size(), "the file ends inside the \"Options\" section");
+  if (lines_.Left() < static_cast<size_t>(OptionLineCount))
+    return Fail(lines_.Count(), "the file ends inside the \"Options\" section");
   return Int(d.Zoom) && Int(d.RotX) && Int(d.RotY) && Int(d.RotZ) && Int(d.PanX) && Int(d.PanY) &&
          Bool(o.ShowAxis) && Bool(o.ShowVertices) && Bool(o.ShowLines) && Bool(o.ShowPolygons) &&
          Bool(o.ShowTextures) && Bool(o.Perspective) && Int(d.VertexDisplaySize) &&
@@ -630,11 +635,11 @@ bool Parser::Options(FileContents& c) {
 
 // Every index the file's lines and polygons hold must name something that
 // will exist once the file is in.
-bool CheckReferences(const FileContents& c, const Parser& parser, int vertexCount, int textureCount,
+bool CheckReferences(const FileContents& c, const std::string& fileName, int vertexCount, int textureCount,
                      std::string& error) {
   auto vertex = [&](int32_t idx, size_t line) {
     if (idx >= 0 && idx < vertexCount) return true;
-    error = parser.Error(line, "vertex index " + FormatInt(idx) + " is out of range (" +
+    error = LineError(fileName, line, "vertex index " + FormatInt(idx) + " is out of range (" +
                                    FormatInt(vertexCount) + " vertices)");
     return false;
   };
@@ -651,7 +656,7 @@ bool CheckReferences(const FileContents& c, const Parser& parser, int vertexCoun
     for (size_t k = 0; k < o.VertexIdx.size(); ++k)
       if (!vertex(o.VertexIdx[k], first + k)) return false;
     if (o.TextureIdx == NoTexture || (o.TextureIdx >= 0 && o.TextureIdx < textureCount)) continue;
-    error = parser.Error(first + o.VertexIdx.size(), "texture index " + FormatInt(o.TextureIdx) +
+    error = LineError(fileName, first + o.VertexIdx.size(), "texture index " + FormatInt(o.TextureIdx) +
                                                          " is out of range (" + FormatInt(textureCount) +
                                                          " textures)");
     return false;
@@ -678,7 +683,7 @@ ProjectFileOutcome Relocate(std::string& path, std::string& remembered, bool isM
     return ProjectFileOutcome::Done;
   }
   if (IsRegularFile(path)) return ProjectFileOutcome::Done;
-  host.Message("Bitmap " + path + " not found." + "\r" + " Re-select file !");
+  host.Message("Bitmap " + BoundedText(path, ShownPathLimit) + " not found." + "\r" + " Re-select file !");
   std::string chosen;
   if (!host.ChooseBitmap(path, chosen)) return ProjectFileOutcome::Cancelled;
   if (const std::string refusal = isMask ? std::string() : BitmapNameRefusal(chosen); !refusal.empty()) {
@@ -706,13 +711,13 @@ ProjectFileOutcome RelocateTextures(std::vector<TextureData>& textures, ProjectF
 }
 
 // Reads and parses the whole file; false after the message was shown.
-bool LoadContents(const std::string& FileName, FileContents& c, std::vector<std::string>& lines,
-                  Parser& parser, ProjectFileHost& host) {
-  std::string error;
-  if (!ReadTextFile(FileName, lines, error)) {
+bool LoadContents(const std::string& FileName, FileContents& c, ProjectFileHost& host) {
+  std::string bytes, error;
+  if (!ReadFileBytes(FileName, ProjectFileKind, bytes, error)) {
     host.Error(error);
     return false;
   }
+  Parser parser(bytes, FileName);
   if (!parser.Run(c)) {
     host.Error(parser.error());
     return false;
@@ -787,14 +792,12 @@ ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, Proj
   optionsRead = false;
   host.AddLog("Loading Project......");
   FileContents c;
-  std::vector<std::string> lines;
-  Parser parser(lines, FileName);
-  if (!LoadContents(FileName, c, lines, parser, host)) return ProjectFileOutcome::Refused;
+  if (!LoadContents(FileName, c, host)) return ProjectFileOutcome::Refused;
   Project& d = c.data;
   std::string error;
   const int vertexCount = c.has.vertices ? d.VertexCount() : p.VertexCount();
   const int textureCount = c.has.textures ? d.TextureCount() : p.TextureCount();
-  if (!CheckReferences(c, parser, vertexCount, textureCount, error)) {
+  if (!CheckReferences(c, FileName, vertexCount, textureCount, error)) {
     host.Error(error);
     return ProjectFileOutcome::Refused;
   }
@@ -834,13 +837,11 @@ ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, Proj
 
 ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, ProjectFileHost& host) {
   FileContents c;
-  std::vector<std::string> lines;
-  Parser parser(lines, FileName);
-  if (!LoadContents(FileName, c, lines, parser, host)) return ProjectFileOutcome::Refused;
+  if (!LoadContents(FileName, c, host)) return ProjectFileOutcome::Refused;
   Project& d = c.data;
   std::string error;
   // The added lines and polygons refer to the added vertices and textures only.
-  if (!CheckReferences(c, parser, d.VertexCount(), d.TextureCount(), error)) {
+  if (!CheckReferences(c, FileName, d.VertexCount(), d.TextureCount(), error)) {
     host.Error(error);
     return ProjectFileOutcome::Refused;
   }
@@ -854,8 +855,8 @@ ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, Proje
     v.Y += oy;
     v.Z += oz;
     if (std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z)) continue;
-    host.Error(parser.Error(c.vertexStart + VertexLines * i,
-                            "with the offset a coordinate of this vertex is out of range"));
+    host.Error(LineError(FileName, c.vertexStart + VertexLines * i,
+                         "with the offset a coordinate of this vertex is out of range"));
     return ProjectFileOutcome::Refused;
   }
   if (c.has.textures) {

@@ -33,8 +33,10 @@ bool WriteText(const std::string& FileName, const std::string& text, const char*
   return false;
 }
 
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> words;
+// The words of a line, split at runs of blanks, into a list kept from line
+// to line (no allocation once it is large enough).
+void SplitWords(std::string_view s, std::vector<std::string_view>& words) {
+  words.clear();
   size_t i = 0;
   while (i < s.size()) {
     while (i < s.size() && s[i] == ' ') ++i;
@@ -42,7 +44,6 @@ std::vector<std::string_view> Words(std::string_view s) {
     while (i < s.size() && s[i] != ' ') ++i;
     if (i > start) words.push_back(s.substr(start, i - start));
   }
-  return words;
 }
 
 // Refusals name the file and the line, counted from 1.
@@ -70,14 +71,15 @@ struct ParsedVertex {
 };
 
 // Loads the file and checks its first line; false after telling the user why.
-bool LoadWithHeader(const std::string& FileName, const char* header, const char* notValid, ImportHost& host,
-                    std::vector<std::string>& lines) {
+bool LoadWithHeader(const std::string& FileName, const FileKind& kind, const char* header, const char* notValid,
+                    ImportHost& host, std::string& bytes) {
   std::string error;
-  if (!ReadTextFile(FileName, lines, error)) {
+  if (!ReadFileBytes(FileName, kind, bytes, error)) {
     host.Error(error);
     return false;
   }
-  if (lines.empty() || lines[0] != header) {
+  const std::string_view first = std::string_view(bytes).substr(0, bytes.find_first_of("\r\n"));
+  if (first != header) {
     host.Message(notValid);
     return false;
   }
@@ -138,8 +140,8 @@ bool WriteVertexTextFile(const Project& p, const std::string& FileName, LogSink&
 }
 
 ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, ImportHost& host) {
-  std::vector<std::string> lines;
-  if (!LoadWithHeader(FileName, VertexTextHeader[0], "Not a valid Vertex Text file !", host, lines))
+  std::string bytes;
+  if (!LoadWithHeader(FileName, VertexTextKind, VertexTextHeader[0], "Not a valid Vertex Text file !", host, bytes))
     return ImportOutcome::Refused;
   LineErrors errors("Vertex text file", FileName);
   auto refuse = [&] {
@@ -149,29 +151,39 @@ ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, Import
 
   // The file has no count: every empty line stands before one vertex block.
   size_t n = 0;
-  size_t keyword = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) ++n;
-    if (lines[i] != VertexKeyword) continue;
-    if (keyword != lines.size()) return errors.Fail(i, "a second \"VertexXYZ\" line"), refuse();
-    keyword = i;
+  LineCursor lines(bytes);
+  const size_t lineCount = lines.Count();
+  size_t keyword = lineCount;
+  std::string_view line;
+  while (lines.Next(line)) {
+    if (line.empty()) ++n;
+    if (line != VertexKeyword) continue;
+    const size_t at = lines.Index() - 1;
+    if (keyword != lineCount) return errors.Fail(at, "a second \"VertexXYZ\" line"), refuse();
+    keyword = at;
   }
-  if (keyword == lines.size())
-    return errors.Fail(lines.size() - 1, "the file ends without a \"VertexXYZ\" line"), refuse();
+  if (keyword == lineCount)
+    return errors.Fail(lineCount - 1, "the file ends without a \"VertexXYZ\" line"), refuse();
   if (n == 0) return errors.Fail(keyword, "no vertex follows (no empty line before a block)"), refuse();
 
+  // Block k: the line before it (empty, by position) and X, Y, Z.
   std::vector<ParsedVertex> parsed;
   parsed.reserve(n);
+  LineCursor blocks(bytes);
+  blocks.Skip(keyword + 1);
   for (size_t k = 0; k < n; ++k) {
     const size_t x = keyword + 2 + 4 * k;
-    if (x + 2 >= lines.size())
-      return errors.Fail(lines.size(), "the file ends before vertex " + Count(k + 1) + " of " + Count(n) +
-                                           " (one per empty line)"),
+    if (x + 2 >= lineCount)
+      return errors.Fail(lineCount, "the file ends before vertex " + Count(k + 1) + " of " + Count(n) +
+                                        " (one per empty line)"),
              refuse();
+    blocks.Skip(1);
     ParsedVertex v{0, 0, 0, x};
-    if (!errors.Float(x, lines[x], v.X) || !errors.Float(x + 1, lines[x + 1], v.Y) ||
-        !errors.Float(x + 2, lines[x + 2], v.Z))
-      return refuse();
+    float* const axes[] = {&v.X, &v.Y, &v.Z};
+    for (size_t axis = 0; axis < 3; ++axis) {
+      blocks.Next(line);
+      if (!errors.Float(x + axis, line, *axes[axis])) return refuse();
+    }
     parsed.push_back(v);
   }
 
@@ -215,8 +227,8 @@ bool Write3DOTextFile(const Project& p, const std::string& FileName, LogSink& lo
 }
 
 ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHost& host) {
-  std::vector<std::string> lines;
-  if (!LoadWithHeader(FileName, ThreeDOHeader, "Not a valid 3DOText file !", host, lines))
+  std::string bytes;
+  if (!LoadWithHeader(FileName, ThreeDOTextKind, ThreeDOHeader, "Not a valid 3DOText file !", host, bytes))
     return ImportOutcome::Refused;
   LineErrors errors("3DOText file", FileName);
   auto refuse = [&] {
@@ -224,21 +236,25 @@ ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHos
     return ImportOutcome::Refused;
   };
 
-  if (lines.size() < 2) return errors.Fail(1, "the vertex count is missing"), refuse();
+  LineCursor lines(bytes);
+  lines.Skip(1);
+  std::string_view line;
+  if (!lines.Next(line)) return errors.Fail(1, "the vertex count is missing"), refuse();
   int count = 0;
-  if (std::string why; !ParseInt(lines[1], count, &why)) return errors.Fail(1, why), refuse();
+  if (std::string why; !ParseInt(line, count, &why)) return errors.Fail(1, why), refuse();
   if (count < 0) return errors.Fail(1, "the vertex count can not be negative"), refuse();
   const size_t n = static_cast<size_t>(count);
-  if (n > lines.size() - 2)
+  if (n > lines.Left())
     return errors.Fail(1, "the vertex count " + Count(n) + " is larger than the file holds"), refuse();
 
+  std::vector<std::string_view> words;
   std::vector<ParsedVertex> parsed;
   parsed.reserve(n);
   for (size_t k = 0; k < n; ++k) {
     const size_t at = 2 + k;
-    const std::string& line = lines[at];
-    const std::vector<std::string_view> words =
-        line.starts_with("p ") ? Words(std::string_view(line).substr(2)) : std::vector<std::string_view>{};
+    lines.Next(line);
+    words.clear();
+    if (line.starts_with("p ")) SplitWords(line.substr(2), words);
     if (words.size() != 3)
       return errors.Fail(at, "vertex " + Count(k + 1) + " of " + Count(n) + " should read \"p X Y Z\""),
              refuse();
@@ -252,11 +268,11 @@ ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHos
   // Polygon lines begin with "v" and run until "v -1" or the end of the file;
   // other lines between them are passed over.
   std::vector<ObjectData> polygons;
-  for (size_t at = 2 + n; at < lines.size(); ++at) {
-    const std::string& line = lines[at];
+  while (lines.Next(line)) {
+    const size_t at = lines.Index() - 1;
     if (line.empty() || line[0] != 'v') continue;
     if (line.size() >= 3 && line[2] == '-') break;
-    const std::vector<std::string_view> words = Words(line);
+    SplitWords(line, words);
     int corners = 0;
     if (words.size() < 2) return errors.Fail(at, "the polygon line has no corner count"), refuse();
     if (std::string why; !ParseInt(words[1], corners, &why)) return errors.Fail(at, why), refuse();

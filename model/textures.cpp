@@ -1,9 +1,13 @@
 #include "textures.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
+#include "messagetext.h"
 #include "numtext.h"
 #include "paths.h"
+#include "textfile.h"
 
 namespace {
 
@@ -43,6 +47,59 @@ std::string BitmapSizeRefusal(int width, int height) {
   return "Unable to load Bitmap, Width and Height must be one of 16,32,64,128 or 256 !\r\r"
          "                        Width/Height of selected: " +
          FormatInt(width) + ", " + FormatInt(height);
+}
+
+namespace {
+
+// BITMAPFILEHEADER, then the size of the info header that follows it.
+constexpr size_t FileHeaderBytes = 14;
+constexpr uint32_t CoreHeaderBytes = 12;  // 16-bit sides, bottom-up only
+constexpr uint32_t MinInfoHeaderBytes = 16;  // 32-bit sides, from the OS/2 header on
+constexpr size_t SidesEnd = FileHeaderBytes + 12;  // the info header's sides end here
+
+uint32_t LittleEndian(std::string_view b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+}  // namespace
+
+bool BitmapSidesFromHeader(std::string_view header, int& width, int& height) {
+  if (header.size() < FileHeaderBytes + 4 || header[0] != 'B' || header[1] != 'M') return false;
+  const uint32_t infoBytes = LittleEndian(header, FileHeaderBytes, 4);
+  if (infoBytes == CoreHeaderBytes) {
+    if (header.size() < FileHeaderBytes + CoreHeaderBytes) return false;
+    width = static_cast<int>(LittleEndian(header, 18, 2));
+    height = static_cast<int>(LittleEndian(header, 20, 2));
+    return true;
+  }
+  if (infoBytes < MinInfoHeaderBytes || header.size() < SidesEnd) return false;
+  const auto w = static_cast<int32_t>(LittleEndian(header, 18, 4));
+  const auto h = static_cast<int32_t>(LittleEndian(header, 22, 4));
+  if (h == INT32_MIN) return false;
+  width = w;
+  height = h < 0 ? -h : h;
+  return true;
+}
+
+bool ReadBitmapSides(const std::string& path, int& width, int& height, std::string& error) {
+  std::string header;
+  if (!CheckBitmapFile(path, error) || !ReadFileStart(path, BitmapKind, SidesEnd, header, error)) return false;
+  if (BitmapSidesFromHeader(header, width, height)) return true;
+  error = UnreadableBitmapMessage(path);
+  return false;
+}
+
+std::string UnreadableBitmapMessage(const std::string& path) {
+  return "Unable to read " + BoundedText(path, ShownPathLimit) + " as a Bitmap !";
+}
+
+bool CheckBitmapFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return CheckFileToRead(path, BitmapKind, error);
+  error = UnreadableBitmapMessage(path);
+  return false;
 }
 
 TextureData NewTextureRecord(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "project.h"
@@ -28,6 +29,21 @@ std::string DuplicateBitmapRefusal(const std::vector<TextureData>& textures,
 bool IsTextureSide(int side);
 // The message refusing a bitmap of other sides than IsTextureSide, or empty.
 std::string BitmapSizeRefusal(int width, int height);
+
+// The sides a BMP file's header gives (the core header of 12 bytes or the
+// info header of 40 bytes and its successors). A top-down bitmap stores its
+// height negative; it comes out positive, as for any other bitmap. False
+// when the bytes begin no BMP file.
+bool BitmapSidesFromHeader(std::string_view header, int& width, int& height);
+// The same from a file, read no further than its header. False with the
+// message when it is no regular file, larger than any bitmap, or no BMP file.
+bool ReadBitmapSides(const std::string& path, int& width, int& height, std::string& error);
+// The message for a file that can not be read as a bitmap.
+std::string UnreadableBitmapMessage(const std::string& path);
+// What every bitmap reader checks before it opens the file: false with the
+// message when the file is missing, no regular file or larger than any
+// bitmap.
+bool CheckBitmapFile(const std::string& path, std::string& error);
 
 // A texture just loaded or replaced: no mask, not transparent, no repeat,
 // the default background colour.

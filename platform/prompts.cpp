@@ -15,6 +15,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "textfile.h"
+
 namespace platform {
 namespace {
 
@@ -187,6 +189,12 @@ void AddPicturePreview(QFileDialog& dlg) {
   preview->setFrameShape(QFrame::StyledPanel);
   grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1);
   QObject::connect(&dlg, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+    // A pipe or a device in the folder would hang the dialog.
+    std::string refusal;
+    if (!CheckFileToRead(path.toStdString(), BitmapKind, refusal)) {
+      preview->setPixmap(QPixmap());
+      return;
+    }
     const QPixmap picture(path);
     preview->setPixmap(picture.isNull() ? QPixmap()
                                         : picture.scaled(PreviewSide, PreviewSide, Qt::KeepAspectRatio));

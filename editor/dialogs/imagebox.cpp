@@ -8,11 +8,14 @@
 #include "prompts.h"
 #include "textfile.h"
 #include "texture.h"
+#include "textures.h"
 
 QImage ReadBitmapOrSay(QWidget* parent, const QString& path) {
-  const QImage picture = view::ReadBitmapPicture(path);
+  std::string why;
+  const QImage picture = view::ReadBitmapPicture(path, &why);
   if (picture.isNull())
-    platform::ShowError(parent, QStringLiteral("Unable to read ") + path + QStringLiteral(" as a Bitmap !"));
+    platform::ShowError(parent,
+                        QString::fromStdString(why.empty() ? UnreadableBitmapMessage(path.toStdString()) : why));
   return picture;
 }
 

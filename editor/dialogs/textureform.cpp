@@ -181,14 +181,16 @@ bool TTextureform::ChooseBitmap(bool refuseDuplicates, std::string& path) {
     platform::ShowMessage(this, Q(refusal));
     return false;
   }
-  // The sides come from the header, so a huge file is refused before it is read.
+  // The sides come from the header, so a huge picture is refused before it is read.
   int width = 0, height = 0;
-  if (view::ReadBitmapSize(Q(path), width, height)) {
-    refusal = BitmapSizeRefusal(width, height);
-    if (!refusal.empty()) {
-      platform::ShowMessage(this, Q(refusal));
-      return false;
-    }
+  if (!ReadBitmapSides(path, width, height, refusal)) {
+    platform::ShowError(this, Q(refusal));
+    return false;
+  }
+  refusal = BitmapSizeRefusal(width, height);
+  if (!refusal.empty()) {
+    platform::ShowMessage(this, Q(refusal));
+    return false;
   }
   return !ReadBitmapOrSay(this, Q(path)).isNull();
 }

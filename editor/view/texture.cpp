@@ -12,22 +12,17 @@
 
 namespace view {
 
-QImage ReadBitmapPicture(const QString& path) {
+QImage ReadBitmapPicture(const QString& path, std::string* why) {
+  std::string refusal;
+  if (!CheckBitmapFile(path.toStdString(), refusal)) {
+    if (why) *why = refusal;
+    return {};
+  }
   QImageReader reader(path, "BMP");
   reader.setAutoDetectImageFormat(false);  // a file of another format is not a bitmap
   QImage picture;
   if (!reader.read(&picture)) return {};
   return picture;
-}
-
-bool ReadBitmapSize(const QString& path, int& width, int& height) {
-  QImageReader reader(path, "BMP");
-  reader.setAutoDetectImageFormat(false);
-  const QSize size = reader.size();
-  if (!reader.canRead() || !size.isValid()) return false;
-  width = size.width();
-  height = size.height();
-  return true;
 }
 
 std::optional<BitmapImage> LoadBitmapImage(const std::string& path) {

@@ -24,9 +24,9 @@ struct BitmapImage {
 // format, truncated).
 std::optional<BitmapImage> LoadBitmapImage(const std::string& path);
 // The same file as a picture for the dialogs; a null image when unreadable.
-QImage ReadBitmapPicture(const QString& path);
-// The sides from the file's header alone; false when it is no BMP file.
-bool ReadBitmapSize(const QString& path, int& width, int& height);
+// What is missing, no regular file or larger than any bitmap is not opened:
+// `why` (when given) then says so.
+QImage ReadBitmapPicture(const QString& path, std::string* why = nullptr);
 
 // Needs the view's context current. A fresh name, 0 when there is no context.
 uint32_t NewTextureName();

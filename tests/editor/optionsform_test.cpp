@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -96,6 +97,21 @@ TEST_F(OptionsTest, HandWrittenWindowsFileIsReadAndKeptAroundAChange) {
   EXPECT_TRUE(after.contains("GridScale=20\r\n"));
   EXPECT_TRUE(after.contains("[Recent Used Files]\r\nF0=C:\\p\\a.3dp\r\n"));
   EXPECT_EQ(main().MRUFileList->Items(), QStringList{QStringLiteral("C:\\p\\a.3dp")});
+}
+
+// A settings file that can not be read is said so once at start; the
+// settings keep their defaults and the file is never written over.
+TEST_F(OptionsTest, AnUnreadableSettingsFileIsSaidOnceAndLeftAlone) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Kestrano.ini")));
+  ScriptedPrompts prompts;
+  Start();
+  ASSERT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(prompts.Texts()[0].contains(QStringLiteral("it is a folder")));
+  EXPECT_TRUE(prompts.Texts()[0].endsWith(QStringLiteral("The settings keep their defaults and are not saved.")));
+  EXPECT_TRUE(options().MaxCheckBox->isChecked());
+  options().GridCheckBox->setChecked(true);
+  EXPECT_EQ(prompts.Texts().size(), 1);
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
 TEST_F(OptionsTest, AnUnreadableGridColourFallsBackAndTheRestStillLoads) {

@@ -14,12 +14,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "bmp_bytes.h"
 #include "colortext.h"
 #include "dialogs/averageform.h"
 #include "dialogs/imagebox.h"
 #include "dialogs/textureform.h"
 #include "dialogs/textureviewform.h"
 #include "dialogs/transform.h"
+#include "filekinds.h"
+#include "hostile_files.h"
 #include "modal_dialogs.h"
 #include "qt_files.h"
 #include "scripted_prompts.h"
@@ -126,6 +129,44 @@ TEST_F(LibraryTest, RefusedBitmapsChangeNothing) {
   }
   EXPECT_TRUE(Load(Bitmap(QStringLiteral("other/ROAD.bmp"), 16, 16)).isEmpty());  // letter case counts
   EXPECT_EQ(project().TextureCount(), 2);
+}
+
+// Files that are no bitmap file by kind or size are refused before they are
+// opened, by the library, the preview and the texture loader alike; a
+// top-down bitmap (negative height in its header) meets the size rule too.
+TEST_F(LibraryTest, HostileFilesAndTopDownBitmapsOfOtherSidesAreRefused) {
+  Open();
+  const std::string folder = Path(QStringLiteral("hostile")).toStdString();
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("hostile")));
+  struct Case {
+    std::string what;
+    QString file, wording;
+  };
+  std::vector<Case> cases;
+  for (const HostileFile& h : MakeHostileFiles(folder, BitmapKind.MaxBytes))
+    cases.push_back({h.what, QString::fromStdString(h.path), QString::fromLatin1(h.wording)});
+  const auto bmp = [&](const char* name, int w, int h) {
+    WriteAll(Path(QLatin1String(name)), QByteArray::fromStdString(BmpBytes(w, h)));
+    return Path(QLatin1String(name));
+  };
+  const QString sizeRule = QStringLiteral("Unable to load Bitmap, Width and Height must be one of");
+  cases.push_back({"top-down 100 x 64", bmp("wide.bmp", 100, -64), sizeRule});
+  cases.push_back({"top-down 64 x 512", bmp("tall.bmp", 64, -512), sizeRule});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PipeWatchdog watchdog(folder + "/pipe");
+    const QStringList texts = Load(c.file);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(c.wording)) << texts[0].toStdString();
+    EXPECT_LT(static_cast<size_t>(texts[0].size()), NormalMessageLength);
+    EXPECT_EQ(project().TextureCount(), 0);
+    // A top-down bitmap is a picture all the same; the others are none.
+    EXPECT_EQ(view::LoadBitmapImage(c.file.toStdString()).has_value(), c.wording == sizeRule);
+    EXPECT_FALSE(watchdog.fired()) << "a reader waited on the pipe";
+  }
+  EXPECT_TRUE(Load(cases[cases.size() - 2].file).last().endsWith(QStringLiteral("100, 64")));
+  EXPECT_TRUE(Load(bmp("flat.bmp", 256, -16)).isEmpty());
+  EXPECT_EQ(project().TextureCount(), 1);
 }
 
 TEST_F(LibraryTest, RowClicksMarkTheTexturesPolygonsAndCloseEndsTheSelection) {

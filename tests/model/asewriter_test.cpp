@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -264,6 +265,26 @@ TEST(WriteASE, RefusalsNameTheItemAndKeepTheOldFile) {
     EXPECT_EQ(Slurp(path), "earlier file");
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(dir.Entries(), std::set<std::string>{"old.ase"});
+  }
+}
+
+// The file holds only the bitmap's name: quotes and control characters in
+// its folders or its extension do not reach it.
+TEST(WriteASE, QuotesAndControlCharactersOutsideTheBitmapNameAreWritten) {
+  const struct {
+    const char* filename;
+    const char* line;
+  } cases[] = {
+      {"C:\\my \"best\" tracks\\tex\\wall.bmp", "*BITMAP \"wall\""},
+      {"/home/u/a\tb\n/road.bmp", "*BITMAP \"road\""},
+      {"C:\\tex\\kerb.b\"p", "*BITMAP \"kerb\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filename);
+    Project p = SmallModel();
+    p.Textures[1].Filename = c.filename;
+    const std::vector<std::string> lines = AseLines(p);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
   }
 }
 

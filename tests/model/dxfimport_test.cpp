@@ -8,6 +8,7 @@
 
 #include "dxfexport.h"
 #include "host_fakes.h"
+#include "hostile_files.h"
 #include "model_builders.h"
 #include "numtext.h"
 #include "temp_folder.h"
@@ -299,6 +300,63 @@ TEST(DxfImport, BrokenFilesAreRefusedNamingTheLineWithTheModelUnchanged) {
       EXPECT_TRUE(host.log.empty());
       EXPECT_EQ(Dump(p), before);
     }
+  }
+}
+
+// Hostile by kind or size: the scan and every reader refuse at once with a
+// message of normal length, the model and the file as they were.
+TEST(DxfImport, HostileFilesAreRefusedPromptlyWithAShortMessage) {
+  TempFolder dir;
+  struct Case {
+    std::string what, path, wording;
+    bool scanRefuses = true;  // the scan reads no coordinates
+  };
+  std::vector<Case> cases;
+  for (const HostileFile& h : MakeHostileFiles(dir.path(), DxfKind.MaxBytes))
+    cases.push_back({h.what, h.path, h.wording});
+  const std::string quoted = "'" + std::string(20, '7') + "..." + std::string(19, '7') + "x'";
+  Write(dir.File("number.dxf"), Drawing("0\nPOINT\n10\n" + LongBadNumber() + "\n20\n0\n"));
+  cases.push_back({"a coordinate line of 1 MB", dir.File("number.dxf"),
+                   "line 8: " + quoted + " is not a valid floating point value", false});
+  Write(dir.File("code.dxf"), Drawing("0\nPOINT\n" + LongBadNumber() + "\n1\n"));
+  cases.push_back(
+      {"a group code line of 1 MB", dir.File("code.dxf"), "line 7: a group code (an integer) was expected"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kindBefore = KindAndSize(c.path);
+    DxfEntityCounts counts;
+    counts.DxfPointCount = 5;
+    std::string refusal;
+    DxfScanOutcome scanned = DxfScanOutcome::Ready;
+    {
+      PipeWatchdog watchdog(dir.File("pipe"));
+      scanned = ScanDXFFile(c.path, counts, refusal);
+      EXPECT_FALSE(watchdog.fired()) << "the scan waited on the pipe";
+    }
+    if (c.scanRefuses) {
+      EXPECT_NE(scanned, DxfScanOutcome::Ready);
+      EXPECT_NE(refusal.find(c.wording), std::string::npos) << refusal;
+      EXPECT_LT(refusal.size(), NormalMessageLength);
+      EXPECT_FALSE(counts.Any());
+    }
+    for (const bool adding : {false, true}) {
+      Project p = adding ? Existing() : Project{};
+      const std::string before = Dump(p);
+      ScriptedImportHost host;
+      ImportOutcome outcome = ImportOutcome::Done;
+      {
+        PipeWatchdog watchdog(dir.File("pipe"));
+        outcome = ReadDXFPoints(p, c.path, host);
+        EXPECT_FALSE(watchdog.fired()) << "the reader waited on the pipe";
+      }
+      EXPECT_EQ(outcome, ImportOutcome::Refused);
+      ASSERT_EQ(host.errors.size(), 1u);
+      EXPECT_NE(host.errors[0].find(c.wording), std::string::npos) << host.errors[0];
+      EXPECT_LT(host.errors[0].size(), NormalMessageLength);
+      EXPECT_EQ(host.offsetAsked, 0);
+      EXPECT_EQ(Dump(p), before);
+    }
+    EXPECT_EQ(KindAndSize(c.path), kindBefore);
   }
 }
 

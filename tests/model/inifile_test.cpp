@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "hostile_files.h"
 #include "inifile.h"
 #include "textfile.h"
 
@@ -115,6 +116,38 @@ TEST_F(IniFileTest, AFailedWriteNamesTheFile) {
   std::string error;
   EXPECT_FALSE(ini.WriteString("S", "K", "v", error));
   EXPECT_NE(error.find("no such folder"), std::string::npos);
+}
+
+// A settings file that is no regular file or is larger than any settings
+// file is not read, and never replaced: a write refuses with a message of
+// normal length, so nothing the file held is lost.
+TEST_F(IniFileTest, HostileFilesAreNeitherReadNorReplaced) {
+  const std::string folder = (dir / "hostile").string();
+  std::filesystem::create_directories(folder);
+  for (const HostileFile& h : MakeHostileFiles(folder, SettingsKind.MaxBytes)) {
+    SCOPED_TRACE(h.what);
+    const std::string kindBefore = KindAndSize(h.path);
+    const auto entriesBefore = std::distance(std::filesystem::directory_iterator(folder), {});
+    PipeWatchdog watchdog(h.path);
+    IniFile ini(h.path);
+    std::string error;
+    EXPECT_FALSE(ini.Readable(error));
+    EXPECT_NE(error.find(h.wording), std::string::npos) << error;
+    EXPECT_EQ(ini.ReadString("General Options", "GPLPath", "fallback"), "fallback");
+    EXPECT_EQ(ini.ReadInteger("General Options", "GridScale", 3), 3);
+    EXPECT_TRUE(ini.ReadSectionValues("Recent Used Files").empty());
+    std::string writeError, replaceError;
+    EXPECT_FALSE(ini.WriteString("General Options", "ShowGrid", "1", writeError));
+    EXPECT_FALSE(ini.ReplaceSection("Recent Used Files", {{"F0", "/a.3dp"}}, replaceError));
+    for (const std::string* e : {&writeError, &replaceError}) {
+      EXPECT_NE(e->find("The settings were not saved"), std::string::npos) << *e;
+      EXPECT_NE(e->find(h.wording), std::string::npos) << *e;
+      EXPECT_LT(e->size(), NormalMessageLength);
+    }
+    EXPECT_FALSE(watchdog.fired()) << "the settings file was waited on";
+    EXPECT_EQ(KindAndSize(h.path), kindBefore);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), entriesBefore);
+  }
 }
 
 TEST_F(IniFileTest, SettingsFileMovesToTheConfigFolderWhenTheProgramFolderIsReadOnly) {

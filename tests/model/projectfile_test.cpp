@@ -15,6 +15,7 @@
 #include "numtext.h"
 #include "projectfile.h"
 #include "file_size_limit.h"
+#include "hostile_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
@@ -494,6 +495,57 @@ TEST(ProjectFile, MissingOrSectionlessFilesAreRefused) {
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(host.errors[0].rfind(c.wording, 0), 0u) << host.errors[0];
     ExpectSameModel(p, OpenProject());
+  }
+}
+
+// Hostile by kind or size: refused at once with a message of normal length,
+// the project and the file as they were, by opening and by adding alike.
+TEST(ProjectFile, HostileFilesAreRefusedPromptlyWithAShortMessage) {
+  TempFolder dir;
+  struct Case {
+    std::string what, path, wording;
+  };
+  std::vector<Case> cases;
+  for (const HostileFile& h : MakeHostileFiles(dir.path(), ProjectFileKind.MaxBytes))
+    cases.push_back({h.what, h.path, h.wording});
+  const auto withLine = [&](const char* name, int line, const std::string& value) {
+    std::vector<std::string> lines = GoldenLines();
+    lines[static_cast<size_t>(line - 1)] = value;
+    Put(dir.File(name), JoinCrLf(lines));
+    return dir.File(name);
+  };
+  cases.push_back({"a coordinate line of 1 MB", withLine("number.3dp", 20, LongBadNumber()),
+                   "line 20: '" + std::string(20, '7') + "..." + std::string(19, '7') +
+                       "x' is not a valid floating point value"});
+  cases.push_back({"a colour line of 1 MB", withLine("colour.3dp", 38, std::string(1 << 20, 'c')),
+                   "line 38: '" + std::string(20, 'c') + "..." + std::string(20, 'c') + "' is not a colour"});
+  cases.push_back({"a bitmap path of 1 MB", withLine("path.3dp", 28, "C:\\" + std::string(1 << 20, 'p')),
+                   "line 28: the bitmap path is longer than a path can be (4096 characters)"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kindBefore = KindAndSize(c.path);
+    Project p = OpenProject();
+    const Project before = p;
+    for (const bool adding : {false, true}) {
+      FakeHost host;
+      host.offsets = {std::array<float, 3>{0, 0, 0}};
+      bool refused = false;
+      {
+        PipeWatchdog watchdog(dir.File("pipe"));
+        refused = (adding ? AddProjectFile(p, c.path, host) : Read(p, c.path, host)) == ProjectFileOutcome::Refused;
+        EXPECT_FALSE(watchdog.fired()) << "the reader waited on the pipe";
+      }
+      EXPECT_TRUE(refused);
+      ASSERT_EQ(host.errors.size(), 1u);
+      EXPECT_NE(host.errors[0].find(c.wording), std::string::npos) << host.errors[0];
+      EXPECT_LT(host.errors[0].size(), NormalMessageLength);
+      EXPECT_TRUE(host.messages.empty());
+      EXPECT_TRUE(host.bitmapAsked.empty());
+      EXPECT_EQ(host.offsetAsked, 0);
+      ExpectSameModel(p, before);
+      EXPECT_EQ(p.StructureRevision, before.StructureRevision);
+    }
+    EXPECT_EQ(KindAndSize(c.path), kindBefore);
   }
 }
 

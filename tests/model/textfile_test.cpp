@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -39,8 +41,17 @@ TEST(SplitLines, Table) {
       {"a\r\r\n", {"a", ""}},
       {"\n\r", {"", ""}},
       {"x \t\r\ny", {"x \t", "y"}},
+      // Line ends on both sides of an eight-byte boundary.
+      {"abcdefg\r\nhij", {"abcdefg", "hij"}},
+      {"abcdefg\r\rhij\n", {"abcdefg", "", "hij"}},
+      {"abcdefgh\r\n\n\r\r\n12345\n", {"abcdefgh", "", "", "", "12345"}},
+      {"\r\r\r\r\r\r\r\n\n\n", Lines(9, "")},
+      {"0123456789abcdef\r", {"0123456789abcdef"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitLines(c.text), c.lines) << testing::PrintToString(c.text);
+    EXPECT_EQ(CountLines(c.text), c.lines.size()) << testing::PrintToString(c.text);
+  }
 }
 
 TEST(JoinCrLf, EndsEveryLineTheLastToo) {
@@ -110,6 +121,35 @@ TEST(WriteFileAtomic, FailedRenameLeavesTargetAndNoTempFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"taken"});
   EXPECT_EQ(Slurp(target + "/inside"), "keep");
+}
+
+// A process that has ended: its id names no running process (until the
+// system hands it out again, which takes a while).
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A save killed half-way leaves its temporary file; the next save of the same
+// file removes it, but not those of saves that may still be under way (their
+// program runs, ours among them) nor those of other files.
+TEST(WriteFileAtomic, RemovesTheTemporaryFilesOfEndedSavesOfTheSameFile) {
+  TempFolder dir;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getppid()), self = std::to_string(::getpid());
+  const std::set<std::string> kept = {
+      "p.3dp",  ".p.3dp.tmp" + running + "_3", ".p.3dp.tmp" + self + "_0", ".q.3dp.tmp" + ended + "_0",
+      ".p.3dp.tmpnotes", ".p.3dp.tmp" + ended + "_x"};
+  for (const std::string& name : kept) Put(dir.File(name), "x");
+  for (const std::string& name : {".p.3dp.tmp" + ended + "_0", ".p.3dp.tmp" + ended + "_17"})
+    Put(dir.File(name), "left by a killed save");
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(dir.File("p.3dp"), "saved", error)) << error;
+  EXPECT_EQ(dir.Entries(), kept);
+  EXPECT_EQ(Slurp(dir.File("p.3dp")), "saved");
 }
 
 // A write that stops half-way (here the file size limit; a full disk is the

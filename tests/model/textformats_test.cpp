@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cmath>
 #include <limits>
 
 #include "host_fakes.h"
+#include "hostile_files.h"
 #include "model_builders.h"
 #include "numtext.h"
 #include "temp_folder.h"
@@ -336,6 +338,57 @@ TEST(TextFormats, BrokenFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ(ReadVertexTextFile(p, dir.File("missing.vtx"), host), ImportOutcome::Refused);
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_NE(host.errors[0].find("missing.vtx"), std::string::npos);
+}
+
+// Hostile by kind or size: refused at once with a message of normal length,
+// the model and the file as they were, on a first load and on adding.
+TEST(TextFormats, HostileFilesAreRefusedPromptlyWithAShortMessage) {
+  TempFolder dir;
+  struct Case {
+    std::string what;
+    ReaderFn read;
+    std::string path, wording;
+  };
+  std::vector<Case> cases;
+  const uint64_t limit = std::max(VertexTextKind.MaxBytes, ThreeDOTextKind.MaxBytes);
+  for (const HostileFile& h : MakeHostileFiles(dir.path(), limit)) {
+    cases.push_back({std::string("vertex text: ") + h.what, ReadVertexTextFile, h.path, h.wording});
+    cases.push_back({std::string("3DO text: ") + h.what, Read3DOTextFile, h.path, h.wording});
+  }
+  const std::string quoted = "'" + std::string(20, '7') + "..." + std::string(19, '7') + "x'";
+  Write(dir.File("long.vtx"), VertexHeader + "\r\n1\r\n" + LongBadNumber() + "\r\n3\r\n");
+  cases.push_back({"vertex text: a coordinate line of 1 MB", ReadVertexTextFile, dir.File("long.vtx"),
+                   "line 8: " + quoted + " is not a valid floating point value"});
+  Write(dir.File("long.txt"), "# 3DO Export\r\n1\r\np 0 " + LongBadNumber() + " 0\r\nv -1\r\n");
+  cases.push_back({"3DO text: a vertex line of 1 MB", Read3DOTextFile, dir.File("long.txt"),
+                   "line 3: " + quoted + " is not a valid floating point value"});
+  Write(dir.File("corner.txt"), "# 3DO Export\r\n3\r\np 0 0 0\r\np 1 0 0\r\np 0 1 0\r\nv 3 -80808080 0 1 " +
+                                    LongBadNumber() + " \r\n");
+  cases.push_back({"3DO text: a corner index of 1 MB", Read3DOTextFile, dir.File("corner.txt"),
+                   "line 6: " + quoted + " is not a valid integer value"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string kindBefore = KindAndSize(c.path);
+    for (const bool adding : {false, true}) {
+      Project p = adding ? WithGeometry({{5, 5, 5}}) : Project{};
+      const std::string before = Dump(p);
+      ScriptedImportHost host;
+      ImportOutcome outcome = ImportOutcome::Done;
+      {
+        PipeWatchdog watchdog(dir.File("pipe"));
+        outcome = c.read(p, c.path, host);
+        EXPECT_FALSE(watchdog.fired()) << "the reader waited on the pipe";
+      }
+      EXPECT_EQ(outcome, ImportOutcome::Refused);
+      ASSERT_EQ(host.errors.size(), 1u);
+      EXPECT_NE(host.errors[0].find(c.wording), std::string::npos) << host.errors[0];
+      EXPECT_LT(host.errors[0].size(), NormalMessageLength);
+      EXPECT_TRUE(host.messages.empty());
+      EXPECT_EQ(host.offsetAsked, 0);
+      EXPECT_EQ(Dump(p), before);
+    }
+    EXPECT_EQ(KindAndSize(c.path), kindBefore);
+  }
 }
 
 TEST(TextFormats, AnOffsetThatLeavesTheFloatRangeIsRefused) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "bmp_bytes.h"
+#include "filekinds.h"
+#include "hostile_files.h"
 #include "model_builders.h"
+#include "temp_folder.h"
 #include "textures.h"
 
 namespace {
@@ -54,6 +60,62 @@ TEST(TextureRules, SidesArePowersOfTwoFromSixteenToTwoFiftySixEachOnItsOwn) {
   EXPECT_EQ(refusal,
             "Unable to load Bitmap, Width and Height must be one of 16,32,64,128 or 256 !\r\r"
             "                        Width/Height of selected: 100, 64");
+}
+
+// The sides come from the header; a top-down bitmap (negative height) is
+// held to the same rules as any other.
+TEST(TextureRules, BitmapSidesFromTheHeaderTopDownToo) {
+  std::string noHeight = BmpBytes(16, 16);
+  noHeight.replace(22, 4, std::string("\0\0\0\x80", 4));  // INT32_MIN: no side at all
+  const struct {
+    std::string bytes;
+    bool read;
+    int w, h;
+  } cases[] = {
+      {BmpBytes(256, 16), true, 256, 16},
+      {BmpBytes(256, -16), true, 256, 16},
+      {BmpBytes(100, -64), true, 100, 64},
+      {BmpBytes(64, -512), true, 64, 512},
+      {BmpBytes(32, 64, 12), true, 32, 64},
+      {BmpBytes(64, -64, 124), true, 64, 64},
+      {noHeight, false, 0, 0},
+      {BmpBytes(16, 16).substr(0, 25), false, 0, 0},
+      {BmpBytes(16, 16, 8), false, 0, 0},
+      {"BM", false, 0, 0},
+      {"GIF89a" + std::string(40, '\0'), false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int w = -1, h = -1;
+    EXPECT_EQ(BitmapSidesFromHeader(c.bytes, w, h), c.read) << c.w << "x" << c.h;
+    if (c.read) {
+      EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.w, c.h));
+    }
+  }
+  int w = 0, h = 0;
+  ASSERT_TRUE(BitmapSidesFromHeader(BmpBytes(100, -64), w, h));
+  EXPECT_EQ(Tail(BitmapSizeRefusal(w, h), "Width/Height of selected: "), "100, 64");
+}
+
+// The texture library's bitmap readers look at a file's kind and size before
+// they open it.
+TEST(TextureRules, HostileBitmapFilesAreRefusedBeforeTheyAreRead) {
+  TempFolder dir;
+  for (const HostileFile& h : MakeHostileFiles(dir.path(), BitmapKind.MaxBytes)) {
+    SCOPED_TRACE(h.what);
+    PipeWatchdog watchdog(dir.File("pipe"));
+    int w = 0, ht = 0;
+    std::string error, checked;
+    EXPECT_FALSE(ReadBitmapSides(h.path, w, ht, error));
+    EXPECT_FALSE(CheckBitmapFile(h.path, checked));
+    EXPECT_EQ(checked, error);
+    EXPECT_NE(error.find(h.wording), std::string::npos) << error;
+    EXPECT_LT(error.size(), NormalMessageLength);
+    EXPECT_FALSE(watchdog.fired());
+  }
+  std::string error;
+  int w = 0, h = 0;
+  EXPECT_FALSE(ReadBitmapSides(dir.File("gone.bmp"), w, h, error));
+  EXPECT_EQ(error, "Unable to read " + dir.File("gone.bmp") + " as a Bitmap !");
 }
 
 TEST(TextureRecord, NewAndReplacedTexturesStartFromTheDefaults) {
