@@ -52,15 +52,14 @@ inline uint8_t CornerSide(double a, double b, double c, double d, float x, float
   return front ? 1 : on ? 0 : 2;
 }
 
-// What ClassifyCorners makes of the corners' sides (an or of them).
-inline Side FromCorners(uint8_t seen, uint32_t corners, const Plane& own, const Plane& plane) {
+}  // namespace
+
+Side FromCorners(uint8_t seen, uint32_t corners, const Plane& own, const Plane& plane) {
   if (seen == 3) return xdCrossing;
   if (seen == 1) return xdInFront;
   if (seen == 2) return xdInBack;
   return corners > 0 ? CoplanarSide(own, plane) : xdCrossing;
 }
-
-}  // namespace
 
 BoundsTree::BoundsTree(std::span<const Poly* const> polys) {
   const size_t n = polys.size();
@@ -72,7 +71,10 @@ BoundsTree::BoundsTree(std::span<const Poly* const> polys) {
 
   // Polygons sorted along a Morton curve through their box centres: runs of
   // the order are compact in space.
-  std::vector<double> centre(3 * n);
+  // Scratch space, kept from tree to tree of the same thread.
+  thread_local std::vector<double> centre;
+  thread_local std::vector<uint64_t> codes;
+  centre.resize(3 * n);
   double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
   for (size_t i = 0; i < n; ++i) {
     float l[3] = {INFINITY, INFINITY, INFINITY}, h[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -91,13 +93,12 @@ BoundsTree::BoundsTree(std::span<const Poly* const> polys) {
       hi[k] = std::max(hi[k], c);
     }
   }
-  std::vector<uint64_t> codes(n);
+  codes.resize(n);
   for (size_t i = 0; i < n; ++i) {
     uint32_t m = 0;
     for (int k = 0; k < 3; ++k) m |= Spread(Cell(centre[3 * i + k], lo[k], hi[k] - lo[k])) << k;
     codes[i] = static_cast<uint64_t>(m) << 32 | i;
   }
-  centre = {};
   std::sort(codes.begin(), codes.end());
 
   size_t corners = 0;
@@ -220,7 +221,7 @@ void BoundsTree::Prepare(Tally& t, const Plane& p) const {
   }
 }
 
-int BoundsTree::Side3(const Tally& t, const Box& b) const {
+[[gnu::always_inline]] inline int BoundsTree::Side3(const Tally& t, const Box& b) const {
   const double least = t.coef_[3] + t.coef_[0] * b.bound[t.least_[0]] + t.coef_[1] * b.bound[t.least_[1]] +
                        t.coef_[2] * b.bound[t.least_[2]];
   if (least >= t.threshold_) return 1;
@@ -230,7 +231,7 @@ int BoundsTree::Side3(const Tally& t, const Box& b) const {
   return 0;
 }
 
-void BoundsTree::Sort(Tally& t, int32_t id) const {
+[[gnu::always_inline]] inline void BoundsTree::Sort(Tally& t, int32_t id) const {
   const Box& b = boxes_[static_cast<size_t>(id)];
   if (b.live == 0) return;
   const int side = Side3(t, b);
@@ -270,21 +271,19 @@ void BoundsTree::StartNear(Tally& t, const Plane& p, uint32_t slot) const {
   Sort(t, path[0]);
 }
 
-// Bit k of front (behind) is set when corner q0 + k lies in front of the
-// plane (behind it), as Plane::SideOf finds it; n is at most kLeafCorners.
-void BoundsTree::CornerSides(const Tally& t, uint32_t q0, uint32_t n, uint64_t& front, uint64_t& behind) const {
+void CornerSides(const double coef[4], const float* xs, const float* ys, const float* zs, uint32_t n, uint64_t& front,
+                 uint64_t& behind) {
   front = behind = 0;
 #if defined(__SSE2__)
   // Two corners per double vector, with the scalar rounding at each step.
-  const __m128d a = _mm_set1_pd(t.coef_[0]), b = _mm_set1_pd(t.coef_[1]), c = _mm_set1_pd(t.coef_[2]),
-                d = _mm_set1_pd(t.coef_[3]);
+  const __m128d a = _mm_set1_pd(coef[0]), b = _mm_set1_pd(coef[1]), c = _mm_set1_pd(coef[2]), d = _mm_set1_pd(coef[3]);
   const __m128 eps = _mm_set1_ps(kOnPlaneEpsilon), sign = _mm_set1_ps(-0.0f);
   for (uint32_t k = 0; k < n; k += 4) {
-    const __m128 x = _mm_loadu_ps(&x_[q0 + k]), y = _mm_loadu_ps(&y_[q0 + k]), z = _mm_loadu_ps(&z_[q0 + k]);
-    auto half = [&](__m128 xs, __m128 ys, __m128 zs) {
+    const __m128 x = _mm_loadu_ps(xs + k), y = _mm_loadu_ps(ys + k), z = _mm_loadu_ps(zs + k);
+    auto half = [&](__m128 xh, __m128 yh, __m128 zh) {
       const __m128d s = _mm_add_pd(
-          _mm_add_pd(_mm_add_pd(_mm_mul_pd(a, _mm_cvtps_pd(xs)), _mm_mul_pd(b, _mm_cvtps_pd(ys))),
-                     _mm_mul_pd(c, _mm_cvtps_pd(zs))),
+          _mm_add_pd(_mm_add_pd(_mm_mul_pd(a, _mm_cvtps_pd(xh)), _mm_mul_pd(b, _mm_cvtps_pd(yh))),
+                     _mm_mul_pd(c, _mm_cvtps_pd(zh))),
           d);
       return _mm_cvtpd_ps(s);
     };
@@ -302,13 +301,16 @@ void BoundsTree::CornerSides(const Tally& t, uint32_t q0, uint32_t n, uint64_t& 
     behind &= mask;
   }
 #else
-  const double a = t.coef_[0], b = t.coef_[1], c = t.coef_[2], d = t.coef_[3];
   for (uint32_t k = 0; k < n; ++k) {
-    const uint8_t side = CornerSide(a, b, c, d, x_[q0 + k], y_[q0 + k], z_[q0 + k]);
+    const uint8_t side = CornerSide(coef[0], coef[1], coef[2], coef[3], xs[k], ys[k], zs[k]);
     front |= static_cast<uint64_t>(side == 1) << k;
     behind |= static_cast<uint64_t>(side == 2) << k;
   }
 #endif
+}
+
+void BoundsTree::CornerSides(const Tally& t, uint32_t q0, uint32_t n, uint64_t& front, uint64_t& behind) const {
+  trivex::CornerSides(t.coef_, x_.data() + q0, y_.data() + q0, z_.data() + q0, n, front, behind);
 }
 
 void BoundsTree::Classify(Tally& t, const Box& leaf) const {
@@ -322,8 +324,7 @@ void BoundsTree::Classify(Tally& t, const Box& leaf) const {
     const uint32_t first = start_[s], count = start_[s + 1] - first;
     uint8_t seen = 0;
     if (together) {
-      const uint64_t mask = count >= 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << (first - q0);
-      seen = static_cast<uint8_t>((front & mask ? 1 : 0) | (behind & mask ? 2 : 0));
+      seen = SeenOf(front, behind, first - q0, count);
     } else {
       for (uint32_t q = first; q < first + count; ++q) seen |= CornerSide(a, b, c, d, x_[q], y_[q], z_[q]);
     }
@@ -390,6 +391,42 @@ void BoundsTree::Collect(const Plane& p, Side side, std::vector<std::pair<uint32
     }
     stack.push_back(static_cast<uint32_t>(box.first + 1));
     stack.push_back(static_cast<uint32_t>(box.first));
+  }
+}
+
+void BoundsTree::Sides(const Plane& p, std::vector<uint8_t>& bySlot) const {
+  bySlot.assign(alive_.size(), xdOnEither);
+  if (boxes_.empty()) return;
+  Tally t;
+  Prepare(t, p);
+  std::vector<uint32_t> stack{0};
+  while (!stack.empty()) {
+    const Box& box = boxes_[stack.back()];
+    stack.pop_back();
+    if (box.live == 0) continue;
+    const int s = Side3(t, box);
+    if (s != 0) {
+      std::fill(bySlot.begin() + box.begin, bySlot.begin() + box.end, s > 0 ? xdInFront : xdInBack);
+      continue;
+    }
+    if (box.first >= 0) {
+      stack.push_back(static_cast<uint32_t>(box.first + 1));
+      stack.push_back(static_cast<uint32_t>(box.first));
+      continue;
+    }
+    const uint32_t q0 = start_[box.begin], q1 = start_[box.end];
+    const bool together = q1 - q0 <= kLeafCorners;
+    uint64_t front = 0, behind = 0;
+    if (together) CornerSides(t, q0, q1 - q0, front, behind);
+    for (uint32_t slot = box.begin; slot < box.end; ++slot) {
+      if (!alive_[slot]) continue;
+      if (!together) {
+        bySlot[slot] = static_cast<uint8_t>(SlotSide(slot, p));
+        continue;
+      }
+      const uint32_t first = start_[slot], count = start_[slot + 1] - first;
+      bySlot[slot] = static_cast<uint8_t>(FromCorners(SeenOf(front, behind, first - q0, count), count, own_[slot], p));
+    }
   }
 }
 

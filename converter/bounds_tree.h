@@ -21,7 +21,7 @@ struct Tally {
   int64_t open = 0;  // polygons not classified yet, each may land anywhere
   // The slots of the first crossing polygons found whose planes differ from
   // this one.
-  static constexpr int kWitnesses = 4;
+  static constexpr int kWitnesses = 8;
   int32_t witness[kWitnesses];
   int witnesses = 0;
 
@@ -39,6 +39,20 @@ struct Tally {
   std::vector<uint32_t> frontier_;
   size_t head_ = 0;
 };
+
+// Bit k of front (behind) is set when corner k lies in front of the plane
+// (behind it), as Plane::SideOf finds it; n is at most 64, and x, y and z can
+// be read three places past n.
+void CornerSides(const double coef[4], const float* x, const float* y, const float* z, uint32_t n, uint64_t& front,
+                 uint64_t& behind);
+// What ClassifyCorners makes of a polygon whose corners showed `seen` (1 for
+// one in front, 2 for one behind, or both).
+Side FromCorners(uint8_t seen, uint32_t corners, const Plane& own, const Plane& plane);
+// The `seen` of the polygon whose corners are bits [first, first + count).
+inline uint8_t SeenOf(uint64_t front, uint64_t behind, uint32_t first, uint32_t count) {
+  const uint64_t mask = count >= 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << first;
+  return static_cast<uint8_t>((front & mask ? 1 : 0) | (behind & mask ? 2 : 0));
+}
 
 class BoundsTree {
  public:
@@ -66,6 +80,9 @@ class BoundsTree {
   // Every live slot whose polygon is not wholly on `side` (xdInFront or
   // xdInBack) of the plane, with its classification.
   void Collect(const Plane& p, Side side, std::vector<std::pair<uint32_t, Side>>& out) const;
+  // The classification of every live slot against the plane, by slot; a
+  // box wholly on one side gives all its slots at once.
+  void Sides(const Plane& p, std::vector<uint8_t>& bySlot) const;
 
  private:
   struct Box {

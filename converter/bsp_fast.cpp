@@ -21,6 +21,7 @@
 //   node's child goes on with the same set.
 // Counting against a set goes through a bounding-box hierarchy (BoundsTree).
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <memory>
@@ -39,7 +40,7 @@ namespace {
 
 constexpr size_t kPairwiseLimit = 24;   // smaller sets are counted pair by pair
 constexpr size_t kSpawnPolygons = 2048; // subtrees at least this big are built as tasks
-constexpr int64_t kUnknown = INT64_MAX / 8;
+constexpr int32_t kUnknown = 1 << 29;
 constexpr int64_t kFirstPassStart = 10'000'000;
 constexpr uint32_t kNone = UINT32_MAX;
 
@@ -89,13 +90,17 @@ class Arena {
 // when taken, and the set's change counts at that time.
 struct GroupInfo {
   Plane plane;
-  int64_t cLo = 0, cHi = kUnknown;          // crossing polygons
-  int64_t dLo = -kUnknown, dHi = kUnknown;  // in front minus behind
-  int64_t front = -1, back = -1;            // exact, at the same time, when known
+  // Counts never exceed the polygons in the tree, far below kUnknown.
+  int32_t cLo = 0, cHi = kUnknown;          // crossing polygons
+  int32_t dLo = -kUnknown, dHi = kUnknown;  // in front minus behind
+  int32_t front = -1, back = -1;            // exact, at the same time, when known
   uint64_t removedAt = 0, addedAt = 0;
   // Positions of polygons of other planes seen crossing this one.
-  uint32_t witness[Tally::kWitnesses] = {kNone, kNone, kNone, kNone};
-  static_assert(Tally::kWitnesses == 4);
+  std::array<uint32_t, Tally::kWitnesses> witness = [] {
+    std::array<uint32_t, Tally::kWitnesses> none;
+    none.fill(kNone);
+    return none;
+  }();
   bool selfCrossing = false;  // some polygon of the group crosses its own plane
   bool crossesNothing = false;  // known to hold polygons that cross nothing
 };
@@ -138,7 +143,7 @@ struct Members {
   }
   Bounds Now(const GroupInfo& g) const {
     const auto kr = static_cast<int64_t>(removed - g.removedAt), ka = static_cast<int64_t>(added - g.addedAt);
-    return {std::max(g.cLo - kr, Witnesses(g)), g.cHi + ka, g.dLo - kr - ka, g.dHi + kr + ka};
+    return {std::max(g.cLo - kr, Witnesses(g)), g.cHi + ka, g.dLo - kr - ka, g.dHi + kr + ka};  // in 64 bits
   }
 };
 
@@ -159,13 +164,19 @@ struct PlaneKey {
              std::bit_cast<uint32_t>(p.d)} {}
   size_t Hash() const {
     uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (uint32_t b : bits) h = (h ^ b) * 0xBF58476D1CE4E5B9ull;
-    return static_cast<size_t>(h ^ (h >> 31));
+    for (uint32_t b : bits) {
+      h = (h ^ b) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    h *= 0x94D049BB133111EBull;
+    return static_cast<size_t>(h ^ (h >> 29));
   }
 };
 
-// Where the polygons of a set went in a child set, by position.
+// Where the polygons of a set went, by position: the position in a child
+// set, with kBack set for the back child.
 using PositionMap = std::vector<uint32_t>;
+constexpr uint32_t kBack = 1u << 31;
 
 class Builder {
  public:
@@ -178,7 +189,7 @@ class Builder {
       root.polys[i].CalcPlane();
       ids.push_back(arena_.Add(std::move(root.polys[i]), static_cast<uint32_t>(i)));
     }
-    root.polys = {};
+    root.polys = PolyList();
     polygons_ = static_cast<int64_t>(ids.size());
     auto item = std::make_shared<Item>(Item{&root, RootSet(std::move(ids)), {-1, -1, -1, -1}, 1});
     pool_.Spawn(group_, [this, item] { Subtree(std::move(*item)); });
@@ -241,9 +252,12 @@ class Builder {
   // own); moved tells where from's positions went, for the polygons that
   // stand for a crossing.
   Members ChildSet(std::vector<uint32_t> ids, const std::vector<int32_t>& oldGroup, std::vector<Side> self,
-                   const Members& from, const PositionMap& moved, uint64_t removed, uint64_t added) const {
+                   const Members& from, const PositionMap& moved, uint32_t side, uint64_t removed,
+                   uint64_t added) const {
     Members s = EmptySet(std::move(ids), removed, added);
     s.self = std::move(self);
+    // A set this small is counted pair by pair, and so are all below it.
+    if (s.poly.size() <= kPairwiseLimit) return s;
     size_t parts = 0;
     for (int32_t g : oldGroup) parts += g < 0;
     s.groups.reserve(std::min(s.poly.size(), from.groups.size() + parts));
@@ -259,7 +273,9 @@ class Builder {
         GroupInfo info = from.groups[static_cast<size_t>(oldGroup[i])];
         info.selfCrossing = false;
         info.crossesNothing = false;
-        for (uint32_t& w : info.witness) w = w == kNone ? kNone : moved[w];
+        for (uint32_t& w : info.witness) {
+          w = w != kNone && moved[w] != kNone && (moved[w] & kBack) == side ? moved[w] & ~kBack : kNone;
+        }
         s.groups.push_back(info);
       }
       s.group[i] = g;
@@ -317,15 +333,16 @@ class Builder {
   // Keeps the tighter of what was known and what the count so far shows.
   static void Store(GroupInfo& g, const Tally& t, Members& s) {
     const Bounds was = s.Now(g);
-    g.cLo = std::max(was.cLo, t.crossing);
-    g.cHi = std::min(was.cHi, t.crossing + t.open);
-    g.dLo = std::max(was.dLo, t.D() - t.open);
-    g.dHi = std::min(was.dHi, t.D() + t.open);
+    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kUnknown, kUnknown)); };
+    g.cLo = clamp(std::max(was.cLo, t.crossing));
+    g.cHi = clamp(std::min(was.cHi, t.crossing + t.open));
+    g.dLo = clamp(std::max(was.dLo, t.D() - t.open));
+    g.dHi = clamp(std::min(was.dHi, t.D() + t.open));
     g.removedAt = s.removed;
     g.addedAt = s.added;
     if (t.Exact()) {
-      g.front = t.front;
-      g.back = t.back;
+      g.front = static_cast<int32_t>(t.front);
+      g.back = static_cast<int32_t>(t.back);
     } else {
       g.front = g.back = -1;
     }
@@ -356,14 +373,16 @@ class Builder {
 
   // Whether some polygon of the group may cross nothing; when so, the
   // crossing count of its plane is exact.
-  bool MayCrossNothing(GroupInfo& g, Members& s) {
+  // The search starts at the polygon at `near`, one of the group's: a plane
+  // that bends away from its surroundings crosses them close by.
+  bool MayCrossNothing(GroupInfo& g, Members& s, uint32_t near) {
     if (WitnessHolds(g, s)) return false;
     const int64_t need = 1 + g.selfCrossing;
     Bounds b = s.Now(g);
     if (b.cLo >= need) return false;
     if (b.cLo == b.cHi) return true;
     BoundsTree& tree = Tree(s);
-    tree.Start(tally_, g.plane);
+    tree.StartNear(tally_, g.plane, tree.SlotOf(near));
     for (;;) {
       const bool more = tree.Step(tally_, false);
       if (tally_.crossing >= need || !more) {
@@ -379,7 +398,12 @@ class Builder {
   // balance, or what shows that all of them cross something.
   void Watch(Members& s, uint32_t gi) {
     GroupInfo& g = s.groups[gi];
-    if (MayCrossNothing(g, s)) {
+    uint32_t near = kNone;
+    for (uint32_t k = s.memberStart[gi]; k < s.memberStart[gi + 1] && near == kNone; ++k) {
+      if (!s.gone[s.members[k]]) near = s.members[k];
+    }
+    if (near == kNone) return;  // all its polygons have left
+    if (MayCrossNothing(g, s, near)) {
       g.crossesNothing = true;
       for (uint32_t k = s.memberStart[gi]; k < s.memberStart[gi + 1]; ++k) Rank(s, s.members[k]);
       // Only a polygon that crosses its own plane crosses this one: once
@@ -576,6 +600,39 @@ class Builder {
     for (size_t i = 0; i < s.poly.size(); ++i) {
       if (!s.gone[i]) live.push_back(i);
     }
+    // The corners of all the polygons, side by side, in runs of whole
+    // polygons that fit one classification of up to 64 corners.
+    struct Run {
+      size_t firstPolygon, endPolygon;
+      uint32_t firstCorner, corners;
+    };
+    thread_local std::vector<float> xs, ys, zs;
+    thread_local std::vector<uint32_t> firstCorner;
+    thread_local std::vector<Run> runs;
+    xs.clear();
+    ys.clear();
+    zs.clear();
+    firstCorner.clear();
+    runs.clear();
+    for (size_t j = 0; j < live.size(); ++j) {
+      const Poly& p = arena_[s.poly[live[j]]].poly;
+      const auto at = static_cast<uint32_t>(xs.size());
+      if (runs.empty() || at - runs.back().firstCorner + p.points.size() > 64) runs.push_back({j, j, at, 0});
+      firstCorner.push_back(at);
+      for (const APoint& pt : p.points) {
+        xs.push_back(pt.x);
+        ys.push_back(pt.y);
+        zs.push_back(pt.z);
+      }
+      runs.back().endPolygon = j + 1;
+      runs.back().corners = static_cast<uint32_t>(xs.size()) - runs.back().firstCorner;
+    }
+    firstCorner.push_back(static_cast<uint32_t>(xs.size()));
+    for (int k = 0; k < 4; ++k) {  // read past the last corner, four at a time
+      xs.push_back(0);
+      ys.push_back(0);
+      zs.push_back(0);
+    }
     struct Count {
       int32_t c[kCounterCount];
       int64_t Balance() const { return std::abs(static_cast<int64_t>(c[kInFront]) - c[kInBack]); }
@@ -583,12 +640,24 @@ class Builder {
     std::vector<Count> counts(live.size());
     for (size_t i = 0; i < live.size(); ++i) {
       const Plane& plane = arena_[s.poly[live[i]]].poly.plane;
+      const double coef[4] = {plane.a, plane.b, plane.c, plane.d};
       Count& c = counts[i];
       std::fill(std::begin(c.c), std::end(c.c), 0);
-      for (size_t j = 0; j < live.size(); ++j) {
-        if (j == i) continue;
-        const Side side = Classify(plane, arena_[s.poly[live[j]]].poly);
-        if (side != xdOnEither) ++c.c[side == xdCrossing ? static_cast<int>(kCrossing) : static_cast<int>(side)];
+      for (const Run& run : runs) {
+        const bool together = run.corners <= 64;
+        uint64_t front = 0, behind = 0;
+        if (together) {
+          CornerSides(coef, &xs[run.firstCorner], &ys[run.firstCorner], &zs[run.firstCorner], run.corners, front, behind);
+        }
+        for (size_t j = run.firstPolygon; j < run.endPolygon; ++j) {
+          if (j == i) continue;
+          const Poly& other = arena_[s.poly[live[j]]].poly;
+          const uint32_t corners = firstCorner[j + 1] - firstCorner[j];
+          const Side side = together ? FromCorners(SeenOf(front, behind, firstCorner[j] - run.firstCorner, corners),
+                                                   corners, other.plane, plane)
+                                     : Classify(plane, other);
+          if (side != xdOnEither) ++c.c[side == xdCrossing ? static_cast<int>(kCrossing) : static_cast<int>(side)];
+        }
       }
     }
     int64_t chosen = -1, bestBalance = kFirstPassStart;
@@ -631,7 +700,7 @@ class Builder {
     }
     for (PolyList* list : {&node.onfront, &node.onback}) {
       for (Poly& p : *list) node.stallList.push_back(std::move(p));
-      *list = {};
+      *list = PolyList();
     }
   }
 
@@ -694,7 +763,8 @@ class Builder {
       const uint64_t removed = removedBefore + static_cast<uint64_t>(before - leaving);
       std::unique_ptr<BSPNode>& child = backStays ? node.infront : node.inback;
       child = std::make_unique<BSPNode>();
-      next.push_back({child.get(), ChildSet(std::move(other), otherGroup, std::move(otherSelf), s, otherPlace, removed, s.added),
+      next.push_back({child.get(),
+                      ChildSet(std::move(other), otherGroup, std::move(otherSelf), s, otherPlace, 0, removed, s.added),
                       counts, item.depth + 1});
     }
     if (staying > 0) {
@@ -712,11 +782,19 @@ class Builder {
     const Plane& plane = node.plane;
     const size_t n = s.poly.size();
     const int64_t before = static_cast<int64_t>(s.live);
-    std::vector<Side> sides(n, xdOnEither);
+    std::vector<uint8_t> sides(n, xdOnEither);
+    if (s.tree) {
+      std::vector<uint8_t> bySlot;
+      s.tree->Sides(plane, bySlot);
+      for (size_t i = 0; i < n; ++i) sides[i] = bySlot[s.tree->SlotOf(i)];
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        if (!s.gone[i]) sides[i] = static_cast<uint8_t>(Classify(plane, arena_[s.poly[i]].poly));
+      }
+    }
     size_t toFront = 0, toBack = 0;
     for (size_t i = 0; i < n; ++i) {
       if (s.gone[i]) continue;
-      sides[i] = Classify(plane, arena_[s.poly[i]].poly);
       toFront += sides[i] == xdInFront || sides[i] == xdCrossing;
       toBack += sides[i] == xdInBack || sides[i] == xdCrossing;
     }
@@ -738,15 +816,12 @@ class Builder {
     } front, back;
     front.Reserve(toFront);
     back.Reserve(toBack);
-    // Where each polygon went: its position in the front child, or in the
-    // back child with the top bit set.
-    constexpr uint32_t kBack = 1u << 31;
     PositionMap place(n, kNone);
     const bool single = s.live == 1;
     for (size_t i = 0; i < n; ++i) {
       if (s.gone[i]) continue;
       const uint32_t id = s.poly[i];
-      const Side side = sides[i];
+      const auto side = static_cast<Side>(sides[i]);
       if (single && (side == xdInFront || side == xdInBack)) {
         (side == xdInFront ? node.onfront : node.onback).push_back(Take(id));
         continue;
@@ -793,15 +868,12 @@ class Builder {
     for (Child* c : {&back, &front}) {
       if (c->ids.empty()) continue;
       const bool isBack = c == &back;
-      PositionMap moved(n, kNone);
-      for (size_t i = 0; i < n; ++i) {
-        if (place[i] != kNone && ((place[i] & kBack) != 0) == isBack) moved[i] = place[i] & ~kBack;
-      }
       std::unique_ptr<BSPNode>& child = isBack ? node.inback : node.infront;
       child = std::make_unique<BSPNode>();
       const uint64_t removed = s.removed + (static_cast<uint64_t>(before) - c->kept);
       next.push_back({child.get(),
-                      ChildSet(std::move(c->ids), c->oldGroup, std::move(c->self), s, moved, removed, s.added + c->parts),
+                      ChildSet(std::move(c->ids), c->oldGroup, std::move(c->self), s, place, isBack ? kBack : 0, removed,
+                               s.added + c->parts),
                       counts, item.depth + 1});
     }
   }

@@ -64,7 +64,7 @@ int Run(const std::string& inputPath, const std::string& outputPath, bool stats)
 
   Conversion conversion;
   try {
-    Convert(ase, conversion);
+    Convert(std::move(ase), conversion);
     if (!conversion.root) {
       if (conversion.noSplitter) Print(stderr, "ARSE!\n");
       return Fail(kExitNoFace, inputPath + " holds no usable face; no 3DO file was written");

@@ -109,7 +109,11 @@ inline Side Classify(const Plane& plane, const Poly& poly) {
 
 using PolyList = std::vector<Poly>;
 
+class GeomObject;
+
 // One triangle per face whose three corners exist, in scene order.
 void CreateFromScene(PolyList& list, const Scene& scene);
+// The same for one object, appended to the list.
+void AppendPolygons(PolyList& list, const GeomObject& object);
 
 }  // namespace trivex

@@ -69,9 +69,14 @@ size_t ZertexList::Hash(const double* v, int first) {
   for (int k = first; k < 4; ++k) {
     // 0.0 and -0.0 compare equal, so they must hash alike.
     const uint64_t bits = v[k] == 0 ? 0 : std::bit_cast<uint64_t>(v[k]);
-    h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xBF58476D1CE4E5B9ull;
+    h = (h ^ bits) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
   }
+  // Whole numbers leave the low bits of a double empty: mix the high ones down.
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
   return static_cast<size_t>(h ^ (h >> 31));
 }
 

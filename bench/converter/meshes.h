@@ -29,5 +29,9 @@ void AddCollisionVolumes(Project& p, int every, int perVolume);
 
 // The ASE text the editor writes for the project.
 std::string AseText(Project p);
+// The project's polygons as one mesh in the full ASCII Scene Export form,
+// with its nested blocks, which general importers need; each polygon a fan
+// of triangles from its first corner, with its texture coordinates.
+std::string FullFormAseText(const Project& p);
 
 }  // namespace meshes
