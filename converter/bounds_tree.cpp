@@ -121,6 +121,7 @@ BoundsTree::BoundsTree(std::span<const Poly* const> polys) {
     }
   }
   start_.push_back(static_cast<uint32_t>(x_.size()));
+  for (size_t slot = 0; slot < n; ++slot) cornerless_ += start_[slot + 1] == start_[slot];
   for (uint32_t k = 0; k < kPadding; ++k) {
     x_.push_back(0);
     y_.push_back(0);
@@ -138,7 +139,8 @@ void BoundsTree::Build(int32_t id, uint32_t begin, uint32_t end, const std::vect
     Box& b = boxes_[static_cast<size_t>(id)];
     b.begin = begin;
     b.end = end;
-    b.live = static_cast<int32_t>(end - begin);
+    b.live = 0;
+    for (uint32_t s = begin; s < end; ++s) b.live += start_[s + 1] > start_[s];
   }
   if (end - begin <= kLeafPolygons) {
     Box& b = boxes_[static_cast<size_t>(id)];
@@ -186,6 +188,10 @@ void BoundsTree::Build(int32_t id, uint32_t begin, uint32_t end, const std::vect
 void BoundsTree::Remove(uint32_t slot) {
   if (!alive_[slot]) return;
   alive_[slot] = 0;
+  if (start_[slot + 1] == start_[slot]) {
+    --cornerless_;
+    return;
+  }
   for (int32_t b = static_cast<int32_t>(leafOf_[slot]); b >= 0; b = boxes_[static_cast<size_t>(b)].parent) {
     --boxes_[static_cast<size_t>(b)].live;
   }
@@ -205,6 +211,7 @@ void BoundsTree::Prepare(Tally& t, const Plane& p) const {
   t.frontier_.clear();
   t.head_ = 0;
   t.plane_ = p;
+  CountCornerless(t);
   t.coef_[0] = p.a;
   t.coef_[1] = p.b;
   t.coef_[2] = p.c;
@@ -248,6 +255,18 @@ void BoundsTree::Prepare(Tally& t, const Plane& p) const {
 void BoundsTree::Start(Tally& t, const Plane& p) const {
   Prepare(t, p);
   if (!boxes_.empty()) Sort(t, 0);
+}
+
+// A polygon without corners crosses every plane, wherever its box would be:
+// such polygons stay out of the boxes and count apart.
+void BoundsTree::CountCornerless(Tally& t) const {
+  if (cornerless_ == 0) return;
+  t.crossing += cornerless_;
+  for (uint32_t s = 0; s < alive_.size() && t.witnesses < Tally::kWitnesses; ++s) {
+    if (alive_[s] && start_[s + 1] == start_[s] && !SameBits(own_[s], t.plane_)) {
+      t.witness[t.witnesses++] = static_cast<int32_t>(s);
+    }
+  }
 }
 
 void BoundsTree::StartNear(Tally& t, const Plane& p, uint32_t slot) const {
@@ -320,7 +339,7 @@ void BoundsTree::Classify(Tally& t, const Box& leaf) const {
   const bool together = q1 - q0 <= kLeafCorners;
   if (together) CornerSides(t, q0, q1 - q0, front, behind);
   for (uint32_t s = leaf.begin; s < leaf.end; ++s) {
-    if (!alive_[s]) continue;
+    if (!alive_[s] || start_[s + 1] == start_[s]) continue;
     const uint32_t first = start_[s], count = start_[s + 1] - first;
     uint8_t seen = 0;
     if (together) {
@@ -383,7 +402,7 @@ void BoundsTree::Collect(const Plane& p, Side side, std::vector<std::pair<uint32
     if (s != 0 || box.first < 0) {
       const Side whole = s > 0 ? xdInFront : xdInBack;
       for (uint32_t slot = box.begin; slot < box.end; ++slot) {
-        if (!alive_[slot]) continue;
+        if (!alive_[slot] || start_[slot + 1] == start_[slot]) continue;
         const Side c = s != 0 ? whole : SlotSide(slot, p);
         if (c != side) out.emplace_back(slot, c);
       }
@@ -391,6 +410,9 @@ void BoundsTree::Collect(const Plane& p, Side side, std::vector<std::pair<uint32
     }
     stack.push_back(static_cast<uint32_t>(box.first + 1));
     stack.push_back(static_cast<uint32_t>(box.first));
+  }
+  for (uint32_t slot = 0; cornerless_ > 0 && slot < alive_.size(); ++slot) {
+    if (alive_[slot] && start_[slot + 1] == start_[slot]) out.emplace_back(slot, xdCrossing);
   }
 }
 
@@ -427,6 +449,9 @@ void BoundsTree::Sides(const Plane& p, std::vector<uint8_t>& bySlot) const {
       const uint32_t first = start_[slot], count = start_[slot + 1] - first;
       bySlot[slot] = static_cast<uint8_t>(FromCorners(SeenOf(front, behind, first - q0, count), count, own_[slot], p));
     }
+  }
+  for (uint32_t slot = 0; cornerless_ > 0 && slot < alive_.size(); ++slot) {
+    if (alive_[slot] && start_[slot + 1] == start_[slot]) bySlot[slot] = xdCrossing;
   }
 }
 

@@ -94,6 +94,7 @@ class BoundsTree {
   };
   void Build(int32_t id, uint32_t begin, uint32_t end, const std::vector<uint64_t>& codes, int bit);
   void Prepare(Tally& t, const Plane& p) const;
+  void CountCornerless(Tally& t) const;
   // 1 wholly in front, -1 wholly behind, 0 not certain.
   int Side3(const Tally& t, const Box& b) const;
   void Sort(Tally& t, int32_t id) const;
@@ -109,6 +110,7 @@ class BoundsTree {
   std::vector<uint8_t> alive_;
   std::vector<uint32_t> slotOf_, indexOf_;
   double reach_[3] = {0, 0, 0};    // the largest magnitude of any corner, per axis
+  int64_t cornerless_ = 0;         // live slots without corners, outside every box
 };
 
 }  // namespace trivex

@@ -170,6 +170,19 @@ Project NearlyCoplanar(int faces, uint32_t seed) {
   return b.p;
 }
 
+void AddDegenerateTriangles(Project& p, int count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> place(-20, 20), step(-3, 3);
+  Builder b;
+  b.p = std::move(p);
+  for (int k = 0; k < count; ++k) {
+    const double x = place(rng), y = place(rng), z = k % 2 ? place(rng) : 0.5 * step(rng);
+    const double dx = step(rng), dy = step(rng), dz = step(rng);
+    b.Polygon({b.Vertex(x, y, z), b.Vertex(x + dx, y + dy, z + dz), b.Vertex(x + 2 * dx, y + 2 * dy, z + 2 * dz)});
+  }
+  p = std::move(b.p);
+}
+
 void AddCollisionVolumes(Project& p, int every, int perVolume) {
   CollVol v;
   for (int i = 0; i < p.PolygonCount(); i += every) {
