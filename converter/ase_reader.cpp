@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 
 #include "ase_lexer.h"
 #include "conversion.h"
@@ -37,67 +37,101 @@ enum class Keyword {
   CollisionPlane,
 };
 
-const std::unordered_map<std::string_view, Keyword>& Keywords() {
-  static const std::unordered_map<std::string_view, Keyword> table = {
-      {"SCENE_AMBIENT_STATIC", Keyword::SceneAmbientStatic},
-      {"MATERIAL_COUNT", Keyword::MaterialCount},
-      {"MATERIAL", Keyword::Material},
-      {"MATERIAL_DIFFUSE", Keyword::MaterialDiffuse},
-      {"NUMSUBMTLS", Keyword::NumSubMtls},
-      {"SUBMATERIAL", Keyword::SubMaterial},
-      {"BITMAP", Keyword::Bitmap},
-      {"GEOMOBJECT", Keyword::GeomObject},
-      {"MESH_NUMVERTEX", Keyword::MeshCount},
-      {"MESH_NUMFACES", Keyword::MeshCount},
-      {"MESH_NUMTVERTEX", Keyword::MeshCount},
-      {"MESH_NUMTVFACES", Keyword::MeshCount},
-      {"MESH_NUMCVERTEX", Keyword::MeshCount},
-      {"MESH_VERTEXNORMAL", Keyword::MeshCount},
-      {"MESH_VERTEX", Keyword::MeshVertex},
-      {"MESH_FACE", Keyword::MeshFace},
-      {"MESH_TVERT", Keyword::MeshTVert},
-      {"MESH_TFACE", Keyword::MeshTFace},
-      {"MESH_FACEMAP", Keyword::MeshFaceMap},
-      {"MESH_FACEMAPVERT", Keyword::MeshFaceMapVert},
-      {"MESH_FACENORMAL", Keyword::MeshFaceNormal},
-      {"MATERIAL_REF", Keyword::MaterialRef},
-      {"WIREFRAME_COLOR", Keyword::WireframeColor},
-      {"DISPLAY_CLASS", Keyword::DisplayClass},
-      {"COLLISION_VOLUMES", Keyword::CollisionVolumes},
-      {"COLLISION_PLANES", Keyword::CollisionPlanes},
-      {"COLLISION_PLANE", Keyword::CollisionPlane},
-  };
-  return table;
+struct Known {
+  std::string_view name;
+  Keyword keyword;
+};
+
+// The lines of a mesh come by the thousand: their keywords are looked up
+// apart from the rest.
+constexpr Known kMeshKeywords[] = {
+    {"MESH_VERTEX", Keyword::MeshVertex},
+    {"MESH_FACE", Keyword::MeshFace},
+    {"MESH_TVERT", Keyword::MeshTVert},
+    {"MESH_TFACE", Keyword::MeshTFace},
+    {"MESH_FACEMAP", Keyword::MeshFaceMap},
+    {"MESH_FACEMAPVERT", Keyword::MeshFaceMapVert},
+    {"MESH_FACENORMAL", Keyword::MeshFaceNormal},
+    {"MESH_NUMVERTEX", Keyword::MeshCount},
+    {"MESH_NUMFACES", Keyword::MeshCount},
+    {"MESH_NUMTVERTEX", Keyword::MeshCount},
+    {"MESH_NUMTVFACES", Keyword::MeshCount},
+    {"MESH_NUMCVERTEX", Keyword::MeshCount},
+    {"MESH_VERTEXNORMAL", Keyword::MeshCount},
+};
+constexpr Known kOtherKeywords[] = {
+    {"SCENE_AMBIENT_STATIC", Keyword::SceneAmbientStatic},
+    {"MATERIAL_COUNT", Keyword::MaterialCount},
+    {"MATERIAL", Keyword::Material},
+    {"MATERIAL_DIFFUSE", Keyword::MaterialDiffuse},
+    {"NUMSUBMTLS", Keyword::NumSubMtls},
+    {"SUBMATERIAL", Keyword::SubMaterial},
+    {"BITMAP", Keyword::Bitmap},
+    {"GEOMOBJECT", Keyword::GeomObject},
+    {"MATERIAL_REF", Keyword::MaterialRef},
+    {"WIREFRAME_COLOR", Keyword::WireframeColor},
+    {"DISPLAY_CLASS", Keyword::DisplayClass},
+    {"COLLISION_VOLUMES", Keyword::CollisionVolumes},
+    {"COLLISION_PLANES", Keyword::CollisionPlanes},
+    {"COLLISION_PLANE", Keyword::CollisionPlane},
+};
+constexpr Keyword kUnknown = static_cast<Keyword>(-1);
+
+// The 27 keywords, compared exactly, letter case included.
+Keyword Lookup(std::string_view word) {
+  for (const Known& k : word.starts_with("MESH_") ? std::span<const Known>(kMeshKeywords)
+                                                  : std::span<const Known>(kOtherKeywords)) {
+    if (k.name == word) return k.keyword;
+  }
+  return kUnknown;
 }
 
 constexpr int32_t kNoMaterialYet = -2;
 
 class Reader {
  public:
-  Reader(std::span<const uint8_t> bytes, Conversion& c) : in_(bytes), c_(c) {}
+  // keepScene: every object goes into the scene and becomes polygons at the
+  // end; else each object becomes polygons as soon as it is complete.
+  Reader(std::span<const uint8_t> bytes, Conversion& c, bool keepScene) : in_(bytes), c_(c), keepScene_(keepScene) {}
 
   void Run() {
     while (!in_.AtEnd()) {
       const int c = in_.ReadChar();
       if (c == '*') {
-        const std::string word = in_.ReadWord();
-        const auto it = Keywords().find(word);
-        if (it == Keywords().end()) {
-          in_.SkipLine();
-        } else if (Handle(it->second)) {
-          in_.SkipLine();
-        }
+        const Keyword k = Lookup(in_.WordView());
+        if (k == kUnknown || Handle(k)) in_.SkipLine();
       } else if (c == '}') {
         in_.SkipLine();
       }
     }
-    if (object_) c_.scene.Add(std::move(*object_));
+    Complete();
     // A material still pending here is never entered.
-    c_.scene.ApplyTexCoords();
-    CreateFromScene(c_.polys, c_.scene);
+    if (keepScene_) {
+      c_.scene.ApplyTexCoords();
+      CreateFromScene(c_.polys, c_.scene);
+    } else {
+      CheckFinitePlanes(c_.collisions);
+    }
   }
 
  private:
+  // The current object is complete: nothing read later changes it.
+  void Complete() {
+    if (!object_) return;
+    if (keepScene_) {
+      c_.scene.Add(std::move(*object_));
+      object_.reset();
+      return;
+    }
+    GeomObject& o = *object_;
+    o.Settle();
+    o.ApplyTexCoords();
+    CheckFiniteObject(o, objects_++);
+    c_.stats.faces += static_cast<int64_t>(o.Faces().size());
+    AppendPolygons(c_.polys, o);
+    o.Clear();
+  }
+
   void EnterPendingMaterial() {
     if (material_) c_.cupboard.Add(std::move(*material_));
     material_.reset();
@@ -144,8 +178,8 @@ class Reader {
       }
       case Keyword::GeomObject:
         EnterPendingMaterial();
-        if (object_) c_.scene.Add(std::move(*object_));
-        object_.emplace();
+        Complete();
+        if (!object_) object_.emplace();
         faceMapCount_ = faceMapVertCount_ = 0;
         return true;
       case Keyword::MeshCount:
@@ -165,7 +199,7 @@ class Reader {
         in_.ReadChar();  // 'A' of the editor's "A:", or the colon after the number
         int32_t values[8];
         for (int32_t& value : values) {
-          in_.ReadWord();
+          in_.WordView();  // the label, not looked at
           value = in_.ReadInt();
         }
         f.a = values[0];
@@ -262,6 +296,8 @@ class Reader {
 
   AseStream in_;
   Conversion& c_;
+  const bool keepScene_;
+  size_t objects_ = 0;  // objects completed
   std::optional<Material> material_;
   std::optional<GeomObject> object_;
   int32_t materialNumber_ = kNoMaterialYet;
@@ -279,7 +315,20 @@ void ReadAseFile(std::span<const uint8_t> bytes, Conversion& conversion) {
   conversion.scene = Scene{};
   conversion.cupboard = Cupboard{};
   conversion.collisions = Collisions{};
-  Reader(bytes, conversion).Run();
+  Reader(bytes, conversion, true).Run();
+}
+
+void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion) {
+  conversion.scene = Scene{};
+  conversion.cupboard = Cupboard{};
+  conversion.collisions = Collisions{};
+  conversion.polys.clear();
+  // Room for as many faces as the text can hold in the editor's form, so the
+  // list is not moved as it grows; pages never used cost nothing.
+  constexpr size_t kBytesPerFace = 128;
+  conversion.polys.reserve(bytes.size() / kBytesPerFace);
+  conversion.stats.faces = 0;
+  Reader(bytes, conversion, false).Run();
 }
 
 }  // namespace trivex

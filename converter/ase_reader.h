@@ -11,5 +11,9 @@ namespace trivex {
 struct Conversion;
 
 void ReadAseFile(std::span<const uint8_t> bytes, Conversion& conversion);
+// The same for a conversion, keeping no scene: every object becomes its
+// polygons once it is complete, its faces are counted, and a usable face
+// with a coordinate that is not finite is refused as CheckFiniteInput does.
+void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion);
 
 }  // namespace trivex

@@ -42,25 +42,24 @@ std::string Position(size_t object, size_t face) {
 
 }  // namespace
 
-void CheckFiniteInput(const Conversion& conversion) {
-  const auto& objects = conversion.scene.objects;
-  for (size_t o = 0; o < objects.size(); ++o) {
-    const GeomObject& object = objects[o];
-    for (size_t i = 0; i < object.Faces().size(); ++i) {
-      const Face& f = object.Faces()[i];
-      const Vertex* corners[3] = {object.VertexAt(f.a), object.VertexAt(f.b), object.VertexAt(f.c)};
-      if (!corners[0] || !corners[1] || !corners[2]) continue;  // not usable, never converted
-      for (const Vertex* v : corners) {
-        if (!Finite({v->x, v->y, v->z})) {
-          throw ConversionError(kExitBadNumber, Position(o, i) + " has a corner coordinate that is not a finite number");
-        }
-      }
-      if (!Finite({f.ua, f.va, f.ub, f.vb, f.uc, f.vc})) {
-        throw ConversionError(kExitBadNumber, Position(o, i) + " has a texture coordinate that is not a finite number");
+void CheckFiniteObject(const GeomObject& object, size_t o) {
+  for (size_t i = 0; i < object.Faces().size(); ++i) {
+    const Face& f = object.Faces()[i];
+    const Vertex* corners[3] = {object.VertexAt(f.a), object.VertexAt(f.b), object.VertexAt(f.c)};
+    if (!corners[0] || !corners[1] || !corners[2]) continue;  // not usable, never converted
+    for (const Vertex* v : corners) {
+      if (!Finite({v->x, v->y, v->z})) {
+        throw ConversionError(kExitBadNumber, Position(o, i) + " has a corner coordinate that is not a finite number");
       }
     }
+    if (!Finite({f.ua, f.va, f.ub, f.vb, f.uc, f.vc})) {
+      throw ConversionError(kExitBadNumber, Position(o, i) + " has a texture coordinate that is not a finite number");
+    }
   }
-  const auto& volumes = conversion.collisions.Volumes();
+}
+
+void CheckFinitePlanes(const Collisions& collisions) {
+  const auto& volumes = collisions.Volumes();
   for (size_t v = 0; v < volumes.size(); ++v) {
     for (size_t p = 0; p < volumes[v]->planes.size(); ++p) {
       const VolumePlane& plane = volumes[v]->planes[p];
@@ -71,6 +70,12 @@ void CheckFiniteInput(const Conversion& conversion) {
       }
     }
   }
+}
+
+void CheckFiniteInput(const Conversion& conversion) {
+  const auto& objects = conversion.scene.objects;
+  for (size_t o = 0; o < objects.size(); ++o) CheckFiniteObject(objects[o], o);
+  CheckFinitePlanes(conversion.collisions);
 }
 
 namespace {
@@ -101,18 +106,19 @@ void CountRecords(const Node& root, ConversionStats& stats) {
 
 }  // namespace
 
-void Convert(std::span<const uint8_t> ase, Conversion& c) {
+namespace {
+
+void Read(std::span<const uint8_t> ase, Conversion& c) {
   c.currentDisplayClass = kDefaultDisplayClass;
-  ReadAseFile(ase, c);
-  c.stats.faces = c.scene.FaceCount();
+  ReadAsePolygons(ase, c);
   c.stats.polygons = static_cast<int64_t>(c.polys.size());
   c.stats.volumes = c.collisions.Count();
-  CheckFiniteInput(c);
-  c.scene = Scene{};  // everything needed now is in the polygons
+}
 
+void BuildTree(Conversion& c) {
   auto root = std::make_unique<BSPNode>();
   root->polys = std::move(c.polys);
-  c.polys.clear();
+  c.polys = PolyList();
   if (c.referenceBuild) {
     Build(*root, c.limits, c.stats.bsp);
   } else {
@@ -129,6 +135,19 @@ void Convert(std::span<const uint8_t> ase, Conversion& c) {
   c.stats.vertices = c.vertices.Count();
   c.stats.planes = c.planes.Count();
   c.stats.strings = c.strings.Count();
+}
+
+}  // namespace
+
+void Convert(std::span<const uint8_t> ase, Conversion& c) {
+  Read(ase, c);
+  BuildTree(c);
+}
+
+void Convert(InputBytes&& ase, Conversion& c) {
+  Read(ase.Span(), c);
+  ase = InputBytes();  // the text is no longer needed; the tree grows where it was
+  BuildTree(c);
 }
 
 }  // namespace trivex

@@ -12,6 +12,7 @@
 #include "bsp.h"
 #include "collisions.h"
 #include "geometry.h"
+#include "input_file.h"
 #include "nodes.h"
 #include "scene.h"
 #include "tables.h"
@@ -60,9 +61,14 @@ struct Conversion {
 // texture coordinates, or a collision plane whose coefficients, are not
 // finite: such values would reach the tables.
 void CheckFiniteInput(const Conversion& conversion);
+// The same for the object at that position of the scene, and for the planes.
+void CheckFiniteObject(const GeomObject& object, size_t position);
+void CheckFinitePlanes(const Collisions& collisions);
 
 // Reads the ASE bytes and builds the tables and the node tree; collision
 // planes are registered behind the tree's. Throws ConversionError.
 void Convert(std::span<const uint8_t> ase, Conversion& conversion);
+// The same, releasing the bytes once they are read.
+void Convert(InputBytes&& ase, Conversion& conversion);
 
 }  // namespace trivex

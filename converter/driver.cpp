@@ -70,10 +70,10 @@ int OpenReport(std::string& error) {
   return -1;
 }
 
-int ConvertAndWrite(const Options& options, std::span<const uint8_t> ase) {
+int ConvertAndWrite(const Options& options, InputBytes&& ase) {
   Conversion conversion;
   conversion.limits.maxPolygons = PolygonsWithin(options.memoryBudget);
-  Convert(ase, conversion);
+  Convert(std::move(ase), conversion);
   if (!conversion.root) {
     if (conversion.noSplitter) Print(stderr, "ARSE!\n");
     return Fail(kExitNoFace, options.input + " holds no usable face; no 3DO file was written");
@@ -123,7 +123,7 @@ int Run(const Options& options) {
     return Fail(kExitInput, "cannot read " + options.input + ": " + error);
   }
   try {
-    return ConvertAndWrite(options, ase.Span());
+    return ConvertAndWrite(options, std::move(ase));
   } catch (const ConversionError& e) {
     std::string why = options.input + ": " + e.what() + "; no 3DO file was written";
     if (e.Code() == kExitTooComplex) {

@@ -99,25 +99,26 @@ void Poly::Split(const Plane& p, Poly& front, Poly& back) const {
 
 int32_t Poly::Balance() const { return std::abs(counters[kInFront] - counters[kInBack]); }
 
+void AppendPolygons(PolyList& list, const GeomObject& object) {
+  for (const Face& f : object.Faces()) {
+    const Vertex* a = object.VertexAt(f.a);
+    const Vertex* b = object.VertexAt(f.b);
+    const Vertex* c = object.VertexAt(f.c);
+    if (!a || !b || !c) continue;
+    Poly& poly = list.emplace_back();
+    poly.points = {{a->x, a->y, a->z, f.ua, f.va, f.wireR, f.wireG, f.wireB},
+                   {b->x, b->y, b->z, f.ub, f.vb, f.wireR, f.wireG, f.wireB},
+                   {c->x, c->y, c->z, f.uc, f.vc, f.wireR, f.wireG, f.wireB}};
+    poly.materialRef = f.materialRef;
+    poly.subMaterial = f.mtlId;
+    poly.displayClass = f.displayClass;
+    poly.CalcPlane();
+  }
+}
+
 void CreateFromScene(PolyList& list, const Scene& scene) {
   list.clear();
-  for (const GeomObject& object : scene.objects) {
-    for (const Face& f : object.Faces()) {
-      const Vertex* a = object.VertexAt(f.a);
-      const Vertex* b = object.VertexAt(f.b);
-      const Vertex* c = object.VertexAt(f.c);
-      if (!a || !b || !c) continue;
-      Poly poly;
-      poly.points = {{a->x, a->y, a->z, f.ua, f.va, f.wireR, f.wireG, f.wireB},
-                     {b->x, b->y, b->z, f.ub, f.vb, f.wireR, f.wireG, f.wireB},
-                     {c->x, c->y, c->z, f.uc, f.vc, f.wireR, f.wireG, f.wireB}};
-      poly.materialRef = f.materialRef;
-      poly.subMaterial = f.mtlId;
-      poly.displayClass = f.displayClass;
-      poly.CalcPlane();
-      list.push_back(std::move(poly));
-    }
-  }
+  for (const GeomObject& object : scene.objects) AppendPolygons(list, object);
 }
 
 }  // namespace trivex

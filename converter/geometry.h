@@ -63,8 +63,6 @@ struct Poly {
   Plane plane;
   int32_t materialRef = 0, subMaterial = 0, displayClass = 0;
   int32_t counters[kCounterCount] = {0, 0, 0, 0, 0};
-  // Kept by the fast builder: the counters already hold this node's counts.
-  bool counted = false;
 
   // The plane through the first three points: the normal faces the side from
   // which they run counter-clockwise, and the offset is taken at the second.
@@ -111,7 +109,11 @@ inline Side Classify(const Plane& plane, const Poly& poly) {
 
 using PolyList = std::vector<Poly>;
 
+class GeomObject;
+
 // One triangle per face whose three corners exist, in scene order.
 void CreateFromScene(PolyList& list, const Scene& scene);
+// The same for one object, appended to the list.
+void AppendPolygons(PolyList& list, const GeomObject& object);
 
 }  // namespace trivex

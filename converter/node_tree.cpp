@@ -143,6 +143,8 @@ std::unique_ptr<Node> Create3DO(std::unique_ptr<BSPNode> root, const NodeTables&
       if (link == Link::OnFront || link == Link::OnBack) {
         PolyList& list = link == Link::OnFront ? f.bsp->onfront : f.bsp->onback;
         f.links.push_back(Create3DO(list, tables));
+        // Only the first polygon is still wanted, for the node's plane.
+        if (list.size() > 1) PolyList(std::make_move_iterator(list.begin()), std::make_move_iterator(list.begin() + 1)).swap(list);
         continue;
       }
       std::unique_ptr<BSPNode>& child = link == Link::Front ? f.bsp->infront : f.bsp->inback;

@@ -57,6 +57,18 @@ void GeomObject::ApplyTexCoords() {
   }
 }
 
+void GeomObject::Clear() {
+  vertices_.clear();
+  faces_.clear();
+  tvertices_.clear();
+  tfaces_.clear();
+  normals_.clear();
+  materialRef_ = -1;
+  materialRefFaces_ = 0;
+  wire_[0] = wire_[1] = wire_[2] = 1;
+  wireFaces_ = 0;
+}
+
 void Scene::ApplyTexCoords() {
   for (GeomObject& o : objects) {
     o.Settle();

@@ -61,6 +61,8 @@ class GeomObject {
   void Settle();
   // Gives every face the texture coordinates of the texture face at its position.
   void ApplyTexCoords();
+  // Empty again, as a new object, keeping the room of the lists.
+  void Clear();
 
   const std::vector<Vertex>& Vertices() const { return vertices_; }
   const std::vector<Face>& Faces() const { return faces_; }

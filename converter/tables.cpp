@@ -64,22 +64,68 @@ GStringList GStringList::FromPayload(std::span<const uint8_t> payload, int32_t s
   return list;
 }
 
-size_t ZertexList::KeyHash::operator()(const Key& k) const {
+size_t ZertexList::Hash(const double* v, int first) {
   uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (double v : k.v) {
+  for (int k = first; k < 4; ++k) {
     // 0.0 and -0.0 compare equal, so they must hash alike.
-    const uint64_t bits = v == 0 ? 0 : std::bit_cast<uint64_t>(v);
-    h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xBF58476D1CE4E5B9ull;
+    const uint64_t bits = v[k] == 0 ? 0 : std::bit_cast<uint64_t>(v[k]);
+    h = (h ^ bits) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
   }
+  // Whole numbers leave the low bits of a double empty: mix the high ones down.
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
   return static_cast<size_t>(h ^ (h >> 31));
+}
+
+void ZertexList::Grow(Lookup& index, int first) const {
+  index.cells.assign(std::bit_ceil(std::max<size_t>(64, 4 * entries_.size())), -1);
+  index.used = 0;
+  for (const Zertex& e : entries_) Insert(index, e.index, first);
+}
+
+int32_t ZertexList::Find(Lookup& index, const double* key, int first) const {
+  if (!index.built) {
+    index.built = true;
+    Grow(index, first);
+  }
+  const size_t mask = index.cells.size() - 1;
+  for (size_t h = Hash(key, first) & mask;; h = (h + 1) & mask) {
+    const int32_t at = index.cells[h];
+    if (at < 0) return -1;
+    const double* v = entries_[static_cast<size_t>(at)].value;
+    bool same = true;
+    for (int k = first; k < 4; ++k) same = same && v[k] == key[k];
+    if (same) return at;
+  }
+}
+
+// Adds a position unless an equal entry is indexed already: the first stays.
+void ZertexList::Insert(Lookup& index, int32_t position, int first) const {
+  const double* key = entries_[static_cast<size_t>(position)].value;
+  const size_t mask = index.cells.size() - 1;
+  for (size_t h = Hash(key, first) & mask;; h = (h + 1) & mask) {
+    const int32_t at = index.cells[h];
+    if (at < 0) {
+      index.cells[h] = position;
+      ++index.used;
+      break;
+    }
+    const double* v = entries_[static_cast<size_t>(at)].value;
+    bool same = true;
+    for (int k = first; k < 4; ++k) same = same && v[k] == key[k];
+    if (same) return;
+  }
+  if (2 * index.used > index.cells.size()) Grow(index, first);
 }
 
 int32_t ZertexList::Append(double v0, double v1, double v2, double v3) {
   const Zertex z{{v0, v1, v2, v3}, Count()};
   entries_.push_back(z);
-  if (vertexIndexed_) vertexIndex_.emplace(VertexKey(z), z.index);
-  if (planeIndexed_) planeIndex_.emplace(PlaneKey(z), z.index);
+  if (vertexIndex_.built) Insert(vertexIndex_, z.index, 1);
+  if (planeIndex_.built) Insert(planeIndex_, z.index, 0);
   return z.index;
 }
 
@@ -89,22 +135,11 @@ const Zertex* ZertexList::At(int32_t position) const {
 }
 
 int32_t ZertexList::FindVertex(double x, double y, double z) const {
-  if (!vertexIndexed_) {
-    for (const Zertex& e : entries_) vertexIndex_.emplace(VertexKey(e), e.index);
-    vertexIndexed_ = true;
-  }
-  auto it = vertexIndex_.find(Key{{0, x, y, z}});
-  return it == vertexIndex_.end() ? -1 : it->second;
+  const double key[4] = {0, x, y, z};
+  return Find(vertexIndex_, key, 1);
 }
 
-int32_t ZertexList::FindPlane(const Zertex& entry) const {
-  if (!planeIndexed_) {
-    for (const Zertex& e : entries_) planeIndex_.emplace(PlaneKey(e), e.index);
-    planeIndexed_ = true;
-  }
-  auto it = planeIndex_.find(PlaneKey(entry));
-  return it == planeIndex_.end() ? -1 : it->second;
-}
+int32_t ZertexList::FindPlane(const Zertex& entry) const { return Find(planeIndex_, entry.value, 0); }
 
 int32_t ZertexList::AddVertex(double x, double y, double z) {
   const int32_t found = FindVertex(x, y, z);

@@ -74,22 +74,21 @@ class ZertexList {
   void Write(ByteSink& out, uint32_t tag) const;
 
  private:
-  struct Key {
-    double v[4];
-    bool operator==(const Key& o) const {
-      return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2] && v[3] == o.v[3];
-    }
+  // Open addressing over entry positions; a vertex look-up compares the last
+  // three values only, a plane look-up all four.
+  struct Lookup {
+    std::vector<int32_t> cells;  // -1 for empty
+    size_t used = 0;
+    bool built = false;
   };
-  struct KeyHash {
-    size_t operator()(const Key& k) const;
-  };
-  static Key VertexKey(const Zertex& z) { return {{0, z.value[1], z.value[2], z.value[3]}}; }
-  static Key PlaneKey(const Zertex& z) { return {{z.value[0], z.value[1], z.value[2], z.value[3]}}; }
+  static size_t Hash(const double* v, int first);
+  int32_t Find(Lookup& index, const double* key, int first) const;
+  void Insert(Lookup& index, int32_t position, int first) const;
+  void Grow(Lookup& index, int first) const;
 
   std::vector<Zertex> entries_;
   // Built on first use: a table serves either vertex or plane look-ups.
-  mutable std::unordered_map<Key, int32_t, KeyHash> vertexIndex_, planeIndex_;
-  mutable bool vertexIndexed_ = false, planeIndexed_ = false;
+  mutable Lookup vertexIndex_, planeIndex_;
 };
 
 }  // namespace trivex

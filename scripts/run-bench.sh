@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 kestrano_install_missing
+kestrano_install_missing "${KESTRANO_BENCH_PACKAGES[@]}"
 kestrano_build build/bench -DCMAKE_BUILD_TYPE=Release -DKESTRANO_TESTS=OFF -DKESTRANO_BENCH=ON
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
 for b in build/bench/bench/*; do

@@ -15,10 +15,18 @@ KESTRANO_PACKAGES=(
   locales
 )
 
+# Peers the benchmarks compare with; only scripts/run-bench.sh installs them.
+KESTRANO_BENCH_PACKAGES=(
+  assimp-utils
+)
+
+# kestrano_install_missing [package...]: the project's packages when none are named.
 kestrano_install_missing() {
   local missing=()
   local p
-  for p in "${KESTRANO_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${KESTRANO_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi

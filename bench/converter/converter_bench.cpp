@@ -1,16 +1,20 @@
 // Converts generated objects as the editor writes them and reports the time
-// and the peak memory of each conversion. Peak memory includes what earlier
-// cases left to the allocator: for a case's own figure run it alone
-// (--benchmark_filter).
+// and the peak memory of each conversion, on one thread (threads:1) and on
+// the machine's threads (threads:0). Peak memory includes what earlier cases
+// left to the allocator: for a case's own figure run it alone
+// (--benchmark_filter). The figures are set against their targets at the end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "bench_summary.h"
 #include "binary_io.h"
 #include "conversion.h"
 #include "meshes.h"
+#include "task_pool.h"
 #include "threedo_file.h"
 
 namespace {
@@ -27,23 +31,31 @@ double PeakMemoryMB() {
   return 0;
 }
 
-void Convert(benchmark::State& state, const std::function<Project(int)>& make) {
-  const std::string ase = meshes::AseText(make(static_cast<int>(state.range(0))));
+void Convert(benchmark::State& state, const char* mesh, const std::function<Project(int)>& make) {
+  const auto faces = static_cast<int>(state.range(0));
+  const bool oneThread = state.range(1) == 1;
+  const std::string ase = meshes::AseText(make(faces));
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(ase.data()), ase.size());
-  double peak = 0;
+  trivex::TaskPool single(0);
+  double peak = 0, seconds = 0;
   trivex::ConversionStats stats;
   for (auto _ : state) {
     ResetPeakMemory();
+    const auto start = std::chrono::steady_clock::now();
     trivex::Conversion c;
+    c.pool = oneThread ? &single : nullptr;
     trivex::Convert(bytes, c);
     trivex::MemorySink sink;
     if (c.root) WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
     benchmark::DoNotOptimize(sink.Bytes().data());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = std::max(peak, PeakMemoryMB());
     stats = c.stats;
     stats.fileBytes = static_cast<int64_t>(sink.Bytes().size());
   }
+  summary::Record(std::string(mesh) + "/" + std::to_string(faces) + "/" + (oneThread ? "1" : "0"), seconds);
   state.counters["faces"] = static_cast<double>(stats.faces);
+  state.counters["us_per_face"] = seconds / faces * 1e6;
   state.counters["polys_out"] = static_cast<double>(stats.polygonsAfterSplitting);
   state.counters["depth"] = static_cast<double>(stats.bsp.depth);
   state.counters["peak_MB"] = peak;
@@ -52,11 +64,27 @@ void Convert(benchmark::State& state, const std::function<Project(int)>& make) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Convert, terrain_grid, meshes::TerrainGrid)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Convert, closed_box, meshes::ClosedBox)
-    ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Convert, convex_sphere, meshes::Sphere)
-    ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Convert, terrain_grid, "terrain_grid", meshes::TerrainGrid)
+    ->ArgNames({"faces", "threads"})
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Convert, closed_box, "closed_box", meshes::ClosedBox)
+    ->ArgNames({"faces", "threads"})
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Convert, convex_sphere, "convex_sphere", meshes::Sphere)
+    ->ArgNames({"faces", "threads"})
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  summary::Print();
+  return 0;
+}

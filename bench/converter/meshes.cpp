@@ -1,5 +1,6 @@
 #include "meshes.h"
 
+#include <charconv>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -169,6 +170,19 @@ Project NearlyCoplanar(int faces, uint32_t seed) {
   return b.p;
 }
 
+void AddDegenerateTriangles(Project& p, int count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> place(-20, 20), step(-3, 3);
+  Builder b;
+  b.p = std::move(p);
+  for (int k = 0; k < count; ++k) {
+    const double x = place(rng), y = place(rng), z = k % 2 ? place(rng) : 0.5 * step(rng);
+    const double dx = step(rng), dy = step(rng), dz = step(rng);
+    b.Polygon({b.Vertex(x, y, z), b.Vertex(x + dx, y + dy, z + dz), b.Vertex(x + 2 * dx, y + 2 * dy, z + 2 * dz)});
+  }
+  p = std::move(b.p);
+}
+
 void AddCollisionVolumes(Project& p, int every, int perVolume) {
   CollVol v;
   for (int i = 0; i < p.PolygonCount(); i += every) {
@@ -180,6 +194,84 @@ void AddCollisionVolumes(Project& p, int every, int perVolume) {
     }
   }
   if (v.NumPlanes() > 0) p.CollisionVolumes.push_back(v);
+}
+
+namespace {
+
+void Number(std::string& out, double v) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 4);
+  out.append(buffer, r.ptr);
+}
+
+void Line(std::string& out, const char* keyword, std::initializer_list<double> values, int whole = 0) {
+  out += "\t\t\t*";
+  out += keyword;
+  int k = 0;
+  for (double v : values) {
+    out += '\t';
+    if (k++ < whole) {
+      out += std::to_string(static_cast<long long>(v));
+    } else {
+      Number(out, v);
+    }
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string FullFormAseText(const Project& p) {
+  struct Triangle {
+    int32_t v[3];
+    int32_t t[3];
+  };
+  std::vector<Triangle> triangles;
+  std::vector<TexCoordData> uv;
+  for (const ObjectData& o : p.Polygons) {
+    const auto first = static_cast<int32_t>(uv.size());
+    for (int k = 0; k < o.CornerCount(); ++k) uv.push_back(o.TexCoords[static_cast<size_t>(k)]);
+    for (int k = 1; k + 1 < o.CornerCount(); ++k) {
+      const auto i = static_cast<size_t>(k);
+      triangles.push_back({{o.VertexIdx[0], o.VertexIdx[i], o.VertexIdx[i + 1]}, {first, first + k, first + k + 1}});
+    }
+  }
+  std::string out =
+      "*3DSMAX_ASCIIEXPORT\t200\n*COMMENT \"generated\"\n*SCENE {\n\t*SCENE_FILENAME \"generated.max\"\n"
+      "\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 100\n\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n"
+      "\t*SCENE_BACKGROUND_STATIC 0.0000\t0.0000\t0.0000\n\t*SCENE_AMBIENT_STATIC 0.0000\t0.0000\t0.0000\n}\n"
+      "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"wall\"\n"
+      "\t\t*MATERIAL_CLASS \"Standard\"\n\t\t*MATERIAL_AMBIENT 0.5882\t0.5882\t0.5882\n"
+      "\t\t*MATERIAL_DIFFUSE 0.8667\t0.8667\t0.8667\n\t\t*MATERIAL_SPECULAR 0.9000\t0.9000\t0.9000\n"
+      "\t\t*MAP_DIFFUSE {\n\t\t\t*MAP_NAME \"wall\"\n\t\t\t*MAP_CLASS \"Bitmap\"\n\t\t\t*MAP_SUBNO 1\n"
+      "\t\t\t*MAP_AMOUNT 1.0000\n\t\t\t*BITMAP \"C:\\tracks\\tex\\wall.bmp\"\n\t\t}\n\t}\n}\n"
+      "*GEOMOBJECT {\n\t*NODE_NAME \"object\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"object\"\n"
+      "\t\t*TM_ROW0 1.0000\t0.0000\t0.0000\n\t\t*TM_ROW1 0.0000\t1.0000\t0.0000\n"
+      "\t\t*TM_ROW2 0.0000\t0.0000\t1.0000\n\t\t*TM_ROW3 0.0000\t0.0000\t0.0000\n\t}\n\t*MESH {\n"
+      "\t\t*TIMEVALUE 0\n";
+  out += "\t\t*MESH_NUMVERTEX " + std::to_string(p.Vertices.size()) + "\n";
+  out += "\t\t*MESH_NUMFACES " + std::to_string(triangles.size()) + "\n\t\t*MESH_VERTEX_LIST {\n";
+  for (size_t i = 0; i < p.Vertices.size(); ++i) {
+    const VertexData& v = p.Vertices[i];
+    Line(out, "MESH_VERTEX", {static_cast<double>(i), v.X, v.Y, v.Z}, 1);
+  }
+  out += "\t\t}\n\t\t*MESH_FACE_LIST {\n";
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
+    out += "\t\t\t*MESH_FACE " + std::to_string(i) + ":\tA: " + std::to_string(t.v[0]) + " B: " +
+           std::to_string(t.v[1]) + " C: " + std::to_string(t.v[2]) +
+           " AB: 1 BC: 1 CA: 0\t*MESH_SMOOTHING 1\t*MESH_MTLID 0\n";
+  }
+  out += "\t\t}\n\t\t*MESH_NUMTVERTEX " + std::to_string(uv.size()) + "\n\t\t*MESH_TVERTLIST {\n";
+  for (size_t i = 0; i < uv.size(); ++i) Line(out, "MESH_TVERT", {static_cast<double>(i), uv[i].U, uv[i].V, 0.0}, 1);
+  out += "\t\t}\n\t\t*MESH_NUMTVFACES " + std::to_string(triangles.size()) + "\n\t\t*MESH_TFACELIST {\n";
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
+    Line(out, "MESH_TFACE", {static_cast<double>(i), static_cast<double>(t.t[0]), static_cast<double>(t.t[1]),
+                             static_cast<double>(t.t[2])}, 4);
+  }
+  out += "\t\t}\n\t}\n\t*PROP_MOTIONBLUR 0\n\t*PROP_CASTSHADOW 1\n\t*PROP_RECVSHADOW 1\n\t*MATERIAL_REF 0\n}\n";
+  return out;
 }
 
 std::string AseText(Project p) {

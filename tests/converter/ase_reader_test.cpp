@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "ase_lexer.h"
 #include "ase_reader.h"
@@ -61,6 +64,53 @@ TEST(AseLexer, FloatTokensReadAsTheirOddRulesSay) {
   const auto minusZero = ToBytes("-0");
   AseStream in(minusZero);
   EXPECT_TRUE(std::signbit(in.ReadFloat()));
+}
+
+// The rules for a number, digit by digit in single precision, as the reader
+// must apply them however it goes about it.
+float ByTheRules(const std::string& token) {
+  float integerPart = 0, fractionPart = 0;
+  double fractionDigits = 0;
+  bool inFraction = false, negative = false;
+  for (const char c : token) {
+    if (c >= '0' && c <= '9') {
+      float& part = inFraction ? fractionPart : integerPart;
+      part = static_cast<float>(static_cast<double>(part) * 10 + (c - '0'));
+      fractionDigits += inFraction;
+    } else if (c == '.') {
+      inFraction = true;
+    } else if (c == '-') {
+      negative = true;
+    }
+  }
+  const float value = static_cast<float>(static_cast<double>(integerPart) + fractionPart / std::pow(10.0, fractionDigits));
+  return negative ? -value : value;
+}
+
+TEST(AseLexer, FloatTokensOfTheCommonFormReadAsDigitByDigit) {
+  // Around 2^24, where single precision stops holding every whole number,
+  // and with more digits than a part can hold.
+  std::vector<std::string> tokens = {"16777215",       "16777216",          "16777217",     "16777216.5",
+                                     "0.16777216",     "0.16777217",        "-16777217.25", "99999999.99999",
+                                     "1234567.1234567", "0.000000000000000000000001", "123456789012345678901234.5",
+                                     "-0.00000",       "0.",                ".5",           "-.",
+                                     "000000000016777217"};
+  std::mt19937 rng(3);
+  for (int n = 0; n < 4000; ++n) {
+    std::string t = rng() % 3 == 0 ? "-" : "";
+    const int whole = static_cast<int>(rng() % 12), fraction = static_cast<int>(rng() % 12);
+    for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (fraction > 0 || rng() % 2) t += '.';
+    for (int k = 0; k < fraction; ++k) t += static_cast<char>('0' + rng() % 10);
+    if (!t.empty()) tokens.push_back(t);
+  }
+  for (const std::string& t : tokens) {
+    const auto bytes = ToBytes(t + " 7");
+    AseStream in(bytes);
+    const float read = in.ReadFloat(), expected = ByTheRules(t);
+    EXPECT_EQ(std::bit_cast<uint32_t>(read), std::bit_cast<uint32_t>(expected)) << t;
+    EXPECT_EQ(in.ReadInt(), 7) << t;  // the token ended where it should
+  }
 }
 
 TEST(AseLexer, IntegerTokensTakeTheLastSignAndSaturate) {
@@ -310,6 +360,47 @@ TEST(AseReader, BitmapNamesAreStrippedToTheirBareName) {
   }
 }
 
+TEST(AseReader, ObjectsMadeIntoPolygonsAtOnceGiveThePolygonsOfTheScene) {
+  // Material references and wire colours after the faces, fewer texture
+  // faces than faces, a face with a missing corner, objects without faces,
+  // and the display class carried from object to object.
+  const std::string text =
+      "*GEOMOBJECT\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n*MESH_VERTEX 3 1 1 0.5\n"
+      "*MESH_FACE 0 A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1\n"
+      "*MESH_FACE 1 A: 3 B: 2 C: 9 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1\n"
+      "*MESH_FACE 2 A: 3 B: 2 C: 1 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 2\n"
+      "*MESH_TVERT 0 0.5 0.25 0\n*MESH_TVERT 1 1 0 0\n*MESH_TFACE 0 0 1 5\n"
+      "*MATERIAL_REF 4\n*WIREFRAME_COLOR 0.5 0.25 1\n*DISPLAY_CLASS 17\n"
+      "*GEOMOBJECT\n*GEOMOBJECT\n*MESH_VERTEX 0 2 2 2\n*MESH_VERTEX 1 3 2 2\n*MESH_VERTEX 2 2 3 2\n"
+      "*MESH_FACE 0 A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1\n*MATERIAL_REF 2\n"
+      "*MESH_FACE 1 A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1";
+  std::vector<std::string> inputs = {text};
+  for (const char* name : {"triangle.ase", "quad.ase", "box.ase", "box_collision.ase", "two_textures.ase",
+                           "line_object.ase", "max_stand.ase", "small.ase"}) {
+    inputs.push_back(ReadFileBytes(std::string(KESTRANO_FIXTURES) + "/ase/" + name));
+  }
+  for (const std::string& input : inputs) {
+    Conversion kept, streamed;
+    ReadAseFile(ToBytes(input), kept);
+    ReadAsePolygons(ToBytes(input), streamed);
+    EXPECT_TRUE(streamed.scene.objects.empty());
+    EXPECT_EQ(streamed.stats.faces, kept.scene.FaceCount());
+    ASSERT_EQ(streamed.polys.size(), kept.polys.size()) << input.substr(0, 40);
+    for (size_t i = 0; i < kept.polys.size(); ++i) {
+      const Poly &a = kept.polys[i], &b = streamed.polys[i];
+      EXPECT_EQ((std::array{a.materialRef, a.subMaterial, a.displayClass}),
+                (std::array{b.materialRef, b.subMaterial, b.displayClass}));
+      EXPECT_EQ(a.plane, b.plane);
+      ASSERT_EQ(a.points.size(), b.points.size());
+      for (size_t k = 0; k < a.points.size(); ++k) {
+        EXPECT_EQ(std::memcmp(&a.points[k], &b.points[k], sizeof(APoint)), 0) << "polygon " << i << " corner " << k;
+      }
+    }
+    EXPECT_EQ(streamed.cupboard.Materials().size(), kept.cupboard.Materials().size());
+    EXPECT_EQ(streamed.collisions.Count(), kept.collisions.Count());
+  }
+}
+
 TEST(AseReader, NonFiniteValuesThatWouldReachTheTablesEndTheConversion) {
   const std::string corner = "*GEOMOBJECT\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 " +
                              kFortyDigits + "\n*MESH_FACE 0 A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1\n";
@@ -324,6 +415,16 @@ TEST(AseReader, NonFiniteValuesThatWouldReachTheTablesEndTheConversion) {
     } catch (const ConversionError& e) {
       EXPECT_EQ(e.Code(), kExitBadNumber);
     }
+  }
+  // The refusal names the face and its object, also behind earlier objects.
+  const std::string earlier = "*GEOMOBJECT\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 0 1 0\n"
+                              "*MESH_FACE 0 A: 2 B: 1 C: 0 AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 2 *MESH_MTLID 1\n";
+  Conversion second;
+  try {
+    Convert(ToBytes(earlier + corner), second);
+    ADD_FAILURE() << "accepted";
+  } catch (const ConversionError& e) {
+    EXPECT_NE(std::string(e.what()).find("face 0 of object 1 "), std::string::npos) << e.what();
   }
   // The same number in a vertex no face uses never reaches the tables.
   Conversion unused;

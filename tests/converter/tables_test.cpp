@@ -91,6 +91,27 @@ TEST(ZertexTable, LookupsAreExactAndTheFirstEntryWins) {
   EXPECT_EQ(planes.AddPlane(1, 0, 1, 0), 2);
 }
 
+TEST(ZertexTable, ManyWholeNumberCornersFindTheirFirstEntry) {
+  // Whole numbers leave the low bits of a double empty; a grid of them must
+  // still spread over the look-up, and repeats find the first entry.
+  constexpr int kSide = 120;
+  ZertexList vertices, planes;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < kSide; ++i) {
+      for (int j = 0; j < kSide; ++j) {
+        const int32_t expected = i * kSide + j;
+        EXPECT_EQ(vertices.AddVertex(i, j, 2 * kSide), expected);
+        EXPECT_EQ(planes.AddPlane(-i, 0, 1, j), expected);
+      }
+    }
+  }
+  EXPECT_EQ(vertices.Count(), kSide * kSide);
+  EXPECT_EQ(vertices.FindVertex(-0.0, 0.0, 2 * kSide), 0);
+  EXPECT_EQ(vertices.FindVertex(kSide, 0, 2 * kSide), -1);
+  EXPECT_EQ(planes.Count(), kSide * kSide);
+  EXPECT_EQ(planes.FindPlane(Zertex{{-3, 0, 1, 7}, -1}), 3 * kSide + 7);
+}
+
 TEST(ZertexTable, PlanesAreWrittenOffsetLast) {
   ZertexList planes;
   planes.Append(0.0, 0.0, 1.0, 0.0);
