@@ -47,8 +47,10 @@ WindowMapping::WindowMapping(const Matrix4& scene, int viewportWidth, int viewpo
       snap_(snapMargin) {}
 
 WindowMapping WindowMapping::Current() {
-  Matrix4 m{};
-  gl::glGetDoublev(gl::GL_PROJECTION_MATRIX, m.data());
+  Matrix4 projection{}, modelView{};
+  gl::glGetDoublev(gl::GL_PROJECTION_MATRIX, projection.data());
+  gl::glGetDoublev(gl::GL_MODELVIEW_MATRIX, modelView.data());
+  const Matrix4 m = Multiply(projection, modelView);
   gl::GLint viewport[4] = {};
   gl::glGetIntegerv(gl::GL_VIEWPORT, viewport);
   gl::GLint bits = 0;

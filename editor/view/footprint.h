@@ -61,11 +61,10 @@ double SnapMargin(int subpixelBits);
 
 class WindowMapping {
  public:
-  // `scene` maps world coordinates to clip coordinates (the frame's
-  // projection; the model-view matrix is the identity).
+  // `scene` maps world coordinates to clip coordinates.
   WindowMapping(const Matrix4& scene, int viewportWidth, int viewportHeight, double snapMargin);
-  // The projection matrix, viewport size and sub-pixel precision of the
-  // current context.
+  // The matrices, viewport size and sub-pixel precision of the current
+  // context.
   static WindowMapping Current();
 
   int Width() const { return width_; }

@@ -71,6 +71,7 @@ constexpr GLenum GL_SMOOTH = 0x1D01;
 constexpr GLenum GL_MODELVIEW = 0x1700;
 constexpr GLenum GL_PROJECTION = 0x1701;
 constexpr GLenum GL_VIEWPORT = 0x0BA2;
+constexpr GLenum GL_MODELVIEW_MATRIX = 0x0BA6;
 constexpr GLenum GL_PROJECTION_MATRIX = 0x0BA7;
 constexpr GLenum GL_CULL_FACE_MODE = 0x0B45;
 constexpr GLenum GL_LINE_WIDTH = 0x0B21;

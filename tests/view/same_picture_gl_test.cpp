@@ -5,18 +5,15 @@
 // the same colour and depth in every pixel, and picks the same records.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QTest>
-
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "glbinding.h"
 #include "footprint.h"
-#include "glviewwidget.h"
+#include "gl_view_fixture.h"
+#include "glbinding.h"
 #include "markers.h"
 #include "pickname.h"
 #include "scene.h"
@@ -382,29 +379,7 @@ Frame Read() {
   return f;
 }
 
-// One view for the whole suite, its context current.
-class ViewContext : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    widget_ = new GlViewWidget;
-    widget_->resize(Width, Height);
-    widget_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_));
-  }
-  static void TearDownTestSuite() {
-    delete widget_;
-    widget_ = nullptr;
-  }
-  void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    ASSERT_TRUE(widget_->EnsureContext()) << widget_->ContextLog().toStdString();
-    ASSERT_TRUE(widget_->MakeCurrent());
-    ASSERT_EQ(widget_->ClientWidth(), Width);
-    ASSERT_EQ(widget_->ClientHeight(), Height);
-  }
-  static GlViewWidget* widget_;
-};
-GlViewWidget* ViewContext::widget_ = nullptr;
+using ViewContext = GlViewFixture<Width, Height>;
 
 class SamePicture : public ViewContext, public ::testing::WithParamInterface<Case> {
  protected:
@@ -524,6 +499,21 @@ class Random {
   std::mt19937 engine_;
 };
 
+// Whether every pixel drawn (not black) is one of the samples; counts them.
+::testing::AssertionResult DrawnOnlyWithin(const Frame& f, const std::vector<SampleSpan>& spans,
+                                           int& drawn) {
+  std::vector<bool> inside(Width * Height, false);
+  for (const SampleSpan& s : spans)
+    for (int x = s.First; x <= s.Last; ++x) inside[s.Row * Width + x] = true;
+  for (int i = 0; i < Width * Height; ++i) {
+    if (f.Colour[4 * i] == 0) continue;
+    ++drawn;
+    if (!inside[i])
+      return ::testing::AssertionFailure() << "pixel " << i % Width << ", " << i / Width;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(ViewContext, FootprintsHoldEveryPixelOpenGLDrawsOfAPolygon) {
   Random random(11);
   int drawn = 0, unknown = 0;
@@ -561,15 +551,8 @@ TEST_F(ViewContext, FootprintsHoldEveryPixelOpenGLDrawsOfAPolygon) {
       }
       std::vector<SampleSpan> spans;
       window.FanSamples(w, spans);
-      std::vector<bool> inside(Width * Height, false);
-      for (const SampleSpan& s : spans)
-        for (int x = s.First; x <= s.Last; ++x) inside[s.Row * Width + x] = true;
-      for (int i = 0; i < Width * Height; ++i) {
-        if (f.Colour[4 * i] == 0) continue;
-        ++drawn;
-        ASSERT_TRUE(inside[i]) << "polygon " << n << " of " << corners << " corners, size " << size
-                               << ": pixel " << i % Width << ", " << i / Width;
-      }
+      ASSERT_TRUE(DrawnOnlyWithin(f, spans, drawn))
+          << "polygon " << n << " of " << corners << " corners, size " << size;
     }
   }
   EXPECT_GT(drawn, 10000);
@@ -598,14 +581,7 @@ TEST_F(ViewContext, FootprintsHoldEveryPixelOpenGLDrawsOfAWideLine) {
       if (!wa || !wb) continue;
       std::vector<SampleSpan> spans;
       window.LineSamples(*wa, *wb, SelectedLineWidth, spans);
-      std::vector<bool> inside(Width * Height, false);
-      for (const SampleSpan& s : spans)
-        for (int x = s.First; x <= s.Last; ++x) inside[s.Row * Width + x] = true;
-      for (int i = 0; i < Width * Height; ++i) {
-        if (f.Colour[4 * i] == 0) continue;
-        ++drawn;
-        ASSERT_TRUE(inside[i]) << "line " << n << ": pixel " << i % Width << ", " << i / Width;
-      }
+      ASSERT_TRUE(DrawnOnlyWithin(f, spans, drawn)) << "line " << n;
     }
   }
   EXPECT_GT(drawn, 2000);
