@@ -15,8 +15,9 @@ constexpr int MostSubpixelBits = 12;
 // for the handful of operations from a world position to a window one.
 constexpr double FloatError = 16.0 / (1 << 24);
 // Past this many viewports beside the viewport a position is far enough
-// out that clipping, not the position, decides what is drawn.
-constexpr double FarOut = 1;
+// out to be left to clipping alone. Nearer, the margin grows with the
+// distance, as the error of the points clipping makes does.
+constexpr double FarOut = 16;
 
 // One row of the matrix applied to a point, and the sum of the terms'
 // magnitudes, which bounds the single-precision error of the same sum.

@@ -526,7 +526,7 @@ TEST_F(ViewContext, FootprintsHoldEveryPixelOpenGLDrawsOfAPolygon) {
       // far over the view.
       const float cx = random.Between(-160, 160), cy = random.Between(-160, 160);
       const float cz = random.Between(-60, 60);
-      const float size = std::pow(10.0f, random.Between(-1.5f, 2.8f));
+      const float size = std::pow(10.0f, random.Between(-1.5f, 3.3f));
       const int corners = 3 + random.Below(5);
       std::vector<Vec3f> at;
       float angle = random.Between(0, 6.28f);
