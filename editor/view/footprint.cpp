@@ -110,6 +110,13 @@ std::optional<MarkerImage> WindowMapping::MarkerOf(float x, float y, float z,
   image.Samples = SamplesIn(image.Box);
   image.Margin = margin;
   image.Radius = radius;
+  const SampleRect& s = image.Samples;
+  auto ndcX = [&](double windowX) { return 2 * windowX / width_ - 1; };
+  auto ndcY = [&](double windowY) { return 2 * windowY / height_ - 1; };
+  image.Reach[0] = ndcX(s.X0 + 0.5 - margin);
+  image.Reach[1] = ndcX(s.X1 + 0.5 + margin);
+  image.Reach[2] = ndcY(s.Y0 + 0.5 - margin);
+  image.Reach[3] = ndcY(s.Y1 + 0.5 + margin);
   return image;
 }
 
@@ -121,10 +128,18 @@ std::array<double, 3> WindowMapping::ClipStep(const Vec3f& u) const {
   return step;
 }
 
-WindowPos WindowMapping::CornerOf(const MarkerImage& image, const std::array<double, 3>& step) const {
+unsigned WindowMapping::CornerSides(const MarkerImage& image,
+                                    const std::array<double, 3>& step) const {
+  // x / w < a is x < a w for w > 0, which every corner of the marker has.
+  const double x = image.Clip[0] + image.Radius * step[0];
+  const double y = image.Clip[1] + image.Radius * step[1];
   const double w = image.Clip[2] + image.Radius * step[2];
-  return {(((image.Clip[0] + image.Radius * step[0]) / w) + 1) * width_ / 2,
-          (((image.Clip[1] + image.Radius * step[1]) / w) + 1) * height_ / 2, image.Margin};
+  unsigned sides = 0;
+  if (x < image.Reach[0] * w) sides |= CornerLeft;
+  if (x > image.Reach[1] * w) sides |= CornerRight;
+  if (y < image.Reach[2] * w) sides |= CornerBelow;
+  if (y > image.Reach[3] * w) sides |= CornerAbove;
+  return sides;
 }
 
 SampleRect WindowMapping::SamplesIn(const WindowBox& box) const {

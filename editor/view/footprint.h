@@ -52,7 +52,12 @@ struct MarkerImage {
   double Margin = 0;    // of every corner's window position
   double Clip[3] = {};  // x, y, w of the centre
   double Radius = 0;
+  // The samples' extent widened by the margin, in normalized device
+  // coordinates: x0, x1, y0, y1.
+  double Reach[4] = {};
 };
+
+constexpr unsigned CornerLeft = 1, CornerRight = 2, CornerBelow = 4, CornerAbove = 8;
 
 // How far OpenGL may move a window position when it snaps it to its
 // sub-pixel grid of that many bits (fewer than OpenGL's least count as
@@ -80,8 +85,11 @@ class WindowMapping {
   // The clip-coordinate step (x, y, w) of a unit offset from a marker's
   // centre; the same for every marker of a frame.
   std::array<double, 3> ClipStep(const Vec3f& unit) const;
-  // The window position of the marker's corner at centre + radius * unit.
-  WindowPos CornerOf(const MarkerImage& marker, const std::array<double, 3>& step) const;
+  // Where the marker's corner at centre + radius * unit lies from the
+  // marker's samples, with its margin: bits CornerLeft, CornerRight,
+  // CornerBelow, CornerAbove. A triangle whose three corners share a bit
+  // covers none of the samples.
+  unsigned CornerSides(const MarkerImage& marker, const std::array<double, 3>& step) const;
 
   SampleRect SamplesIn(const WindowBox& box) const;
   // Appends, row by row, the samples that a convex polygon with these

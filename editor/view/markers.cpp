@@ -1,8 +1,5 @@
 #include "markers.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "glbinding.h"
 #include "sphere.h"
 
@@ -10,12 +7,6 @@ namespace view {
 namespace {
 
 using namespace gl;
-
-// Whether a sample i + 0.5 with first <= i <= last lies within [lo, hi].
-bool reaches(double lo, double hi, int first, int last) {
-  return std::max(static_cast<int>(std::ceil(lo - 0.5)), first) <=
-         std::min(static_cast<int>(std::floor(hi - 0.5)), last);
-}
 
 // The arrays' memory, handed from one frame's batch to the next so that no
 // frame allocates it again.
@@ -50,20 +41,13 @@ MarkerBatch::~MarkerBatch() {
 }
 
 void MarkerBatch::nearTriangles(const MarkerImage& image) {
-  corners_.clear();
-  for (const auto& step : steps_) corners_.push_back(window_->CornerOf(image, step));
-  const SampleRect& s = image.Samples;
+  sides_.clear();
+  for (const auto& step : steps_) sides_.push_back(window_->CornerSides(image, step));
   const std::vector<uint16_t>& indices = UnitSphereMesh().Indices;
   kept_.clear();
-  const double m = image.Margin;
-  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const WindowPos& a = corners_[indices[t]];
-    const WindowPos& b = corners_[indices[t + 1]];
-    const WindowPos& c = corners_[indices[t + 2]];
-    if (reaches(std::min({a.X, b.X, c.X}) - m, std::max({a.X, b.X, c.X}) + m, s.X0, s.X1) &&
-        reaches(std::min({a.Y, b.Y, c.Y}) - m, std::max({a.Y, b.Y, c.Y}) + m, s.Y0, s.Y1))
+  for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    if ((sides_[indices[t]] & sides_[indices[t + 1]] & sides_[indices[t + 2]]) == 0)
       kept_.insert(kept_.end(), {indices[t], indices[t + 1], indices[t + 2]});
-  }
 }
 
 bool MarkerBatch::Add(float x, float y, float z, float radius, float r, float g, float b) {

@@ -40,7 +40,7 @@ class MarkerBatch {
 
   std::optional<WindowMapping> window_;
   std::vector<std::array<double, 3>> steps_;  // per corner of the mesh
-  std::vector<WindowPos> corners_;
+  std::vector<unsigned> sides_;  // per corner, for the marker at hand
   std::vector<uint16_t> kept_, remap_;
   std::vector<Vec3f> positions_;
   std::vector<Vec3f> colours_;
