@@ -93,7 +93,8 @@ std::optional<MarkerImage> WindowMapping::MarkerOf(float x, float y, float z,
     hi[i] = c.Value + reach + error[i];
     image.Clip[i] = c.Value;
   }
-  if (!(lo[2] > 0)) return std::nullopt;
+  // Behind the eye in part, or no number at all: nothing can be said.
+  if (!(lo[2] > 0) || !std::isfinite(lo[0] + hi[0] + lo[1] + hi[1] + hi[2])) return std::nullopt;
   // x / w over the box: the extremes lie at the corners of the two ranges.
   const double r0 = 1 / lo[2], r1 = 1 / hi[2];
   double n0[2], n1[2], margin = snap_;
@@ -143,13 +144,15 @@ unsigned WindowMapping::CornerSides(const MarkerImage& image,
 }
 
 SampleRect WindowMapping::SamplesIn(const WindowBox& box) const {
-  // Clamped before the conversion, which a far position would overflow.
-  auto clampTo = [](double v, int size) { return std::clamp(v, -1.0, size + 1.0); };
+  // Clamped before the conversion, which a far position would overflow; a
+  // bound that is no number gives the whole width.
+  auto low = [](double v, int size) { return v > -1 ? std::min(v, size + 1.0) : -1.0; };
+  auto high = [](double v, int size) { return v < size + 1 ? std::max(v, -1.0) : size + 1.0; };
   SampleRect r;
-  r.X0 = std::max(firstSample(clampTo(box.X0, width_)), 0);
-  r.X1 = std::min(lastSample(clampTo(box.X1, width_)), width_ - 1);
-  r.Y0 = std::max(firstSample(clampTo(box.Y0, height_)), 0);
-  r.Y1 = std::min(lastSample(clampTo(box.Y1, height_)), height_ - 1);
+  r.X0 = std::max(firstSample(low(box.X0, width_)), 0);
+  r.X1 = std::min(lastSample(high(box.X1, width_)), width_ - 1);
+  r.Y0 = std::max(firstSample(low(box.Y0, height_)), 0);
+  r.Y1 = std::min(lastSample(high(box.Y1, height_)), height_ - 1);
   if (r.Empty()) return {};
   return r;
 }
