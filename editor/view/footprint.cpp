@@ -172,8 +172,9 @@ bool ClearlyConvex(std::span<const WindowPos> c) {
   for (const WindowPos& p : c) lo = std::min({lo, p.X, p.Y}), hi = std::max({hi, p.X, p.Y});
   const double tolerance = 1e-9 * (hi - lo) * (hi - lo);
   int sign = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const double t = turn(c[k], c[(k + 1) % n], c[(k + 2) % n]);
+  for (size_t k = 0, k1 = 1, k2 = 2; k < n; ++k, k1 = k1 + 1 == n ? 0 : k1 + 1,
+              k2 = k2 + 1 == n ? 0 : k2 + 1) {
+    const double t = turn(c[k], c[k1], c[k2]);
     if (!(std::abs(t) > tolerance)) return false;
     const int s = t > 0 ? 1 : -1;
     if (sign != 0 && s != sign) return false;
@@ -214,7 +215,7 @@ void WindowMapping::ConvexSamples(std::span<const WindowPos> c, std::vector<Samp
   double area = 0;
   for (size_t k = 0; k < n; ++k) {
     const WindowPos& p = c[k];
-    const WindowPos& q = c[(k + 1) % n];
+    const WindowPos& q = c[k + 1 == n ? 0 : k + 1];
     m = std::max(m, p.Margin);
     box = {std::min(box.X0, p.X), std::min(box.Y0, p.Y), std::max(box.X1, p.X),
            std::max(box.Y1, p.Y)};
@@ -230,9 +231,10 @@ void WindowMapping::ConvexSamples(std::span<const WindowPos> c, std::vector<Samp
     return;
   }
   // A sample s is near enough to an edge p -> q, taken counter-clockwise,
-  // when dx (sy - py) - dy (sx - px) >= -m |q - p|: on the row y a bound
-  // sx <= or >= (dx y + k) / dy, with k = m |q - p| + dy px - dx py, or for
-  // a level edge (dy 0) a condition on the row alone.
+  // when dx (sy - py) - dy (sx - px) >= -m L, L at least the edge's length:
+  // on the row y a bound sx <= or >= (dx y + k) / dy, with
+  // k = m L + dy px - dx py, or for a level edge (dy 0) a condition on the
+  // row alone.
   struct Bound {
     double Slope, Offset;
   };
@@ -242,10 +244,12 @@ void WindowMapping::ConvexSamples(std::span<const WindowPos> c, std::vector<Samp
   size_t nl = 0, nr = 0;
   double levelLo = box.Y0, levelHi = box.Y1;  // rows the level edges allow
   for (size_t k = 0; k < n; ++k) {
-    const WindowPos& p = area > 0 ? c[k] : c[(k + 1) % n];
-    const WindowPos& q = area > 0 ? c[(k + 1) % n] : c[k];
+    const size_t next = k + 1 == n ? 0 : k + 1;
+    const WindowPos& p = area > 0 ? c[k] : c[next];
+    const WindowPos& q = area > 0 ? c[next] : c[k];
     const double dx = q.X - p.X, dy = q.Y - p.Y;
-    const double slack = m * std::sqrt(dx * dx + dy * dy) + dy * p.X - dx * p.Y;
+    // |dx| + |dy| is at least the edge's length: a little more room.
+    const double slack = m * (std::abs(dx) + std::abs(dy)) + dy * p.X - dx * p.Y;
     if (dy == 0) {
       // dx y + slack >= 0
       if (dx > 0)

@@ -127,10 +127,12 @@ class BatchDrawer {
   void fan(const ObjectData& poly) {
     const int n = poly.CornerCount();
     if (n < 3) return;
-    const uint32_t base = static_cast<uint32_t>(a_.Positions.size());
+    const size_t base = a_.Positions.size(), at = a_.Indices.size();
+    a_.Positions.resize(base + n);
+    Vec3f* position = &a_.Positions[base];
     for (int k = 0; k < n; ++k) {
       const VertexData& v = p_.Vertices[poly.VertexIdx[k]];
-      a_.Positions.push_back({v.X, v.Y, v.Z});
+      position[k] = {v.X, v.Y, v.Z};
     }
     if (textured_)
       a_.TexCoords.insert(a_.TexCoords.end(), poly.TexCoords.begin(), poly.TexCoords.begin() + n);
@@ -139,8 +141,14 @@ class BatchDrawer {
     // Each triangle starts at its second corner, as OpenGL's own fan of a
     // polygon does: the corner an attribute's slope is taken from changes
     // the last bit of depth and texture coordinates.
-    for (int k = 1; k + 1 < n; ++k)
-      a_.Indices.insert(a_.Indices.end(), {base + k, base + k + 1, base});
+    a_.Indices.resize(at + 3 * static_cast<size_t>(n - 2));
+    uint32_t* index = &a_.Indices[at];
+    const uint32_t first = static_cast<uint32_t>(base);
+    for (uint32_t k = 1; k + 1 < static_cast<uint32_t>(n); ++k, index += 3) {
+      index[0] = first + k;
+      index[1] = first + k + 1;
+      index[2] = first;
+    }
   }
 
   void emit() {
