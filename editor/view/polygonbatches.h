@@ -8,7 +8,10 @@
 // Masked polygons take two passes (the framebuffer multiplied by the mask,
 // then the image added); a batch of them holds only polygons that share no
 // pixel centre with each other, so each pixel still sees one polygon's two
-// passes together.
+// passes together. The outlines of selected polygons are batched the same
+// way, and a polygon that covers no pixel centre is left out. Where that
+// cannot be told (a corner behind the eye or far outside), the polygon is
+// drawn where it stands, after everything before it.
 #pragma once
 
 #include <optional>
