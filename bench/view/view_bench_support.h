@@ -1,6 +1,6 @@
 // What the view benchmarks share: the models they draw and pick (a lattice
-// of 10,000 vertices in the XY plane with quads on its cells, flat or
-// textured) and a main() that gives them a view with an OpenGL context.
+// of vertices in the XY plane with quads on its cells, flat or textured) and
+// a main() that gives them a view with an OpenGL context.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,20 +21,23 @@
 namespace bench_view {
 
 constexpr int Side = 100;  // vertices per side of the lattice: 10,000 in all
-constexpr float Spacing = 4;
+constexpr int LargeSide = 449;  // 201,601 vertices
+constexpr float Extent = 400;   // the lattice's width, whatever its side: the whole of it in view
 
-// A lattice of vertices in the XY plane; polygon i is the quad of cell
-// i mod the cell count, so the larger models stack their quads. Flat: every
-// polygon in a colour of its own. Textured: every polygon textured, the
+// A lattice of side x side vertices in the XY plane; polygon i is the quad
+// of cell i mod the cell count, so the larger models stack their quads. Flat:
+// every polygon in a colour of its own. Textured: every polygon textured, the
 // texture changing every 8 polygons among 4, and one run in 4 masked.
 // One polygon in a thousand is selected.
-inline Project Model(int polygons, bool textured, const std::vector<GLTextureData>& names) {
+inline Project Model(int polygons, bool textured, const std::vector<GLTextureData>& names,
+                     int side = Side) {
   Project p;
   p.GeometryShown = true;
   p.ShowVerticesNow = true;
-  for (int y = 0; y < Side; ++y)
-    for (int x = 0; x < Side; ++x)
-      p.Vertices.push_back({(x - Side / 2) * Spacing, (y - Side / 2) * Spacing, 0});
+  const float spacing = Extent / side;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      p.Vertices.push_back({(x - side / 2) * spacing, (y - side / 2) * spacing, 0});
   for (size_t t = 0; t < names.size(); ++t) {
     TextureData texture;
     texture.Filename = "texture" + std::to_string(t) + ".bmp";
@@ -41,13 +45,13 @@ inline Project Model(int polygons, bool textured, const std::vector<GLTextureDat
     p.Textures.push_back(texture);
   }
   p.GLTextureNames = names;
-  const int cells = (Side - 1) * (Side - 1);
+  const int cells = (side - 1) * (side - 1);
   for (int i = 0; i < polygons; ++i) {
-    const int cell = i % cells, cx = cell % (Side - 1), cy = cell / (Side - 1);
-    const int a = cy * Side + cx;
+    const int cell = i % cells, cx = cell % (side - 1), cy = cell / (side - 1);
+    const int a = cy * side + cx;
     ObjectData poly;
-    poly.R = float(cx) / Side, poly.G = float(cy) / Side, poly.B = 0.5f;
-    poly.VertexIdx = {a, a + 1, a + Side + 1, a + Side, a};
+    poly.R = float(cx) / side, poly.G = float(cy) / side, poly.B = 0.5f;
+    poly.VertexIdx = {a, a + 1, a + side + 1, a + side, a};
     poly.TextureIdx = NoTexture;
     if (textured) {
       poly.TextureIdx = (i / 8) % p.TextureCount();
@@ -58,6 +62,12 @@ inline Project Model(int polygons, bool textured, const std::vector<GLTextureDat
   }
   UpdateBounds(p);
   return p;
+}
+
+// On a machine shared with others the fastest of several repetitions
+// (--benchmark_repetitions) is the figure least disturbed by them.
+inline double Fastest(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 inline view::BitmapImage Checker(int size) {

@@ -1,6 +1,7 @@
 // One full redraw of the 3D view (clear, every pass, swap) of a model with
-// 10,000 vertices shown and 10,000 or 100,000 polygons, flat or textured.
-// Needs an X display; without one it says so and ends without running.
+// 10,000 or 201,601 vertices and 10,000 or 100,000 polygons, flat or
+// textured, with the vertex markers shown or hidden. Needs an X display;
+// without one it says so and ends without running.
 #include <vector>
 
 #include "glbinding.h"
@@ -25,29 +26,43 @@ void BM_FullRedraw(benchmark::State& state) {
     view::UploadTextureImage(n.ImageName, Checker(256));
     view::UploadTextureImage(n.MaskName, Checker(64));
   }
-  const bool textured = state.range(1) != 0;
-  const Project p = Model(static_cast<int>(state.range(0)), textured, names);
+  const int polygons = static_cast<int>(state.range(0));
+  const int side = static_cast<int>(state.range(1));
+  const bool textured = state.range(2) != 0;
+  const bool markers = state.range(3) != 0;
+  Project p = Model(polygons, textured, names, side);
+  p.ShowVerticesNow = markers;
   view::ViewSettings settings;
   view::ViewMenuChecks checks;
   checks.ShowTexturesMenu = true;
   const view::SceneInput in{p, settings, checks, view::ViewCustom, viewWidget->ClientWidth(),
                             viewWidget->ClientHeight()};
+  // The driver compiles its shaders at the first frame of a kind.
+  view::PaintFrame(in);
+  gl::glFinish();
   for (auto _ : state) {
     view::PaintFrame(in);
     viewWidget->SwapBuffers();
     gl::glFinish();
   }
-  state.SetLabel(textured ? "textured" : "flat");
+  state.counters["vertices"] = p.VertexCount();
+  state.SetLabel(std::string(textured ? "textured" : "flat") +
+                 (markers ? "" : ", vertex markers hidden"));
   for (const GLTextureData& n : names) {
     const gl::GLuint both[] = {n.ImageName, n.MaskName};
     gl::glDeleteTextures(2, both);
   }
 }
 BENCHMARK(BM_FullRedraw)
-    ->ArgNames({"polygons", "textured"})
-    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgNames({"polygons", "side", "textured", "markers"})
+    ->ArgsProduct({{10000, 100000}, {bench_view::Side}, {0, 1}, {1}})
+    ->Args({100000, bench_view::Side, 0, 0})
+    ->Args({100000, bench_view::Side, 1, 0})
+    ->Args({100000, bench_view::LargeSide, 0, 1})
+    ->Args({100000, bench_view::LargeSide, 1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->ComputeStatistics("min", bench_view::Fastest);
 
 }  // namespace
 

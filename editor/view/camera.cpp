@@ -171,22 +171,34 @@ std::optional<WindowPoint> ProjectToWindow(const Matrix4& m, int clientWidth, in
 }
 
 bool BoxMayReachClipVolume(const Matrix4& m, const Vec3f& lo, const Vec3f& hi) {
-  // Per clip plane (x <= w, -w <= x, and so on) count the corners beyond it.
-  int beyond[6] = {};
-  for (int corner = 0; corner < 8; ++corner) {
-    const double x = corner & 1 ? hi.X : lo.X;
-    const double y = corner & 2 ? hi.Y : lo.Y;
-    const double z = corner & 4 ? hi.Z : lo.Z;
-    double clip[4];
-    for (int row = 0; row < 4; ++row)
-      clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
-    for (int axis = 0; axis < 3; ++axis) {
-      beyond[2 * axis] += clip[axis] > clip[3];
-      beyond[2 * axis + 1] += clip[axis] < -clip[3];
+  return ClipVolume(m).BoxMayReach(lo, hi);
+}
+
+ClipVolume::ClipVolume(const Matrix4& m) {
+  for (int axis = 0; axis < 3; ++axis)
+    for (int side = 0; side < 2; ++side)
+      for (int k = 0; k < 4; ++k)
+        planes_[2 * axis + side][k] = m[4 * k + 3] + (side == 0 ? -1 : 1) * m[4 * k + axis];
+}
+
+bool ClipVolume::BoxMayReach(const Vec3f& lo, const Vec3f& hi) const {
+  // Well above single precision's rounding of the same sums.
+  constexpr double Rounding = 1e-6;
+  const double c[3] = {(double(lo.X) + hi.X) / 2, (double(lo.Y) + hi.Y) / 2,
+                       (double(lo.Z) + hi.Z) / 2};
+  const double h[3] = {(double(hi.X) - lo.X) / 2, (double(hi.Y) - lo.Y) / 2,
+                       (double(hi.Z) - lo.Z) / 2};
+  for (const auto& p : planes_) {
+    // The plane function is affine: its largest value over the box is the
+    // centre's plus the reach of the half sizes.
+    double value = p[3], reach = 0, size = std::abs(p[3]);
+    for (int k = 0; k < 3; ++k) {
+      value += p[k] * c[k];
+      reach += std::abs(p[k]) * h[k];
+      size += std::abs(p[k] * c[k]);
     }
+    if (value + reach < -Rounding * (size + reach)) return false;
   }
-  for (int n : beyond)
-    if (n == 8) return false;
   return true;
 }
 

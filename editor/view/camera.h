@@ -97,9 +97,21 @@ std::optional<WindowPoint> ProjectToWindow(const Matrix4& scene, int clientWidth
                                            int clientHeight, const Vec3f& point);
 
 // False only when no part of the box can lie in the clip volume of the
-// matrix: every corner beyond one and the same clip plane. Selection hits
-// come only from what reaches the clip volume, so picking may leave such
-// objects out.
+// matrix: every corner beyond one and the same clip plane, by more than
+// OpenGL's single-precision rounding could undo. Selection hits come only
+// from what reaches the clip volume, so picking may leave such objects out.
 bool BoxMayReachClipVolume(const Matrix4& scene, const Vec3f& lo, const Vec3f& hi);
+
+// The same test for many boxes against one matrix.
+class ClipVolume {
+ public:
+  explicit ClipVolume(const Matrix4& scene);
+  bool BoxMayReach(const Vec3f& lo, const Vec3f& hi) const;
+
+ private:
+  // Per clip plane the world-space function that is negative beyond it:
+  // w - x, w + x, w - y, w + y, w - z, w + z.
+  std::array<std::array<double, 4>, 6> planes_{};
+};
 
 }  // namespace view

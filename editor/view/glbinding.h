@@ -71,10 +71,12 @@ constexpr GLenum GL_SMOOTH = 0x1D01;
 constexpr GLenum GL_MODELVIEW = 0x1700;
 constexpr GLenum GL_PROJECTION = 0x1701;
 constexpr GLenum GL_VIEWPORT = 0x0BA2;
+constexpr GLenum GL_MODELVIEW_MATRIX = 0x0BA6;
 constexpr GLenum GL_PROJECTION_MATRIX = 0x0BA7;
 constexpr GLenum GL_CULL_FACE_MODE = 0x0B45;
 constexpr GLenum GL_LINE_WIDTH = 0x0B21;
 constexpr GLenum GL_DEPTH_BITS = 0x0D56;
+constexpr GLenum GL_SUBPIXEL_BITS = 0x0D50;
 constexpr GLenum GL_RENDER = 0x1C00;
 constexpr GLenum GL_SELECT = 0x1C02;
 constexpr GLenum GL_NO_ERROR = 0;
@@ -90,6 +92,13 @@ constexpr GLenum GL_PACK_ALIGNMENT = 0x0D05;
 constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800;
 constexpr GLenum GL_TEXTURE_MIN_FILTER = 0x2801;
 constexpr GLenum GL_LINEAR = 0x2601;
+// Vertex arrays.
+constexpr GLenum GL_UNSIGNED_SHORT = 0x1403;
+constexpr GLenum GL_UNSIGNED_INT = 0x1405;
+constexpr GLenum GL_FLOAT = 0x1406;
+constexpr GLenum GL_VERTEX_ARRAY = 0x8074;
+constexpr GLenum GL_COLOR_ARRAY = 0x8076;
+constexpr GLenum GL_TEXTURE_COORD_ARRAY = 0x8078;
 
 // X(return type, name, parameter list)
 #define KESTRANO_GL_ENTRY_POINTS(X)                                                    \
@@ -138,7 +147,13 @@ constexpr GLenum GL_LINEAR = 0x2601;
     (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*))    \
   X(void, glPixelStorei, (GLenum, GLint))                                              \
   X(void, glReadBuffer, (GLenum))                                                      \
-  X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*))
+  X(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*))    \
+  X(void, glEnableClientState, (GLenum))                                               \
+  X(void, glDisableClientState, (GLenum))                                              \
+  X(void, glVertexPointer, (GLint, GLenum, GLsizei, const GLvoid*))                    \
+  X(void, glColorPointer, (GLint, GLenum, GLsizei, const GLvoid*))                     \
+  X(void, glTexCoordPointer, (GLint, GLenum, GLsizei, const GLvoid*))                  \
+  X(void, glDrawElements, (GLenum, GLsizei, GLenum, const GLvoid*))
 
 #define KESTRANO_GLU_ENTRY_POINTS(X)                                                   \
   X(void, gluPerspective, (GLdouble, GLdouble, GLdouble, GLdouble))                    \

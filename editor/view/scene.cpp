@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
+#include "footprint.h"
 #include "glbinding.h"
 #include "grid.h"
+#include "markers.h"
 #include "pickname.h"
-#include "sphere.h"
+#include "polygonbatches.h"
 
 namespace view {
 namespace {
@@ -15,12 +18,6 @@ namespace {
 using namespace gl;
 
 bool fits(const Project& p, int32_t vertex) { return vertex >= 0 && vertex < p.VertexCount(); }
-
-bool allVerticesFit(const Project& p, const ObjectData& o) {
-  for (int32_t v : o.VertexIdx)
-    if (!fits(p, v)) return false;
-  return true;
-}
 
 bool segmentFits(const Project& p, const ObjectData& o) {
   return o.VertexIdx.size() >= 2 && fits(p, o.VertexIdx[0]) && fits(p, o.VertexIdx[1]);
@@ -63,14 +60,18 @@ class Batch {
 
 // In Select mode, what cannot reach the pick region is left out: it could
 // give no hit, and a region of one pixel leaves out nearly everything, which
-// keeps picking in large models fast. Render mode draws everything.
+// keeps picking in large models fast.
 class PickVolume {
  public:
   explicit PickVolume(DrawMode mode) : active_(mode == DrawMode::Select) {
-    if (active_) glGetDoublev(GL_PROJECTION_MATRIX, matrix_.data());
+    if (active_) {
+      Matrix4 m{};
+      glGetDoublev(GL_PROJECTION_MATRIX, m.data());
+      volume_.emplace(m);
+    }
   }
   bool MayHit(const Vec3f& lo, const Vec3f& hi) const {
-    return !active_ || BoxMayReachClipVolume(matrix_, lo, hi);
+    return !active_ || volume_->BoxMayReach(lo, hi);
   }
   bool MayHit(const Project& p, std::span<const int32_t> vertices) const {
     if (!active_ || vertices.empty()) return true;
@@ -86,13 +87,8 @@ class PickVolume {
 
  private:
   bool active_;
-  Matrix4 matrix_{};
+  std::optional<ClipVolume> volume_;
 };
-
-void sphere(float x, float y, float z, float radius) {
-  for (const Vec3f& c : UnitSphereTriangles())
-    glVertex3f(x + radius * c.X, y + radius * c.Y, z + radius * c.Z);
-}
 
 void drawVertices(const Project& p, const ViewMenuChecks& checks, DrawMode mode,
                   const PickVolume& volume) {
@@ -101,32 +97,36 @@ void drawVertices(const Project& p, const ViewMenuChecks& checks, DrawMode mode,
   const float reach = std::abs(r) * std::max(SelectedVertexScale, PivotVertexScale);
   // Spheres of radius 0 cover no pixel; only picking still wants them.
   const bool emit = r != 0 || mode == DrawMode::Select;
-  Batch batch(mode);
-  if (emit) {
-    for (int i = 0; i < p.VertexCount(); ++i) {
-      const VertexData& v = p.Vertices[i];
-      if (!volume.MayHit({v.X - reach, v.Y - reach, v.Z - reach},
-                         {v.X + reach, v.Y + reach, v.Z + reach}))
-        continue;
-      batch.Open(GL_TRIANGLES, ObjectPickName(PickKind::Vertex, i));
-      if (v.Selected == 1) {
-        glColor3f(p.SelVertexColorR, p.SelVertexColorG, p.SelVertexColorB);
-        sphere(v.X, v.Y, v.Z, SelectedVertexScale * r);
-      } else {
-        glColor3f(p.VertexColorR, p.VertexColorG, p.VertexColorB);
-        sphere(v.X, v.Y, v.Z, r);
-      }
-      // 9999 means no pivot, also in a model with that many vertices.
-      if (i == p.PivotVertex && p.PivotVertex != NoSelection) {
-        glColor3f(p.SelVertexColorR, p.SelVertexColorG, p.SelVertexColorB);
-        sphere(v.X, v.Y, v.Z, PivotVertexScale * r);
-      }
-    }
+  if (!emit) return;
+  const bool select = mode == DrawMode::Select;
+  // Painting leaves out what covers no pixel centre; picking wants all.
+  MarkerBatch batch(select ? std::nullopt : std::optional(WindowMapping::Current()));
+  // In Select mode every marker is drawn on its own, under its name.
+  auto named = [&](uint32_t name) {
+    if (!select) return;
+    batch.Flush();
+    glLoadName(name);
+  };
+  for (int i = 0; i < p.VertexCount(); ++i) {
+    const VertexData& v = p.Vertices[i];
+    if (!volume.MayHit({v.X - reach, v.Y - reach, v.Z - reach},
+                       {v.X + reach, v.Y + reach, v.Z + reach}))
+      continue;
+    named(ObjectPickName(PickKind::Vertex, i));
+    if (v.Selected == 1)
+      batch.Add(v.X, v.Y, v.Z, SelectedVertexScale * r, p.SelVertexColorR, p.SelVertexColorG,
+                p.SelVertexColorB);
+    else
+      batch.Add(v.X, v.Y, v.Z, r, p.VertexColorR, p.VertexColorG, p.VertexColorB);
+    // 9999 means no pivot, also in a model with that many vertices.
+    if (i == p.PivotVertex && p.PivotVertex != NoSelection)
+      batch.Add(v.X, v.Y, v.Z, PivotVertexScale * r, p.SelVertexColorR, p.SelVertexColorG,
+                p.SelVertexColorB);
   }
-  if (checks.OriginRadio && emit) {
-    batch.Open(GL_TRIANGLES, NonObjectPickName);
-    glColor3f(p.SelVertexColorR, p.SelVertexColorG, p.SelVertexColorB);
-    sphere(0, 0, 0, PivotVertexScale * r);
+  if (checks.OriginRadio) {
+    named(NonObjectPickName);
+    batch.Add(0, 0, 0, PivotVertexScale * r, p.SelVertexColorR, p.SelVertexColorG,
+              p.SelVertexColorB);
   }
 }
 
@@ -172,126 +172,17 @@ void drawVisLines(const Project& p, DrawMode mode, const PickVolume& volume) {
   }
 }
 
-// Render mode draws runs of polygons that need no state change between them
-// (no mask, the same texture or none) as one batch of triangles, each
-// polygon fanned from its first corner as GL_POLYGON is: the same picture
-// with one draw call per run instead of one per polygon.
-class PolygonRun {
- public:
-  ~PolygonRun() { Finish(); }
-  void Begin(bool textured, GLuint image) {
-    if (open_ && textured == textured_ && (!textured || image == image_)) return;
-    End();
-    if (textured) {
-      if (!texturing_) glEnable(GL_TEXTURE_2D);
-      glBindTexture(GL_TEXTURE_2D, image);
-    } else if (texturing_) {
-      glDisable(GL_TEXTURE_2D);
-    }
-    texturing_ = textured;
-    textured_ = textured;
-    image_ = image;
-    glBegin(GL_TRIANGLES);
-    open_ = true;
-  }
-  // Ends the run and leaves texturing off, as every polygon does.
-  void Finish() {
-    End();
-    if (texturing_) glDisable(GL_TEXTURE_2D);
-    texturing_ = false;
-  }
-
- private:
-  void End() {
-    if (open_) glEnd();
-    open_ = false;
-  }
-  bool open_ = false, textured_ = false, texturing_ = false;
-  GLuint image_ = 0;
-};
-
-void corner(const Project& p, const ObjectData& poly, int k, bool textured) {
-  if (textured) glTexCoord2f(poly.TexCoords[k].U, poly.TexCoords[k].V);
-  vertex(p.Vertices[poly.VertexIdx[k]]);
-}
-
-// One pass over a polygon, with the texture bound when it is textured.
-void drawPolygonFace(const Project& p, const ObjectData& poly, GLuint texture, bool textured) {
-  if (textured) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-  }
-  glBegin(GL_POLYGON);
-  if (textured)
-    glColor3f(1, 1, 1);
-  else
-    glColor3f(poly.R, poly.G, poly.B);
-  for (int k = 0; k < poly.CornerCount(); ++k) corner(p, poly, k, textured);
-  glEnd();
-}
-
-void fanPolygon(const Project& p, const ObjectData& poly, bool textured) {
-  if (textured)
-    glColor3f(1, 1, 1);
-  else
-    glColor3f(poly.R, poly.G, poly.B);
-  for (int k = 1; k + 1 < poly.CornerCount(); ++k) {
-    corner(p, poly, 0, textured);
-    corner(p, poly, k, textured);
-    corner(p, poly, k + 1, textured);
-  }
-}
-
-void selectedOutline(const Project& p, const ObjectData& poly) {
-  glLineWidth(SelectedLineWidth);
-  glBegin(GL_LINE_STRIP);
-  glColor3f(1 - poly.R, 1 - poly.G, 1 - poly.B);
-  for (int32_t v : poly.VertexIdx) vertex(p.Vertices[v]);
-  glEnd();
-  glLineWidth(LineWidth);
-}
-
-void drawPolygons(const Project& p, const ViewMenuChecks& checks, DrawMode mode,
-                  const PickVolume& volume) {
-  PolygonRun run;
+// Picking needs only the shapes under their names: neither textures nor
+// blending change which names are hit.
+void pickPolygons(const Project& p, const ViewMenuChecks& checks, const PickVolume& volume) {
   for (int i = 0; i < p.PolygonCount(); ++i) {
     const ObjectData& poly = p.Polygons[i];
-    if (!allVerticesFit(p, poly) || !volume.MayHit(p, poly.VertexIdx)) continue;
-    const bool hasTexture = poly.TextureIdx < NoTexture;
-    if (hasTexture && (poly.TextureIdx < 0 || poly.TextureIdx >= p.TextureCount())) continue;
-    const bool textured = checks.ShowTexturesMenu && hasTexture;
-    const bool masked = hasTexture && !p.Textures[poly.TextureIdx].MaskFilename.empty();
-    if (textured && (poly.TextureIdx >= static_cast<int>(p.GLTextureNames.size()) ||
-                     static_cast<int>(poly.TexCoords.size()) < poly.CornerCount()))
-      continue;
-
-    if (mode == DrawMode::Render && !masked) {
-      run.Begin(textured, textured ? p.GLTextureNames[poly.TextureIdx].ImageName : 0);
-      fanPolygon(p, poly, textured);
-      if (poly.Selected) {
-        run.Finish();
-        selectedOutline(p, poly);
-      }
-      continue;
-    }
-    run.Finish();
-    if (mode == DrawMode::Select) glLoadName(ObjectPickName(PickKind::Polygon, i));
-    const GLTextureData* names = textured ? &p.GLTextureNames[poly.TextureIdx] : nullptr;
-    if (masked) {
-      // The framebuffer is multiplied by the mask, then the image is added.
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_DST_COLOR, GL_ZERO);
-      drawPolygonFace(p, poly, names ? names->MaskName : 0, textured);
-      glDisable(GL_DEPTH_TEST);
-      glBlendFunc(GL_ONE, GL_ONE);
-    }
-    drawPolygonFace(p, poly, names ? names->ImageName : 0, textured);
-    if (masked) {
-      glEnable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-    }
-    if (textured) glDisable(GL_TEXTURE_2D);
-    if (poly.Selected) selectedOutline(p, poly);
+    if (!LookOf(p, poly, checks) || !volume.MayHit(p, poly.VertexIdx)) continue;
+    glLoadName(ObjectPickName(PickKind::Polygon, i));
+    glBegin(GL_POLYGON);
+    for (int k = 0; k < poly.CornerCount(); ++k) vertex(p.Vertices[poly.VertexIdx[k]]);
+    glEnd();
+    if (poly.Selected) DrawSelectedOutline(p, poly);
   }
 }
 
@@ -405,8 +296,12 @@ void DrawScene(const SceneInput& in, DrawMode mode) {
   if (p.ShowVerticesNow) drawVertices(p, in.Checks, mode, volume);
   if (in.Checks.ShowLinesMenu && p.LineCount() > 0) drawLines(p, mode, volume);
   if (p.VisLineCount() > 0) drawVisLines(p, mode, volume);
-  if (in.Checks.ShowPolygonsMenu && p.PolygonCount() > 0)
-    drawPolygons(p, in.Checks, mode, volume);
+  if (in.Checks.ShowPolygonsMenu && p.PolygonCount() > 0) {
+    if (mode == DrawMode::Select)
+      pickPolygons(p, in.Checks, volume);
+    else
+      PaintPolygons(p, in.Checks);
+  }
   glLoadName(NonObjectPickName);
   if (in.Checks.ShowAxisMenu) drawAxis(p);
   if (in.Settings.GridCheckBox) drawGrid(p, in.Settings, volume);

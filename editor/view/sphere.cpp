@@ -1,6 +1,7 @@
 #include "sphere.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace view {
@@ -27,7 +28,25 @@ std::vector<Vec3f> buildSphere() {
   return corners;
 }
 
+bool sameBits(const Vec3f& a, const Vec3f& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+SphereMesh indexSphere(const std::vector<Vec3f>& triangles) {
+  SphereMesh mesh;
+  for (const Vec3f& c : triangles) {
+    size_t at = 0;
+    while (at < mesh.Corners.size() && !sameBits(mesh.Corners[at], c)) ++at;
+    if (at == mesh.Corners.size()) mesh.Corners.push_back(c);
+    mesh.Indices.push_back(static_cast<uint16_t>(at));
+  }
+  return mesh;
+}
+
 }  // namespace
+
+const SphereMesh& UnitSphereMesh() {
+  static const SphereMesh mesh = indexSphere(UnitSphereTriangles());
+  return mesh;
+}
 
 const std::vector<Vec3f>& UnitSphereTriangles() {
   static const std::vector<Vec3f> triangles = buildSphere();

@@ -3,6 +3,7 @@
 // mesh looks the same as a fine one and keeps large models fast.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "camera.h"
@@ -14,5 +15,14 @@ constexpr int SphereStacks = 6;   // pole to pole
 
 // Three corners per triangle.
 const std::vector<Vec3f>& UnitSphereTriangles();
+
+// The same triangles, in the same order, as indices into the distinct
+// corners: corners with the same bits are one, so a marker moved and scaled
+// corner by corner has exactly the positions of the triangle list.
+struct SphereMesh {
+  std::vector<Vec3f> Corners;
+  std::vector<uint16_t> Indices;  // three per triangle
+};
+const SphereMesh& UnitSphereMesh();
 
 }  // namespace view

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gl_view_fixture.h"
 #include "glbinding.h"
 #include "glviewwidget.h"
 #include "glxcontext.h"
@@ -80,25 +81,11 @@ Project QuadScene(float r, float g, float b) {
   return p;
 }
 
-class ViewDrawing : public ::testing::Test {
+class ViewDrawing : public GlViewFixture<Width, Height> {
  protected:
-  static void SetUpTestSuite() {
-    widget_ = new GlViewWidget;
-    widget_->resize(Width, Height);
-    widget_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget_));
-  }
-  static void TearDownTestSuite() {
-    delete widget_;
-    widget_ = nullptr;
-  }
-
   void SetUp() override {
-    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    ASSERT_TRUE(widget_->EnsureContext()) << widget_->ContextLog().toStdString();
-    ASSERT_TRUE(widget_->MakeCurrent());
-    ASSERT_EQ(widget_->ClientWidth(), Width);
-    ASSERT_EQ(widget_->ClientHeight(), Height);
+    GlViewFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     p_.GeometryShown = true;
     p_.ShowVerticesNow = false;
     p_.BackgroundColorR = Bg[0];
@@ -141,14 +128,12 @@ class ViewDrawing : public ::testing::Test {
     return name;
   }
 
-  static GlViewWidget* widget_;
   Project p_;
   ViewSettings settings_;
   ViewMenuChecks checks_;
   int viewType_ = ViewTop;
   std::vector<GLuint> textures_;
 };
-GlViewWidget* ViewDrawing::widget_ = nullptr;
 
 TEST_F(ViewDrawing, TheContextIsDoubleBufferedWithADepthBuffer) {
   const GlContextInfo& info = widget_->Context()->Info();
