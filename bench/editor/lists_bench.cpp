@@ -44,15 +44,18 @@ void FillModel(Project& p, int vertices, int polygons) {
   p.StructureChanged();
 }
 
-// One editor for the whole run, as the program has.
+// One editor for the whole run, as the program has; it goes before the
+// application object does, as its windows must.
+std::unique_ptr<QTemporaryDir> editorDir;
+std::unique_ptr<EditorApp> editor;
+
 EditorApp& Editor() {
-  static QTemporaryDir dir;
-  static std::unique_ptr<EditorApp> app = [] {
-    auto a = std::make_unique<EditorApp>(EditorApp::Config{dir.path(), {}});
-    a->CreateForms();
-    return a;
-  }();
-  return *app;
+  if (!editor) {
+    editorDir = std::make_unique<QTemporaryDir>();
+    editor = std::make_unique<EditorApp>(EditorApp::Config{editorDir->path(), {}});
+    editor->CreateForms();
+  }
+  return *editor;
 }
 
 void Settle() { QApplication::processEvents(); }
@@ -154,5 +157,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  editor.reset();
+  editorDir.reset();
   return 0;
 }
