@@ -13,6 +13,7 @@
 #include "dialogs/textureform.h"
 #include "editorapp.h"
 #include "mainform.h"
+#include "messagetext.h"
 #include "mrufilelist.h"
 #include "optionsform.h"
 #include "paths.h"
@@ -56,7 +57,9 @@ class AddDataHost : public EditorProjectHost {
   using EditorProjectHost::EditorProjectHost;
 
   bool ConfirmAdd(const std::string& description) override {
-    const QString question = QStringLiteral("Project Description:\r") + Q(description) +
+    // A foreign file's description may be of any length; the box stays readable.
+    const QString question = QStringLiteral("Project Description:\r") +
+                             Q(BoundedText(description, ShownDescriptionLimit)) +
                              QStringLiteral("\r\rOK to add Data from this project ?");
     return platform::AskYesNo(app_.MainForm, QStringLiteral("Add Data"), question) == Answer::Yes;
   }
@@ -166,7 +169,7 @@ bool TMainForm::OpenProjectFile(const QString& path, bool addToRecent) {
   app_.RepaintView();
   AddLog(QString());
   AddLog(QStringLiteral("Project Description:"));
-  AddLog(Q(p.ProjectDescription));
+  AddLog(Q(BoundedText(p.ProjectDescription, ShownDescriptionLimit)));
   return true;
 }
 

@@ -12,6 +12,9 @@ constexpr size_t QuoteLimit = 40;
 // The longest path a message shows: the longest the system the files come
 // from allows (MAX_PATH).
 constexpr size_t ShownPathLimit = 260;
+// The longest project description shown in the log or a question: five
+// times what the description dialog lets one type; only a foreign file has more.
+constexpr size_t ShownDescriptionLimit = 1000;
 
 // The text when it has at most `limit` characters; else its beginning and
 // its end, each about half the limit, with "..." between them (the cut falls

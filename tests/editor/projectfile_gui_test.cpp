@@ -370,6 +370,30 @@ TEST_F(ProjectCommandsTest, AddFromProjectAsksThenAddsWithTheOffset) {
   EXPECT_EQ(project().VertexCount(), 8);
 }
 
+// A description only a foreign file can have is cut where it is shown, and
+// kept whole in the project.
+TEST_F(ProjectCommandsTest, AnOverlongDescriptionIsShownCut) {
+  Project other;
+  AddQuad(other);
+  other.ProjectDescription = "start" + std::string(200000, 'x') + "end";
+  const QString file = WriteProject(Path(QStringLiteral("long.3dp")), other, ProjectOptions{});
+
+  ScriptedPrompts no;
+  no.ThenFile(file).Then(Answer::No);
+  main().AddFromProjectMenuClick();
+  ASSERT_EQ(no.requests.size(), 2u);
+  const QString question = no.requests[1].text;
+  EXPECT_LT(question.size(), 1100);
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Project Description:\rstartxxx"))) << question.left(40).toStdString();
+  EXPECT_TRUE(question.endsWith(QStringLiteral("xxend\r\rOK to add Data from this project ?")));
+
+  ScriptedPrompts open;
+  open.ThenFile(file);
+  main().OpenProjectMenuClick();
+  EXPECT_EQ(project().ProjectDescription, other.ProjectDescription);
+  for (const QString& line : LogLines()) EXPECT_LT(line.size(), 1100);
+}
+
 TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices) {
   const QString file = Path(QStringLiteral("three.3dp"));
   struct Case {
