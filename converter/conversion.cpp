@@ -91,26 +91,13 @@ void CheckFiniteTable(const ZertexList& table, const char* what) {
   }
 }
 
-void CountRecords(const Node& root, ConversionStats& stats) {
-  std::vector<const Node*> pending{&root};
-  while (!pending.empty()) {
-    const Node* n = pending.back();
-    pending.pop_back();
-    ++stats.nodeRecords;
-    if (n->Tag() == kTagNode81F) ++stats.polygonsAfterSplitting;
-    for (const auto& link : n->Links()) {
-      if (link) pending.push_back(link.get());
-    }
-  }
-}
-
 }  // namespace
 
 namespace {
 
-void Read(std::span<const uint8_t> ase, Conversion& c) {
+void Read(std::span<const uint8_t> ase, Conversion& c, const std::function<void(size_t)>& read = {}) {
   c.currentDisplayClass = kDefaultDisplayClass;
-  ReadAsePolygons(ase, c);
+  ReadAsePolygons(ase, c, read);
   c.stats.polygons = static_cast<int64_t>(c.polys.size());
   c.stats.volumes = c.collisions.Count();
 }
@@ -127,11 +114,12 @@ void BuildTree(Conversion& c) {
   c.noSplitter = c.stats.bsp.noSplitter;
 
   c.cupboard.StripBitmapNames();
-  c.root = Create3DO(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard});
+  c.records = WriteRecords(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard});
   if (c.collisions.Count() > 0) c.collisions.RegisterPlanes(c.planes);
   CheckFiniteTable(c.vertices, "vertex");
   CheckFiniteTable(c.planes, "plane");
-  if (c.root) CountRecords(*c.root, c.stats);
+  c.stats.nodeRecords = c.records.records;
+  c.stats.polygonsAfterSplitting = c.records.polygons;
   c.stats.vertices = c.vertices.Count();
   c.stats.planes = c.planes.Count();
   c.stats.strings = c.strings.Count();
@@ -145,8 +133,9 @@ void Convert(std::span<const uint8_t> ase, Conversion& c) {
 }
 
 void Convert(InputBytes&& ase, Conversion& c) {
-  Read(ase.Span(), c);
-  ase = InputBytes();  // the text is no longer needed; the tree grows where it was
+  // The text read so far is given back while the polygons grow.
+  Read(ase.Span(), c, [&ase](size_t read) { ase.Release(read); });
+  ase = InputBytes();
   BuildTree(c);
 }
 

@@ -13,6 +13,7 @@
 #include "collisions.h"
 #include "geometry.h"
 #include "input_file.h"
+#include "node_tree.h"
 #include "nodes.h"
 #include "scene.h"
 #include "tables.h"
@@ -52,7 +53,7 @@ struct Conversion {
   ZertexList planes;
   GStringList strings;
   Collisions collisions;
-  std::unique_ptr<Node> root;  // null when the input yields no usable face
+  NodeRecords records;  // empty when the input yields no usable face
   bool noSplitter = false;     // the BSP builder found no polygon at all ("ARSE!")
   ConversionStats stats;
 };

@@ -46,7 +46,7 @@ void Convert(benchmark::State& state, const char* mesh, const std::function<Proj
     c.pool = oneThread ? &single : nullptr;
     trivex::Convert(bytes, c);
     trivex::MemorySink sink;
-    if (c.root) WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
+    if (!c.records.Empty()) WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
     benchmark::DoNotOptimize(sink.Bytes().data());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = std::max(peak, PeakMemoryMB());

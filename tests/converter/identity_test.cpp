@@ -23,9 +23,9 @@ std::vector<uint8_t> Convert3DO(const std::string& ase, bool reference, TaskPool
   c.referenceBuild = reference;
   c.pool = pool;
   Convert(std::span(reinterpret_cast<const uint8_t*>(ase.data()), ase.size()), c);
-  if (!c.root) return {};
+  if (c.records.Empty()) return {};
   MemorySink sink;
-  WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
+  WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
   return sink.Bytes();
 }
 
