@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
 #include "ase_reader.h"
@@ -112,6 +114,9 @@ void BuildTree(Conversion& c) {
     BuildFast(*root, c.limits, c.stats.bsp, c.pool ? *c.pool : TaskPool::Shared());
   }
   c.noSplitter = c.stats.bsp.noSplitter;
+  // The builder's threads keep what they freed in heaps of their own; it is
+  // given back before the records grow.
+  malloc_trim(0);
 
   c.cupboard.StripBitmapNames();
   c.records = WriteRecords(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard});
