@@ -14,12 +14,20 @@ namespace trivex {
 
 void Unmap::operator()(uint8_t* p) const { ::munmap(p, length); }
 
+namespace {
+
+// Large pages make reading the file into memory take a fraction of the
+// page faults; the text is given back in whole ones, where they lie.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+}  // namespace
+
 void InputBytes::Release(size_t offset) {
-  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  const size_t whole = std::min(offset, size) / page * page;
-  if (!data || whole <= released) return;
-  ::madvise(data.get() + released, whole - released, MADV_DONTNEED);
-  released = whole;
+  const auto base = reinterpret_cast<uintptr_t>(data.get());
+  const uintptr_t end = (base + std::min(offset, size)) / kLargePage * kLargePage;
+  if (!data || end <= base + released) return;
+  ::madvise(data.get() + released, end - base - released, MADV_DONTNEED);
+  released = end - base;
 }
 
 bool ReadInputFile(const std::string& path, InputBytes& bytes, std::string& error) {
@@ -56,6 +64,7 @@ bool ReadInputFile(const std::string& path, InputBytes& bytes, std::string& erro
   if (size > 0) {
     void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(memory, size, MADV_HUGEPAGE);  // a hint: without it, small pages
     bytes.data = std::unique_ptr<uint8_t[], Unmap>(static_cast<uint8_t*>(memory),
                                                                Unmap{static_cast<size_t>(size)});
   }

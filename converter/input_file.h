@@ -26,8 +26,8 @@ struct InputBytes {
   std::unique_ptr<uint8_t[], Unmap> data;
   size_t size = 0;
   std::span<const uint8_t> Span() const { return {data.get(), size}; }
-  // Gives the whole pages before `offset` back to the system; they read as
-  // zeros from then on.
+  // Gives the whole large pages before `offset` back to the system; they
+  // read as zeros from then on.
   void Release(size_t offset);
   size_t released = 0;
 };
