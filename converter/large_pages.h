@@ -1,7 +1,8 @@
 // The C library's allocator can hand out memory in large pages, which spares
-// the reading and the BSP build most of their page faults (a 1M-face run
-// takes about 40% less time), but it takes the setting only when a program
-// starts: a program that wants it starts itself once more with it.
+// the reading and the BSP build most of their page faults (a whole run on a
+// 1M-face box takes about a third less time), but it takes the setting only
+// when a program starts: a program that wants it starts itself once more
+// with it.
 #pragma once
 
 namespace trivex {
