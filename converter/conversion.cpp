@@ -1,7 +1,5 @@
 #include "conversion.h"
 
-#include <malloc.h>
-
 #include <cmath>
 
 #include "ase_reader.h"
@@ -114,9 +112,6 @@ void BuildTree(Conversion& c) {
     BuildFast(*root, c.limits, c.stats.bsp, c.pool ? *c.pool : TaskPool::Shared());
   }
   c.noSplitter = c.stats.bsp.noSplitter;
-  // The builder's threads keep what they freed in heaps of their own; it is
-  // given back before the records grow.
-  malloc_trim(0);
 
   c.cupboard.StripBitmapNames();
   c.records = WriteRecords(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard});
