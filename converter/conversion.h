@@ -69,7 +69,8 @@ void CheckFinitePlanes(const Collisions& collisions);
 // Reads the ASE bytes and builds the tables and the node tree; collision
 // planes are registered behind the tree's. Throws ConversionError.
 void Convert(std::span<const uint8_t> ase, Conversion& conversion);
-// The same, releasing the bytes once they are read.
+// The same for a run of the program: the bytes are given back as they are
+// read, and what the BSP build freed before the records are made.
 void Convert(InputBytes&& ase, Conversion& conversion);
 
 }  // namespace trivex
