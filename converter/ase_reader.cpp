@@ -92,10 +92,16 @@ class Reader {
  public:
   // keepScene: every object goes into the scene and becomes polygons at the
   // end; else each object becomes polygons as soon as it is complete.
-  Reader(std::span<const uint8_t> bytes, Conversion& c, bool keepScene) : in_(bytes), c_(c), keepScene_(keepScene) {}
+  Reader(std::span<const uint8_t> bytes, Conversion& c, bool keepScene, const std::function<void(size_t)>& read)
+      : in_(bytes), c_(c), keepScene_(keepScene), read_(read) {}
 
   void Run() {
+    size_t tell = kTellEvery;
     while (!in_.AtEnd()) {
+      if (read_ && in_.Position() >= tell) {
+        read_(in_.Position());
+        tell = in_.Position() + kTellEvery;
+      }
       const int c = in_.ReadChar();
       if (c == '*') {
         const Keyword k = Lookup(in_.WordView());
@@ -294,9 +300,13 @@ class Reader {
     return true;
   }
 
+  // Often enough to give back the text as it is read, seldom enough to cost nothing.
+  static constexpr size_t kTellEvery = size_t{4} << 20;
+
   AseStream in_;
   Conversion& c_;
   const bool keepScene_;
+  const std::function<void(size_t)> read_;
   size_t objects_ = 0;  // objects completed
   std::optional<Material> material_;
   std::optional<GeomObject> object_;
@@ -315,10 +325,10 @@ void ReadAseFile(std::span<const uint8_t> bytes, Conversion& conversion) {
   conversion.scene = Scene{};
   conversion.cupboard = Cupboard{};
   conversion.collisions = Collisions{};
-  Reader(bytes, conversion, true).Run();
+  Reader(bytes, conversion, true, {}).Run();
 }
 
-void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion) {
+void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion, const std::function<void(size_t)>& read) {
   conversion.scene = Scene{};
   conversion.cupboard = Cupboard{};
   conversion.collisions = Collisions{};
@@ -328,7 +338,7 @@ void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion) {
   constexpr size_t kBytesPerFace = 128;
   conversion.polys.reserve(bytes.size() / kBytesPerFace);
   conversion.stats.faces = 0;
-  Reader(bytes, conversion, false).Run();
+  Reader(bytes, conversion, false, read).Run();
 }
 
 }  // namespace trivex

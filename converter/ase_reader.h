@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace trivex {
@@ -14,6 +15,9 @@ void ReadAseFile(std::span<const uint8_t> bytes, Conversion& conversion);
 // The same for a conversion, keeping no scene: every object becomes its
 // polygons once it is complete, its faces are counted, and a usable face
 // with a coordinate that is not finite is refused as CheckFiniteInput does.
-void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion);
+// `read`, when given, learns now and then how far the bytes have been read:
+// the reader never looks at bytes before that again.
+void ReadAsePolygons(std::span<const uint8_t> bytes, Conversion& conversion,
+                     const std::function<void(size_t)>& read = {});
 
 }  // namespace trivex

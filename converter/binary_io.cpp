@@ -1,5 +1,6 @@
 #include "binary_io.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,33 @@ void MemorySink::Seek(int64_t position) {
     return;
   }
   position_ = static_cast<size_t>(position);
+}
+
+void BlockSink::Put(const void* data, size_t size) {
+  const auto* from = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const size_t at = size_ % kBlockSize;
+    if (at == 0 && size_ / kBlockSize == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockSize));
+    const size_t n = std::min(size, kBlockSize - at);
+    std::memcpy(blocks_[size_ / kBlockSize].get() + at, from, n);
+    from += n;
+    size_ += n;
+    size -= n;
+  }
+}
+
+void BlockSink::Seek(int64_t position) {
+  if (position != static_cast<int64_t>(size_)) Fail(EINVAL);
+}
+
+void BlockSink::Truncate(size_t size) {
+  if (size >= size_) return;
+  size_ = size;
+  blocks_.resize((size_ + kBlockSize - 1) / kBlockSize);
+}
+
+void BlockSink::WriteTo(ByteSink& out) const {
+  for (size_t at = 0; at < size_; at += kBlockSize) out.Put(blocks_[at / kBlockSize].get(), std::min(kBlockSize, size_ - at));
 }
 
 void WriteUInt32(ByteSink& out, uint32_t value) {

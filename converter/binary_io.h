@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,23 @@ class MemorySink : public ByteSink {
  private:
   std::vector<uint8_t> bytes_;
   size_t position_ = 0;
+};
+
+// Bytes appended in blocks, so that growing copies nothing; the end can be
+// cut back to an earlier size.
+class BlockSink : public ByteSink {
+ public:
+  void Put(const void* data, size_t size) override;
+  // Only the end is a place to write at.
+  void Seek(int64_t position) override;
+  size_t Size() const { return size_; }
+  void Truncate(size_t size);
+  void WriteTo(ByteSink& out) const;
+
+ private:
+  static constexpr size_t kBlockSize = size_t{1} << 20;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  size_t size_ = 0;
 };
 
 void WriteInt32(ByteSink& out, int32_t value);

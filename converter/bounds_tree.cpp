@@ -61,6 +61,9 @@ Side FromCorners(uint8_t seen, uint32_t corners, const Plane& own, const Plane& 
   return corners > 0 ? CoplanarSide(own, plane) : xdCrossing;
 }
 
+// Polygons whose scratch space a thread keeps between trees.
+constexpr size_t kKeptScratch = size_t{1} << 16;
+
 BoundsTree::BoundsTree(std::span<const Poly* const> polys) {
   const size_t n = polys.size();
   slotOf_.resize(n);
@@ -130,6 +133,11 @@ BoundsTree::BoundsTree(std::span<const Poly* const> polys) {
   boxes_.reserve(2 * (n / kLeafPolygons + 1));
   boxes_.push_back({});
   Build(0, 0, static_cast<uint32_t>(n), codes, 32 + 3 * kCellBits - 1);
+  // Kept for the many small trees; the room of a big one is given back.
+  if (n > kKeptScratch) {
+    centre = {};
+    codes = {};
+  }
 }
 
 // Splits where the highest differing code bit changes, so that each box

@@ -693,6 +693,20 @@ class Builder {
     }
   }
 
+  // Room for the polygons that stay at the node, counted beforehand: lists
+  // that double as they grow hold up to twice what they need.
+  template <class SideAt>
+  static void ReserveKept(BSPNode& node, size_t n, SideAt sideAt) {
+    size_t onFront = 0, onBack = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const Side side = sideAt(k);
+      onFront += side == xdOnFront || side == xdOnEither;
+      onBack += side == xdOnBack || side == xdOnEither;
+    }
+    node.onfront.reserve(node.onfront.size() + onFront);
+    node.onback.reserve(node.onback.size() + onBack);
+  }
+
   void StallNode(BSPNode& node, const std::vector<uint32_t>& front, const std::vector<uint32_t>& back) {
     ++stalls_;
     for (const auto* list : {&front, &back}) {
@@ -727,6 +741,7 @@ class Builder {
     PositionMap otherPlace(s.poly.size(), kNone);
     const int64_t before = static_cast<int64_t>(s.live);
     const uint64_t removedBefore = s.removed;
+    ReserveKept(node, moved.size(), [&](size_t k) { return moved[k].second; });
     for (const auto& [pos, side] : moved) {
       const uint32_t id = s.poly[pos];
       if (side == xdInFront || side == xdInBack) {
@@ -818,6 +833,7 @@ class Builder {
     back.Reserve(toBack);
     PositionMap place(n, kNone);
     const bool single = s.live == 1;
+    if (!single) ReserveKept(node, n, [&](size_t k) { return s.gone[k] ? xdInFront : static_cast<Side>(sides[k]); });
     for (size_t i = 0; i < n; ++i) {
       if (s.gone[i]) continue;
       const uint32_t id = s.poly[i];

@@ -13,6 +13,7 @@
 #include "collisions.h"
 #include "geometry.h"
 #include "input_file.h"
+#include "node_tree.h"
 #include "nodes.h"
 #include "scene.h"
 #include "tables.h"
@@ -52,7 +53,7 @@ struct Conversion {
   ZertexList planes;
   GStringList strings;
   Collisions collisions;
-  std::unique_ptr<Node> root;  // null when the input yields no usable face
+  NodeRecords records;  // empty when the input yields no usable face
   bool noSplitter = false;     // the BSP builder found no polygon at all ("ARSE!")
   ConversionStats stats;
 };
@@ -68,7 +69,8 @@ void CheckFinitePlanes(const Collisions& collisions);
 // Reads the ASE bytes and builds the tables and the node tree; collision
 // planes are registered behind the tree's. Throws ConversionError.
 void Convert(std::span<const uint8_t> ase, Conversion& conversion);
-// The same, releasing the bytes once they are read.
+// The same for a run of the program: the bytes are given back as they are
+// read, and what the BSP build freed before the records are made.
 void Convert(InputBytes&& ase, Conversion& conversion);
 
 }  // namespace trivex

@@ -74,7 +74,7 @@ int ConvertAndWrite(const Options& options, InputBytes&& ase) {
   Conversion conversion;
   conversion.limits.maxPolygons = PolygonsWithin(options.memoryBudget);
   Convert(std::move(ase), conversion);
-  if (!conversion.root) {
+  if (conversion.records.Empty()) {
     if (conversion.noSplitter) Print(stderr, "ARSE!\n");
     return Fail(kExitNoFace, options.input + " holds no usable face; no 3DO file was written");
   }
@@ -88,7 +88,7 @@ int ConvertAndWrite(const Options& options, InputBytes&& ase) {
   }
   FileSink sink(output.Stream());
   conversion.stats.fileBytes = WriteThreeDo(sink, conversion.vertices, conversion.planes, conversion.strings,
-                                            *conversion.root, conversion.collisions);
+                                            conversion.records, conversion.collisions);
   conversion.stats.strings = conversion.strings.Count();
   if (sink.Failed()) {
     return Fail(kExitWrite, "writing " + options.output + " failed: " + std::strerror(sink.ErrorNumber()) +

@@ -1,13 +1,34 @@
 #include "input_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace trivex {
+
+void Unmap::operator()(uint8_t* p) const { ::munmap(p, length); }
+
+namespace {
+
+// Large pages make reading the file into memory take a fraction of the
+// page faults; the text is given back in whole ones, where they lie.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+}  // namespace
+
+void InputBytes::Release(size_t offset) {
+  const auto base = reinterpret_cast<uintptr_t>(data.get());
+  const uintptr_t end = (base + std::min(offset, size)) / kLargePage * kLargePage;
+  if (!data || end <= base + released) return;
+  ::madvise(data.get() + released, end - base - released, MADV_DONTNEED);
+  released = end - base;
+}
 
 bool ReadInputFile(const std::string& path, InputBytes& bytes, std::string& error) {
   // Without a writer, opening a FIFO would wait for one.
@@ -39,8 +60,14 @@ bool ReadInputFile(const std::string& path, InputBytes& bytes, std::string& erro
             " MiB that any ASE file of an object can have";
     return false;
   }
-  bytes.data = std::make_unique_for_overwrite<uint8_t[]>(size);
-  bytes.size = 0;
+  bytes = InputBytes();
+  if (size > 0) {
+    void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(memory, size, MADV_HUGEPAGE);  // a hint: without it, small pages
+    bytes.data = std::unique_ptr<uint8_t[], Unmap>(static_cast<uint8_t*>(memory),
+                                                               Unmap{static_cast<size_t>(size)});
+  }
   // A file that shrinks meanwhile is read to its end; what it grows by is not read.
   while (bytes.size < size) {
     const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, size - bytes.size);

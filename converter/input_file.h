@@ -15,10 +15,21 @@ namespace trivex {
 // what the default memory budget can convert.
 constexpr uint64_t kMaxInputBytes = uint64_t{1} << 30;
 
+struct Unmap {
+  size_t length = 0;
+  void operator()(uint8_t* p) const;
+};
+
+// The file's bytes in memory of their own, so that the part already read
+// can be given back while the rest is still being read.
 struct InputBytes {
-  std::unique_ptr<uint8_t[]> data;
+  std::unique_ptr<uint8_t[], Unmap> data;
   size_t size = 0;
   std::span<const uint8_t> Span() const { return {data.get(), size}; }
+  // Gives the whole large pages before `offset` back to the system; they
+  // read as zeros from then on.
+  void Release(size_t offset);
+  size_t released = 0;
 };
 
 // False with the reason when the file cannot be opened or read, is not a

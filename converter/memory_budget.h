@@ -17,7 +17,8 @@ constexpr const char* kMemoryBudgetVariable = "TRIVEXC_MEMORY_BUDGET";
 
 // What one polygon after splitting costs at the peak of a run: the polygon
 // in the BSP tree, its node, its records and its share of the vertex and
-// plane tables (random triangles measured about 880 bytes).
+// plane tables (random triangles measured about 670 bytes since the records
+// are written as bytes, 880 before).
 constexpr uint64_t kBytesPerPolygon = 1024;
 
 // The polygons the BSP tree may hold at once within the budget.

@@ -1,6 +1,8 @@
 #include "node_tree.h"
 
 #include <cmath>
+#include <span>
+#include <tuple>
 #include <vector>
 
 #include "errors.h"
@@ -20,19 +22,25 @@ uint32_t Channel(float value) {
   return static_cast<uint32_t>(static_cast<int32_t>(t));
 }
 
-std::unique_ptr<Node> PolygonNode(const Poly& poly, const NodeTables& t) {
-  auto polygon = std::make_unique<Node81F>();
+// Fills one polygon's records and the tables: its corners, then its name.
+void MakePolygon(const Poly& poly, const NodeTables& t, Node81F& polygon, Node5& texture) {
   const uint32_t colour = ColourWord(t.cupboard.Find(poly.materialRef, poly.subMaterial));
-  polygon->colour = colour;
+  polygon.colour = colour;
   for (const APoint& p : poly.points) {
     if (!std::isfinite(p.u) || !std::isfinite(p.v)) {
       throw ConversionError(kExitBadNumber, "a texture coordinate grew past single precision while splitting");
     }
     const int32_t index = t.vertices.AddVertex(p.x, p.y, p.z);
-    polygon->AddVertex(index, -1, colour, -1, p.u, p.v);
+    polygon.AddVertex(index, -1, colour, -1, p.u, p.v);
   }
-  const int32_t id = t.strings.Add(t.cupboard.TextureName(poly.materialRef, poly.subMaterial));
-  auto texture = std::make_unique<Node5>(id, poly.displayClass);
+  texture.stringId = t.strings.Add(t.cupboard.TextureName(poly.materialRef, poly.subMaterial));
+  texture.displayClass = poly.displayClass;
+}
+
+std::unique_ptr<Node> PolygonNode(const Poly& poly, const NodeTables& t) {
+  auto polygon = std::make_unique<Node81F>();
+  auto texture = std::make_unique<Node5>();
+  MakePolygon(poly, t, *polygon, *texture);
   texture->SetLink(0, std::move(polygon));
   return texture;
 }
@@ -83,55 +91,137 @@ Rule ChooseRule(const BSPNode& n) {
   return {7, {Link::Front, Link::OnFront, Link::Back}};
 }
 
-template <class T>
-std::unique_ptr<Node> WithPlane(int32_t plane, std::vector<std::unique_ptr<Node>>& links,
-                                std::initializer_list<size_t> slots) {
-  if (plane < 0) return nullptr;  // the node and its polygons do not reach the file
-  auto node = std::make_unique<T>();
-  node->plane = plane;
-  size_t i = 0;
-  for (size_t slot : slots) node->SetLink(slot, std::move(links[i++]));
-  return node;
-}
+// Makes the node objects.
+struct TreeMaker {
+  using Ref = std::unique_ptr<Node>;
+  struct Mark {};
+  static Ref None() { return nullptr; }
+
+  const NodeTables& tables;
+  Mark Start() const { return {}; }
+  Ref List(const PolyList& list) const { return Create3DO(list, tables); }
+  template <class T>
+  Ref Decision(int32_t plane, std::vector<Ref>& links, std::initializer_list<size_t> slots, const Mark&) const {
+    if (plane < 0) return nullptr;  // the node and its polygons do not reach the file
+    auto node = std::make_unique<T>();
+    node->plane = plane;
+    size_t i = 0;
+    for (size_t slot : slots) node->SetLink(slot, std::move(links[i++]));
+    return node;
+  }
+};
+
+// Writes the records as they are made, children first, each at the offset
+// Node::Write would give it: the records of a node's subtree end up side by
+// side behind its start, so a node that is dropped takes them back.
+class RecordWriter {
+ public:
+  using Ref = int32_t;
+  struct Mark {
+    size_t size;
+    int64_t records, polygons;
+  };
+  static Ref None() { return kNoChild; }
+
+  RecordWriter(NodeRecords& out, const NodeTables& t) : tables(t), out_(out) {}
+  const NodeTables& tables;
+
+  Mark Start() const { return {out_.bytes.Size(), out_.records, out_.polygons}; }
+
+  Ref List(const PolyList& list) {
+    if (list.empty()) return kNoChild;
+    if (list.size() == 1) return Polygon(list.front());
+    offsets_.clear();
+    for (const Poly& p : list) offsets_.push_back(Polygon(p));
+    return Put(list_, offsets_);
+  }
+
+  template <class T>
+  Ref Decision(int32_t plane, const std::vector<Ref>& links, std::initializer_list<size_t> slots, const Mark& m) {
+    if (plane < 0) {
+      out_.bytes.Truncate(m.size);
+      out_.records = m.records;
+      out_.polygons = m.polygons;
+      return kNoChild;
+    }
+    T& record = std::get<T>(decisions_);
+    record.plane = plane;
+    int32_t offsets[4] = {kNoChild, kNoChild, kNoChild, kNoChild};
+    size_t i = 0;
+    for (size_t slot : slots) offsets[slot] = links[i++];
+    return Put(record, std::span<const int32_t>(offsets, record.Links().size()));
+  }
+
+ private:
+  Ref Polygon(const Poly& poly) {
+    polygon_.vertices.clear();
+    MakePolygon(poly, tables, polygon_, texture_);
+    const int32_t child[1] = {Put(polygon_, {})};
+    ++out_.polygons;
+    return Put(texture_, child);
+  }
+
+  Ref Put(const Node& record, std::span<const int32_t> childOffsets) {
+    const size_t at = 4 + out_.bytes.Size();  // behind the root word
+    if (at > INT32_MAX) {
+      throw ConversionError(kExitTooComplex, "the node records need more bytes than a 3DO file can hold");
+    }
+    record.WriteOwn(out_.bytes, childOffsets, tables.vertices, tables.planes);
+    ++out_.records;
+    return static_cast<int32_t>(at);
+  }
+
+  NodeRecords& out_;
+  Node81F polygon_;
+  Node5 texture_;
+  Node4 list_;
+  std::tuple<Node6, Node8, Node9, NodeB> decisions_;
+  std::vector<int32_t> offsets_;
+};
 
 // Makes the record once all links are made; the plane is looked up last.
-std::unique_ptr<Node> Finish(BSPNode& n, const Rule& rule, std::vector<std::unique_ptr<Node>>& links,
-                             const NodeTables& t) {
+template <class Maker>
+typename Maker::Ref Finish(BSPNode& n, const Rule& rule, std::vector<typename Maker::Ref>& links, Maker& make,
+                           const typename Maker::Mark& m) {
+  const NodeTables& t = make.tables;
   switch (rule.number) {
-    case 3: return WithPlane<Node6>(PlaneIndex(n.onfront, t.planes), links, {0});
-    case 4: return WithPlane<Node9>(PlaneIndex(n.onback, t.planes), links, {1});
-    case 5: return WithPlane<NodeB>(t.planes.Append(0.0, 0.0, 1.0, 0.0), links, {0, 1});
+    case 3: return make.template Decision<Node6>(PlaneIndex(n.onfront, t.planes), links, {0}, m);
+    case 4: return make.template Decision<Node9>(PlaneIndex(n.onback, t.planes), links, {1}, m);
+    case 5: return make.template Decision<NodeB>(t.planes.Append(0.0, 0.0, 1.0, 0.0), links, {0, 1}, m);
     case 6: {
       // Without polygons on its front side the node still has its own
       // splitting plane, and dropping it would lose the whole subtree.
       const int32_t plane = n.onfront.empty() ? t.planes.AddPlane(n.plane.d, n.plane.a, n.plane.b, n.plane.c)
                                               : PlaneIndex(n.onfront, t.planes);
-      return WithPlane<Node8>(plane, links, {0, 1, 2, 3});
+      return make.template Decision<Node8>(plane, links, {0, 1, 2, 3}, m);
     }
-    case 7: return WithPlane<Node9>(PlaneIndex(n.onfront, t.planes), links, {0, 1, 2});
-    default: return nullptr;
+    case 7: return make.template Decision<Node9>(PlaneIndex(n.onfront, t.planes), links, {0, 1, 2}, m);
+    default: return Maker::None();
   }
 }
 
-}  // namespace
-
-std::unique_ptr<Node> Create3DO(std::unique_ptr<BSPNode> root, const NodeTables& tables) {
+// Visits the BSP tree depth first, releasing each node once it is made.
+template <class Maker>
+typename Maker::Ref Convert(std::unique_ptr<BSPNode> root, Maker& make) {
+  using Ref = typename Maker::Ref;
   struct Frame {
     std::unique_ptr<BSPNode> bsp;
     Rule rule;
     size_t next = 0;
-    std::vector<std::unique_ptr<Node>> links;
+    std::vector<Ref> links;
+    typename Maker::Mark mark;
   };
   std::vector<Frame> stack;
-  std::unique_ptr<Node> result;
+  Ref result = Maker::None();
   auto enter = [&](std::unique_ptr<BSPNode> bsp) {
     if (!bsp->stallList.empty()) {
       // A stalled node becomes its list alone.
-      result = Create3DO(bsp->stallList, tables);
+      result = make.List(bsp->stallList);
       return false;
     }
     Rule rule = ChooseRule(*bsp);
-    stack.push_back({std::move(bsp), std::move(rule), 0, {}});
+    const auto mark = make.Start();
+    stack.push_back({std::move(bsp), std::move(rule), 0, {}, mark});
     return true;
   };
   if (!enter(std::move(root))) return result;
@@ -142,25 +232,39 @@ std::unique_ptr<Node> Create3DO(std::unique_ptr<BSPNode> root, const NodeTables&
       const Link link = f.rule.links[f.next++];
       if (link == Link::OnFront || link == Link::OnBack) {
         PolyList& list = link == Link::OnFront ? f.bsp->onfront : f.bsp->onback;
-        f.links.push_back(Create3DO(list, tables));
+        f.links.push_back(make.List(list));
         // Only the first polygon is still wanted, for the node's plane.
         if (list.size() > 1) PolyList(std::make_move_iterator(list.begin()), std::make_move_iterator(list.begin() + 1)).swap(list);
         continue;
       }
       std::unique_ptr<BSPNode>& child = link == Link::Front ? f.bsp->infront : f.bsp->inback;
       if (!child) {
-        f.links.push_back(nullptr);
+        f.links.push_back(Maker::None());
         continue;
       }
       if (!enter(std::move(child))) stack.back().links.push_back(std::move(result));
       continue;
     }
-    std::unique_ptr<Node> made = Finish(*f.bsp, f.rule, f.links, tables);
+    Ref made = Finish(*f.bsp, f.rule, f.links, make, f.mark);
     stack.pop_back();  // frees the BSP node and its lists
     if (stack.empty()) return made;
     stack.back().links.push_back(std::move(made));
   }
-  return nullptr;
+  return Maker::None();
+}
+
+}  // namespace
+
+std::unique_ptr<Node> Create3DO(std::unique_ptr<BSPNode> root, const NodeTables& tables) {
+  TreeMaker make{tables};
+  return Convert(std::move(root), make);
+}
+
+NodeRecords WriteRecords(std::unique_ptr<BSPNode> root, const NodeTables& tables) {
+  NodeRecords records;
+  RecordWriter write(records, tables);
+  records.root = Convert(std::move(root), write);
+  return records;
 }
 
 }  // namespace trivex

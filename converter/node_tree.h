@@ -29,4 +29,16 @@ std::unique_ptr<Node> Create3DO(const PolyList& list, const NodeTables& tables);
 // Converts and releases the BSP tree, node by node as each is done.
 std::unique_ptr<Node> Create3DO(std::unique_ptr<BSPNode> root, const NodeTables& tables);
 
+// The records of the node tree as the bytes of the "PRIM" payload behind its
+// root word: what Node::Write makes of Create3DO's tree, with the same tables.
+struct NodeRecords {
+  BlockSink bytes;
+  int32_t root = kNoChild;  // the root record's offset
+  int64_t records = 0;
+  int64_t polygons = 0;  // textured polygon records among them
+  bool Empty() const { return root == kNoChild; }
+};
+// The same conversion, written as it goes instead of kept as objects.
+NodeRecords WriteRecords(std::unique_ptr<BSPNode> root, const NodeTables& tables);
+
 }  // namespace trivex

@@ -147,7 +147,7 @@ void Node::AttachReadChildren(std::vector<std::unique_ptr<Node>> children) {
 void Node4::WriteRecord(ByteSink& out, std::span<const int32_t> childOffsets, const ZertexList&,
                         const ZertexList&) const {
   WriteInt32(out, kTagNode4);
-  WriteInt32(out, static_cast<int32_t>(links_.size()));
+  WriteInt32(out, static_cast<int32_t>(childOffsets.size()));
   for (int32_t offset : childOffsets) WriteInt32(out, offset);
 }
 

@@ -71,6 +71,12 @@ class Node {
   // position relative to the payload; returns the offset of the own record.
   int32_t Write(ByteSink& out, int32_t offset, const ZertexList& vertices,
                 const ZertexList& planes) const;
+  // Writes the own record alone, its children being at those offsets
+  // (kNoChild where missing), one per link; a list takes as many as given.
+  void WriteOwn(ByteSink& out, std::span<const int32_t> childOffsets, const ZertexList& vertices,
+                const ZertexList& planes) const {
+    WriteRecord(out, childOffsets, vertices, planes);
+  }
   // Gives every named record below the id of its name, adding names as needed.
   void ResolveStrings(GStringList& strings);
 

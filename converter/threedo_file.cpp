@@ -1,14 +1,19 @@
 #include "threedo_file.h"
 
 #include "errors.h"
+#include "node_tree.h"
 
 namespace trivex {
 
-int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList& planes,
-                     GStringList& strings, const Node& root, const Collisions& collisions) {
+namespace {
+
+// The file around node records of nodeSize bytes, which writeRecords puts
+// behind the root word and whose root offset it returns.
+template <class WriteRecords>
+int64_t WriteFile(ByteSink& out, const ZertexList& vertices, const ZertexList& planes, GStringList& strings,
+                  int64_t nodeSize, WriteRecords writeRecords, const Collisions& collisions) {
   const bool volumes = collisions.Count() > 0;
   const int32_t collisionId = volumes ? strings.Add(kCollisionName) : -1;
-  const int64_t nodeSize = root.TotalSize();
   const int64_t collisionSize = volumes ? collisions.Size3DO() : 0;
   const int64_t fileLength = 12 + vertices.ChunkSize() + planes.ChunkSize() + strings.ChunkSize() +
                              kChunkHeaderSize + 4 + nodeSize + (volumes ? collisionSize + 20 : 0);
@@ -35,7 +40,7 @@ int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList
   const int64_t rootWord = length;
   WriteUInt32(out, kRootOffsetPlaceholder);
   length += 4;
-  const int32_t rootOffset = root.Write(out, 4, vertices, planes);
+  const int32_t rootOffset = writeRecords();
   length += nodeSize;
 
   if (volumes) {
@@ -55,6 +60,24 @@ int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList
   WriteInt32(out, static_cast<int32_t>(length - 12));
   out.Seek(length);
   return length;
+}
+
+}  // namespace
+
+int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList& planes,
+                     GStringList& strings, const Node& root, const Collisions& collisions) {
+  return WriteFile(out, vertices, planes, strings, root.TotalSize(),
+                   [&] { return root.Write(out, 4, vertices, planes); }, collisions);
+}
+
+int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList& planes,
+                     GStringList& strings, const NodeRecords& records, const Collisions& collisions) {
+  return WriteFile(out, vertices, planes, strings, static_cast<int64_t>(records.bytes.Size()),
+                   [&] {
+                     records.bytes.WriteTo(out);
+                     return records.root;
+                   },
+                   collisions);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 namespace trivex {
 
+struct NodeRecords;
+
 constexpr uint32_t kLengthPlaceholder = 0xFDECFDEC;
 constexpr uint32_t kRootOffsetPlaceholder = 0xABCDABCD;
 // The string that "HAND" uses to name the collision tree.
@@ -25,6 +27,9 @@ constexpr const char* kCollisionName = "collision";
 // length in bytes.
 int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList& planes,
                      GStringList& strings, const Node& root, const Collisions& collisions);
+// The same with the node records already written (WriteRecords).
+int64_t WriteThreeDo(ByteSink& out, const ZertexList& vertices, const ZertexList& planes,
+                     GStringList& strings, const NodeRecords& records, const Collisions& collisions);
 
 struct ThreeDoContents {
   std::vector<uint32_t> chunkTags;  // in file order

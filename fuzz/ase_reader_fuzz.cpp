@@ -22,9 +22,9 @@ std::vector<uint8_t> Convert(std::span<const uint8_t> input, bool reference, int
   conversion.limits.maxPolygons = maxPolygons;
   try {
     trivex::Convert(input, conversion);
-    if (!conversion.root) return {};
+    if (conversion.records.Empty()) return {};
     trivex::MemorySink sink;
-    trivex::WriteThreeDo(sink, conversion.vertices, conversion.planes, conversion.strings, *conversion.root,
+    trivex::WriteThreeDo(sink, conversion.vertices, conversion.planes, conversion.strings, conversion.records,
                          conversion.collisions);
     return sink.Bytes();
   } catch (const trivex::ConversionError&) {

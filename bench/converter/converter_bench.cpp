@@ -13,6 +13,7 @@
 #include "bench_summary.h"
 #include "binary_io.h"
 #include "conversion.h"
+#include "large_pages.h"
 #include "meshes.h"
 #include "task_pool.h"
 #include "threedo_file.h"
@@ -46,7 +47,7 @@ void Convert(benchmark::State& state, const char* mesh, const std::function<Proj
     c.pool = oneThread ? &single : nullptr;
     trivex::Convert(bytes, c);
     trivex::MemorySink sink;
-    if (c.root) WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
+    if (!c.records.Empty()) WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
     benchmark::DoNotOptimize(sink.Bytes().data());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = std::max(peak, PeakMemoryMB());
@@ -81,6 +82,8 @@ BENCHMARK_CAPTURE(Convert, convex_sphere, "convex_sphere", meshes::Sphere)
     ->Iterations(1);
 
 int main(int argc, char** argv) {
+  // The allocator as the converter program sets it for itself.
+  trivex::RestartWithLargePages(argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

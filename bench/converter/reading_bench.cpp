@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "ase_reader.h"
 #include "bench_summary.h"
@@ -156,8 +157,15 @@ double RunAssimp(const std::string& path) {
   std::string file = path;
   char info[] = "info", raw[] = "-r", silent[] = "-s", program[] = "assimp";
   char* argv[] = {program, info, file.data(), raw, silent, nullptr};
+  // The peer runs with the C library's own settings, not with the large
+  // pages this benchmark took over from the converter.
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::string_view(*e).rfind("GLIBC_TUNABLES=", 0) != 0) env.push_back(*e);
+  }
+  env.push_back(nullptr);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, kAssimp, &actions, nullptr, argv, environ);
+  const int failed = posix_spawn(&pid, kAssimp, &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   std::string output;

@@ -1,6 +1,7 @@
 // A whole run of the converter program on a file on disk, as the editor
 // starts it: its time and the peak memory of the child process.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +23,11 @@ namespace {
 // Runs trivexc in `folder` (where it makes its report file); the child's
 // peak resident size in KB, or -1 when it did not end well.
 long RunConverter(const std::filesystem::path& folder, const std::string& input, const std::string& output) {
+  // The child starts on this process's memory until it runs the program, and
+  // the system counts the high-water mark of that memory as the child's
+  // own: what earlier cases left here would count as the converter's peak.
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

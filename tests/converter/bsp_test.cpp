@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "bsp.h"
 #include "errors.h"
 #include "geometry.h"
 #include "node_tree.h"
+#include "threedo_file.h"
 
 using namespace trivex;
 
@@ -366,5 +368,82 @@ TEST(NodeTree, DeepTreesConvertSizeWriteAndFreeWithoutRecursion) {
   for (int i = 0; i < kDepth; ++i) {
     c->infront = std::make_unique<BSPNode>();
     c = c->infront.get();
+  }
+}
+
+namespace {
+
+int64_t CountTags(const Node& root, bool polygonsOnly) {
+  int64_t n = 0;
+  std::vector<const Node*> pending{&root};
+  while (!pending.empty()) {
+    const Node* node = pending.back();
+    pending.pop_back();
+    n += !polygonsOnly || node->Tag() == kTagNode81F;
+    for (const auto& link : node->Links()) {
+      if (link) pending.push_back(link.get());
+    }
+  }
+  return n;
+}
+
+std::unique_ptr<BSPNode> Lists(PolyList onfront, PolyList onback) {
+  auto node = std::make_unique<BSPNode>();
+  node->onfront = std::move(onfront);
+  node->onback = std::move(onback);
+  return node;
+}
+
+}  // namespace
+
+TEST(NodeRecords, WrittenAsMadeAreTheBytesOfTheRecordTree) {
+  // A list whose first polygon has no plane drops its node and whatever was
+  // made below it; the tables keep what it added.
+  const Poly twoCorners = Polygon({{0, 0, -5}, {1, 0, -5}});
+  const Poly up = Tri({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const Poly down = Tri({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+  const Poly above = Tri({0, 0, 2}, {2, 0, 2}, {0, 2, 2});
+  PolyList fan;
+  for (int i = 0; i < 24; ++i) {
+    const double a0 = 2 * M_PI * i / 24, a1 = 2 * M_PI * (i + 1) / 24;
+    fan.push_back(Tri({0, 0, 1}, {float(std::cos(a1)), float(std::sin(a1)), 0}, {float(std::cos(a0)), float(std::sin(a0)), 0}));
+  }
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<BSPNode>()>>> trees = {
+      {"cube", [] { return BuildFrom(Cube()); }},
+      {"fan", [&] { return BuildFrom(fan); }},
+      {"stall", [] { return BuildFrom({Tri({0, 0, 1}, {1, 0, 1}, {2, 0, 1}), Tri({0, 0, 2}, {1, 0, 2}, {2, 0, 2})}); }},
+      {"dropped back child", [&] {
+         auto root = Lists({up, up, up}, {down});
+         root->inback = Lists({}, {twoCorners, up});
+         root->infront = Lists({above}, {});
+         return root;
+       }},
+      {"dropped front child", [&] {
+         auto root = Lists({up}, {});
+         root->infront = Lists({twoCorners}, {});
+         root->infront->inback = Lists({above, above}, {});
+         root->inback = Lists({down}, {});
+         return root;
+       }},
+      {"dropped root", [&] { return Lists({}, {twoCorners}); }},
+  };
+  for (const auto& [name, make] : trees) {
+    ZertexList vertices, planes;
+    GStringList strings;
+    Cupboard cupboard;
+    const auto tree = Create3DO(make(), {vertices, planes, strings, cupboard});
+    ZertexList vertices2, planes2;
+    GStringList strings2;
+    const NodeRecords records = WriteRecords(make(), {vertices2, planes2, strings2, cupboard});
+    ASSERT_EQ(records.Empty(), tree == nullptr) << name;
+    EXPECT_EQ(vertices2.Count(), vertices.Count()) << name;
+    EXPECT_EQ(planes2.Count(), planes.Count()) << name;
+    if (!tree) continue;
+    EXPECT_EQ(records.records, CountTags(*tree, false)) << name;
+    EXPECT_EQ(records.polygons, CountTags(*tree, true)) << name;
+    MemorySink fromTree, fromRecords;
+    WriteThreeDo(fromTree, vertices, planes, strings, *tree, Collisions{});
+    WriteThreeDo(fromRecords, vertices2, planes2, strings2, records, Collisions{});
+    EXPECT_EQ(fromRecords.Bytes(), fromTree.Bytes()) << name;
   }
 }

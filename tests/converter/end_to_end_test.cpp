@@ -100,10 +100,10 @@ std::string WrittenAse(Project p) {
 std::vector<uint8_t> Convert3DO(const std::string& ase) {
   Conversion c;
   Convert(ToBytes(ase), c);
-  EXPECT_NE(c.root, nullptr);
-  if (!c.root) return {};
+  EXPECT_FALSE(c.records.Empty());
+  if (c.records.Empty()) return {};
   MemorySink sink;
-  WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
+  WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
   return sink.Bytes();
 }
 

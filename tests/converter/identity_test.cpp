@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
+
+#include <unistd.h>
 
 #include "ase_reader.h"
 #include "binary_io.h"
 #include "bsp.h"
 #include "conversion.h"
+#include "input_file.h"
 #include "meshes.h"
 #include "node_tree.h"
 #include "task_pool.h"
@@ -23,9 +28,9 @@ std::vector<uint8_t> Convert3DO(const std::string& ase, bool reference, TaskPool
   c.referenceBuild = reference;
   c.pool = pool;
   Convert(std::span(reinterpret_cast<const uint8_t*>(ase.data()), ase.size()), c);
-  if (!c.root) return {};
+  if (c.records.Empty()) return {};
   MemorySink sink;
-  WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
+  WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
   return sink.Bytes();
 }
 
@@ -200,4 +205,25 @@ TEST(FastBuilder, CountsEveryPolygonAsThePairwiseComparisonDoes) {
           << input.name << " polygon " << i;
     }
   }
+}
+
+TEST(FastBuilder, ConvertingFromTheFileGivesBackItsTextAsReadAndWritesTheSameBytes) {
+  // Several MiB, so that the text read so far is given back more than once
+  // while the rest is read.
+  const std::string ase = meshes::AseText(meshes::ClosedBox(24000));
+  ASSERT_GT(ase.size(), size_t{6} << 20);
+  const auto path = std::filesystem::temp_directory_path() / ("kestrano-release-" + std::to_string(getpid()) + ".ase");
+  std::ofstream(path, std::ios::binary) << ase;
+  InputBytes bytes;
+  std::string error;
+  ASSERT_TRUE(ReadInputFile(path.string(), bytes, error)) << error;
+  std::filesystem::remove(path);
+
+  Conversion fromFile;
+  Convert(std::move(bytes), fromFile);
+  ASSERT_FALSE(fromFile.records.Empty());
+  MemorySink sink;
+  WriteThreeDo(sink, fromFile.vertices, fromFile.planes, fromFile.strings, fromFile.records, fromFile.collisions);
+  TaskPool single(0);
+  EXPECT_EQ(sink.Bytes(), Convert3DO(ase, false, &single));
 }
