@@ -15,6 +15,9 @@ using namespace gl;
 
 // Corners per draw call: few calls, and arrays that stay in cache.
 constexpr size_t ChunkCorners = 16 * 1024;
+// A polygon whose box holds at most this many samples counts as covering
+// them all (4 x 4): hardly more than its edges give, for far less work.
+constexpr int FewSamplesForBox = 16;
 
 bool fits(const Project& p, int32_t vertex) { return vertex >= 0 && vertex < p.VertexCount(); }
 
@@ -204,16 +207,26 @@ struct Batch {
   std::vector<int> Polygons;
 };
 
-// The batches waiting to be drawn, in the order they will be, and the
-// latest of each slot, which a polygon may join.
+// The batches waiting to be drawn, in the order they will be, and those of
+// each slot, which a polygon may join.
 class Planner {
  public:
   Planner(const Project& p, StateCache& state, BatchArrays& arrays)
-      : p_(p), drawer_(p, state, arrays), latest_(outlineSlot(p) + 1, -1) {}
+      : p_(p), drawer_(p, state, arrays), bySlot_(outlineSlot(p) + 1) {}
   ~Planner() { Flush(); }
 
-  // The pending batch of the slot, or -1.
-  int Latest(int slot) const { return latest_[slot]; }
+  // The latest pending batch of the slot, or -1.
+  int Latest(int slot) const { return bySlot_[slot].empty() ? -1 : bySlot_[slot].back(); }
+  // The earliest pending batch of the slot drawn after the batch `id`
+  // (or, unless `after`, that batch itself), or -1. Ids grow in drawing
+  // order.
+  int EarliestFrom(int slot, int32_t id, bool after) const {
+    const std::vector<int>& batches = bySlot_[slot];
+    const auto at = std::partition_point(batches.begin(), batches.end(), [&](int b) {
+      return after ? pending_[b].Id <= id : pending_[b].Id < id;
+    });
+    return at == batches.end() ? -1 : *at;
+  }
   const Batch& At(int index) const { return pending_[index]; }
   // Appends to a pending batch, or to a new one drawn after all pending.
   int Join(int index, int polygon) {
@@ -221,7 +234,7 @@ class Planner {
     return pending_[index].Id;
   }
   int Open(int slot, int polygon) {
-    latest_[slot] = static_cast<int>(pending_.size());
+    bySlot_[slot].push_back(static_cast<int>(pending_.size()));
     pending_.push_back({slot, nextId_++, {polygon}});
     return pending_.back().Id;
   }
@@ -229,7 +242,7 @@ class Planner {
   void Flush() {
     for (const Batch& b : pending_) drawer_.Draw(b.Slot, b.Polygons);
     pending_.clear();
-    std::fill(latest_.begin(), latest_.end(), -1);
+    for (std::vector<int>& batches : bySlot_) batches.clear();
   }
   // Draws one polygon at once, after everything pending, and the outline
   // of a selected one.
@@ -244,7 +257,7 @@ class Planner {
   const Project& p_;
   BatchDrawer drawer_;
   std::vector<Batch> pending_;
-  std::vector<int> latest_;
+  std::vector<std::vector<int>> bySlot_;  // pending batches of each slot, in order
   int32_t nextId_ = 0;
 };
 
@@ -281,10 +294,24 @@ bool footprint(const ObjectData& poly, VertexWindow& vertices, const WindowMappi
   spans.clear();
   corners.clear();
   const int n = poly.CornerCount();
+  if (n < 3) return true;  // a fan of no triangle
+  // The box widened as ConvexSamples widens it, so it holds what that gives.
+  WindowBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  double margin = 0;
   for (int k = 0; k < n; ++k) {
     const WindowPos* w = vertices.At(poly.VertexIdx[k]);
     if (!w) return false;
     corners.push_back(*w);
+    box = {std::min(box.X0, w->X), std::min(box.Y0, w->Y), std::max(box.X1, w->X),
+           std::max(box.Y1, w->Y)};
+    margin = std::max(margin, w->Margin);
+  }
+  const SampleRect rect =
+      window.SamplesIn({box.X0 - margin, box.Y0 - margin, box.X1 + margin, box.Y1 + margin});
+  if (rect.Empty()) return true;
+  if ((rect.X1 - rect.X0 + 1) * (rect.Y1 - rect.Y0 + 1) <= FewSamplesForBox) {
+    for (int j = rect.Y0; j <= rect.Y1; ++j) spans.push_back({j, rect.X0, rect.X1});
+    return true;
   }
   window.FanSamples(corners, spans);
   return true;
@@ -303,9 +330,10 @@ bool outlineFootprint(const ObjectData& poly, VertexWindow& vertices, const Wind
   return true;
 }
 
-// The batch a polygon may join: the latest of its slot when no sample it
-// covers was drawn by a later batch (nor, for two-pass masked polygons, by
-// that batch itself).
+// The latest batch that drew each sample. A polygon may join any batch of
+// its slot from the latest over its samples on (for two-pass masked
+// polygons only after it), and what it joins is never earlier, so a
+// sample's stamp is the latest of everything that drew it.
 class Stamps {
  public:
   Stamps(const WindowMapping& window, std::vector<int32_t>& last)
@@ -361,18 +389,14 @@ void paintReordered(const Project& p, const std::vector<int>& slots, Planner& pl
   std::vector<WindowPos>& corners = work.Corners;
   std::vector<SampleSpan>& spans = work.Spans;
   std::vector<SampleSpan>& outline = work.OutlineSpans;
-  // Into the latest batch of the slot, or a new one drawn after all.
+  // Into the earliest batch of the slot that comes late enough, or a new one
+  // drawn after all. The earliest keeps the polygon out of the way of later
+  // ones that it shares samples with, so they too find an early batch.
   auto place = [&](int slot, int i, const std::vector<SampleSpan>& covered) {
     if (covered.empty()) return;  // covers no pixel centre
     const int32_t before = stamps.Latest(covered);
-    const int latest = plan.Latest(slot);
-    int32_t id;
-    if (latest >= 0 &&
-        (maskedSlot(slot) ? before < plan.At(latest).Id : before <= plan.At(latest).Id))
-      id = plan.Join(latest, i);
-    else
-      id = plan.Open(slot, i);
-    stamps.Mark(covered, id);
+    const int batch = plan.EarliestFrom(slot, before, maskedSlot(slot));
+    stamps.Mark(covered, batch >= 0 ? plan.Join(batch, i) : plan.Open(slot, i));
   };
   for (int i = 0; i < p.PolygonCount(); ++i) {
     const int slot = slots[i];
