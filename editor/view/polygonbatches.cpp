@@ -13,7 +13,8 @@ namespace {
 
 using namespace gl;
 
-// Triangle corners per draw call: few calls, and arrays that stay in cache.
+// Triangle corners per draw call: few calls, and what OpenGL copies of the
+// arrays for each call stays in cache.
 constexpr size_t ChunkIndices = 3 * 16 * 1024;
 // A polygon whose box holds at most this many samples counts as covering
 // them all (4 x 4): hardly more than its edges give, for far less work.
