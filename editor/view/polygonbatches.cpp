@@ -13,8 +13,12 @@ namespace {
 
 using namespace gl;
 
-// Corners per draw call: few calls, and arrays that stay in cache.
-constexpr size_t ChunkCorners = 16 * 1024;
+// Triangle corners per draw call: few calls, and what OpenGL copies of the
+// arrays for each call stays in cache.
+constexpr size_t ChunkIndices = 3 * 16 * 1024;
+// A polygon whose box holds at most this many samples counts as covering
+// them all (4 x 4): hardly more than its edges give, for far less work.
+constexpr int FewSamplesForBox = 16;
 
 bool fits(const Project& p, int32_t vertex) { return vertex >= 0 && vertex < p.VertexCount(); }
 
@@ -75,12 +79,29 @@ struct BatchArrays {
   std::vector<Vec3f> Positions, Colours;
   std::vector<TexCoordData> TexCoords;
   std::vector<uint32_t> Indices;
+  void Clear() {
+    Positions.clear();
+    Colours.clear();
+    TexCoords.clear();
+    Indices.clear();
+  }
+};
+
+// Polygons drawn with one state, in order: their fans as indexed triangles
+// (each polygon fanned from its first corner as OpenGL fans a polygon),
+// built while the polygons are read in their own order; or, in the outline
+// slot, the polygons whose outlines it draws.
+struct Batch {
+  int Slot = 0;
+  int32_t Id = 0;
+  BatchArrays Arrays;
+  std::vector<int> Outlines;
 };
 
 // Working memory of a frame, kept from frame to frame so that no frame
 // allocates it again; what it holds is worked out anew every time.
 struct Scratch {
-  BatchArrays Arrays;
+  std::vector<Batch> Batches;  // the first ones in use, the rest kept for their memory
   std::vector<int> Slots;
   std::vector<uint8_t> Known;
   std::vector<WindowPos> Projected;
@@ -93,158 +114,167 @@ Scratch& scratch() {
   return s;
 }
 
-// A batch's polygons as indexed triangles, each polygon fanned from its
-// first corner as OpenGL fans a polygon, drawn a chunk at a time.
+void fanInto(const Project& p, const ObjectData& poly, bool textured, BatchArrays& a) {
+  const int n = poly.CornerCount();
+  if (n < 3) return;
+  const size_t base = a.Positions.size(), at = a.Indices.size();
+  a.Positions.resize(base + n);
+  Vec3f* position = &a.Positions[base];
+  for (int k = 0; k < n; ++k) {
+    const VertexData& v = p.Vertices[poly.VertexIdx[k]];
+    position[k] = {v.X, v.Y, v.Z};
+  }
+  if (textured)
+    a.TexCoords.insert(a.TexCoords.end(), poly.TexCoords.begin(), poly.TexCoords.begin() + n);
+  else
+    a.Colours.insert(a.Colours.end(), n, Vec3f{poly.R, poly.G, poly.B});
+  // Each triangle starts at its second corner, as OpenGL's own fan of a
+  // polygon does: the corner an attribute's slope is taken from changes
+  // the last bit of depth and texture coordinates.
+  a.Indices.resize(at + 3 * static_cast<size_t>(n - 2));
+  uint32_t* index = &a.Indices[at];
+  const uint32_t first = static_cast<uint32_t>(base);
+  for (uint32_t k = 1; k + 1 < static_cast<uint32_t>(n); ++k, index += 3) {
+    index[0] = first + k;
+    index[1] = first + k + 1;
+    index[2] = first;
+  }
+}
+
+// Draws a batch, a chunk of triangles at a time.
 class BatchDrawer {
  public:
-  BatchDrawer(const Project& p, StateCache& state, BatchArrays& arrays)
-      : p_(p), state_(state), a_(arrays), outline_(outlineSlot(p)) {}
+  BatchDrawer(const Project& p, StateCache& state)
+      : p_(p), state_(state), outline_(outlineSlot(p)) {}
 
-  void Draw(int slot, const std::vector<int>& polygons) {
-    if (slot == outline_) {
+  void Draw(const Batch& b) {
+    if (b.Slot == outline_) {
       state_.Texture(0);
       state_.Blend(false, GL_ONE, GL_ZERO);
       state_.DepthTest(true);
-      for (int i : polygons) DrawSelectedOutline(p_, p_.Polygons[i]);
+      for (int i : b.Outlines) DrawSelectedOutline(p_, p_.Polygons[i]);
       return;
     }
-    textured_ = slot >= 2;
-    masked_ = maskedSlot(slot);
-    image_ = mask_ = 0;
-    if (textured_) {
-      const GLTextureData& names = p_.GLTextureNames[(slot - 2) / 2];
-      image_ = names.ImageName;
-      mask_ = names.MaskName;
+    const BatchArrays& a = b.Arrays;
+    if (a.Indices.empty()) return;
+    const bool textured = b.Slot >= 2, masked = maskedSlot(b.Slot);
+    GLuint image = 0, mask = 0;
+    if (textured) {
+      const GLTextureData& names = p_.GLTextureNames[(b.Slot - 2) / 2];
+      image = names.ImageName;
+      mask = names.MaskName;
     }
-    for (int i : polygons) {
-      fan(p_.Polygons[i]);
-      if (a_.Positions.size() >= ChunkCorners) emit();
-    }
-    emit();
-  }
-
- private:
-  void fan(const ObjectData& poly) {
-    const int n = poly.CornerCount();
-    if (n < 3) return;
-    const size_t base = a_.Positions.size(), at = a_.Indices.size();
-    a_.Positions.resize(base + n);
-    Vec3f* position = &a_.Positions[base];
-    for (int k = 0; k < n; ++k) {
-      const VertexData& v = p_.Vertices[poly.VertexIdx[k]];
-      position[k] = {v.X, v.Y, v.Z};
-    }
-    if (textured_)
-      a_.TexCoords.insert(a_.TexCoords.end(), poly.TexCoords.begin(), poly.TexCoords.begin() + n);
-    else
-      a_.Colours.insert(a_.Colours.end(), n, Vec3f{poly.R, poly.G, poly.B});
-    // Each triangle starts at its second corner, as OpenGL's own fan of a
-    // polygon does: the corner an attribute's slope is taken from changes
-    // the last bit of depth and texture coordinates.
-    a_.Indices.resize(at + 3 * static_cast<size_t>(n - 2));
-    uint32_t* index = &a_.Indices[at];
-    const uint32_t first = static_cast<uint32_t>(base);
-    for (uint32_t k = 1; k + 1 < static_cast<uint32_t>(n); ++k, index += 3) {
-      index[0] = first + k;
-      index[1] = first + k + 1;
-      index[2] = first;
-    }
-  }
-
-  void emit() {
-    if (a_.Indices.empty()) return;
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vec3f), a_.Positions.data());
-    if (textured_) {
+    glVertexPointer(3, GL_FLOAT, sizeof(Vec3f), a.Positions.data());
+    if (textured) {
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-      glTexCoordPointer(2, GL_FLOAT, sizeof(TexCoordData), a_.TexCoords.data());
+      glTexCoordPointer(2, GL_FLOAT, sizeof(TexCoordData), a.TexCoords.data());
       glColor3f(1, 1, 1);
     } else {
       glEnableClientState(GL_COLOR_ARRAY);
-      glColorPointer(3, GL_FLOAT, sizeof(Vec3f), a_.Colours.data());
+      glColorPointer(3, GL_FLOAT, sizeof(Vec3f), a.Colours.data());
     }
-    const GLsizei count = static_cast<GLsizei>(a_.Indices.size());
-    const void* indices = a_.Indices.data();
-    if (masked_) {
-      // The framebuffer multiplied by the mask, then the image added over
-      // whatever is in front.
-      state_.DepthTest(true);
-      state_.Blend(true, GL_DST_COLOR, GL_ZERO);
-      state_.Texture(mask_);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
-      state_.DepthTest(false);
-      state_.Blend(true, GL_ONE, GL_ONE);
-      state_.Texture(image_);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
-    } else {
-      state_.DepthTest(true);
-      state_.Blend(false, GL_ONE, GL_ZERO);
-      state_.Texture(image_);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+    for (size_t from = 0; from < a.Indices.size(); from += ChunkIndices) {
+      const GLsizei count =
+          static_cast<GLsizei>(std::min(ChunkIndices, a.Indices.size() - from));
+      const void* indices = a.Indices.data() + from;
+      if (masked) {
+        // The framebuffer multiplied by the mask, then the image added over
+        // whatever is in front.
+        state_.DepthTest(true);
+        state_.Blend(true, GL_DST_COLOR, GL_ZERO);
+        state_.Texture(mask);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+        state_.DepthTest(false);
+        state_.Blend(true, GL_ONE, GL_ONE);
+        state_.Texture(image);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+      } else {
+        state_.DepthTest(true);
+        state_.Blend(false, GL_ONE, GL_ZERO);
+        state_.Texture(image);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, indices);
+      }
     }
-    glDisableClientState(textured_ ? GL_TEXTURE_COORD_ARRAY : GL_COLOR_ARRAY);
+    glDisableClientState(textured ? GL_TEXTURE_COORD_ARRAY : GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    a_.Positions.clear();
-    a_.Colours.clear();
-    a_.TexCoords.clear();
-    a_.Indices.clear();
   }
 
+ private:
   const Project& p_;
   StateCache& state_;
-  BatchArrays& a_;
   int outline_;
-  bool textured_ = false, masked_ = false;
-  GLuint image_ = 0, mask_ = 0;
 };
 
-struct Batch {
-  int Slot = 0;
-  int32_t Id = 0;
-  std::vector<int> Polygons;
-};
-
-// The batches waiting to be drawn, in the order they will be, and the
-// latest of each slot, which a polygon may join.
+// The batches waiting to be drawn, in the order they will be, and those of
+// each slot, which a polygon may join.
 class Planner {
  public:
-  Planner(const Project& p, StateCache& state, BatchArrays& arrays)
-      : p_(p), drawer_(p, state, arrays), latest_(outlineSlot(p) + 1, -1) {}
+  Planner(const Project& p, StateCache& state, std::vector<Batch>& batches)
+      : p_(p), drawer_(p, state), batches_(batches), bySlot_(outlineSlot(p) + 1) {}
   ~Planner() { Flush(); }
 
-  // The pending batch of the slot, or -1.
-  int Latest(int slot) const { return latest_[slot]; }
-  const Batch& At(int index) const { return pending_[index]; }
+  // The latest pending batch of the slot, or -1.
+  int Latest(int slot) const { return bySlot_[slot].empty() ? -1 : bySlot_[slot].back(); }
+  // The earliest pending batch of the slot drawn after the batch `id`
+  // (or, unless `after`, that batch itself), or -1. Ids grow in drawing
+  // order.
+  int EarliestFrom(int slot, int32_t id, bool after) const {
+    const std::vector<int>& batches = bySlot_[slot];
+    const auto at = std::partition_point(batches.begin(), batches.end(), [&](int b) {
+      return after ? batches_[b].Id <= id : batches_[b].Id < id;
+    });
+    return at == batches.end() ? -1 : *at;
+  }
+  const Batch& At(int index) const { return batches_[index]; }
   // Appends to a pending batch, or to a new one drawn after all pending.
   int Join(int index, int polygon) {
-    pending_[index].Polygons.push_back(polygon);
-    return pending_[index].Id;
+    add(batches_[index], polygon);
+    return batches_[index].Id;
   }
   int Open(int slot, int polygon) {
-    latest_[slot] = static_cast<int>(pending_.size());
-    pending_.push_back({slot, nextId_++, {polygon}});
-    return pending_.back().Id;
+    bySlot_[slot].push_back(pending_);
+    Batch& b = take(slot);
+    add(b, polygon);
+    return b.Id;
   }
   // Draws every pending batch; later batches come after them all.
   void Flush() {
-    for (const Batch& b : pending_) drawer_.Draw(b.Slot, b.Polygons);
-    pending_.clear();
-    std::fill(latest_.begin(), latest_.end(), -1);
+    for (int b = 0; b < pending_; ++b) drawer_.Draw(batches_[b]);
+    pending_ = 0;
+    for (std::vector<int>& batches : bySlot_) batches.clear();
   }
   // Draws one polygon at once, after everything pending, and the outline
   // of a selected one.
   void DrawAlone(int slot, int polygon) {
     Flush();
-    drawer_.Draw(slot, {polygon});
-    if (p_.Polygons[polygon].Selected) drawer_.Draw(outlineSlot(p_), {polygon});
-    ++nextId_;
+    Open(slot, polygon);
+    if (p_.Polygons[polygon].Selected) Open(outlineSlot(p_), polygon);
+    Flush();
   }
 
  private:
+  Batch& take(int slot) {
+    if (pending_ == static_cast<int>(batches_.size())) batches_.emplace_back();
+    Batch& b = batches_[pending_++];
+    b.Slot = slot;
+    b.Id = nextId_++;
+    b.Arrays.Clear();
+    b.Outlines.clear();
+    return b;
+  }
+  void add(Batch& b, int polygon) {
+    if (b.Slot == outlineSlot(p_))
+      b.Outlines.push_back(polygon);
+    else
+      fanInto(p_, p_.Polygons[polygon], b.Slot >= 2, b.Arrays);
+  }
+
   const Project& p_;
   BatchDrawer drawer_;
-  std::vector<Batch> pending_;
-  std::vector<int> latest_;
+  std::vector<Batch>& batches_;  // the first pending_ ones are pending
+  int pending_ = 0;
+  std::vector<std::vector<int>> bySlot_;  // pending batches of each slot, in order
   int32_t nextId_ = 0;
 };
 
@@ -281,10 +311,24 @@ bool footprint(const ObjectData& poly, VertexWindow& vertices, const WindowMappi
   spans.clear();
   corners.clear();
   const int n = poly.CornerCount();
+  if (n < 3) return true;  // a fan of no triangle
+  // The box widened as ConvexSamples widens it, so it holds what that gives.
+  WindowBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  double margin = 0;
   for (int k = 0; k < n; ++k) {
     const WindowPos* w = vertices.At(poly.VertexIdx[k]);
     if (!w) return false;
     corners.push_back(*w);
+    box = {std::min(box.X0, w->X), std::min(box.Y0, w->Y), std::max(box.X1, w->X),
+           std::max(box.Y1, w->Y)};
+    margin = std::max(margin, w->Margin);
+  }
+  const SampleRect rect =
+      window.SamplesIn({box.X0 - margin, box.Y0 - margin, box.X1 + margin, box.Y1 + margin});
+  if (rect.Empty()) return true;
+  if ((rect.X1 - rect.X0 + 1) * (rect.Y1 - rect.Y0 + 1) <= FewSamplesForBox) {
+    for (int j = rect.Y0; j <= rect.Y1; ++j) spans.push_back({j, rect.X0, rect.X1});
+    return true;
   }
   window.FanSamples(corners, spans);
   return true;
@@ -303,9 +347,10 @@ bool outlineFootprint(const ObjectData& poly, VertexWindow& vertices, const Wind
   return true;
 }
 
-// The batch a polygon may join: the latest of its slot when no sample it
-// covers was drawn by a later batch (nor, for two-pass masked polygons, by
-// that batch itself).
+// The latest batch that drew each sample. A polygon may join any batch of
+// its slot from the latest over its samples on (for two-pass masked
+// polygons only after it), and what it joins is never earlier, so a
+// sample's stamp is the latest of everything that drew it.
 class Stamps {
  public:
   Stamps(const WindowMapping& window, std::vector<int32_t>& last)
@@ -361,18 +406,14 @@ void paintReordered(const Project& p, const std::vector<int>& slots, Planner& pl
   std::vector<WindowPos>& corners = work.Corners;
   std::vector<SampleSpan>& spans = work.Spans;
   std::vector<SampleSpan>& outline = work.OutlineSpans;
-  // Into the latest batch of the slot, or a new one drawn after all.
+  // Into the earliest batch of the slot that comes late enough, or a new one
+  // drawn after all. The earliest keeps the polygon out of the way of later
+  // ones that it shares samples with, so they too find an early batch.
   auto place = [&](int slot, int i, const std::vector<SampleSpan>& covered) {
     if (covered.empty()) return;  // covers no pixel centre
     const int32_t before = stamps.Latest(covered);
-    const int latest = plan.Latest(slot);
-    int32_t id;
-    if (latest >= 0 &&
-        (maskedSlot(slot) ? before < plan.At(latest).Id : before <= plan.At(latest).Id))
-      id = plan.Join(latest, i);
-    else
-      id = plan.Open(slot, i);
-    stamps.Mark(covered, id);
+    const int batch = plan.EarliestFrom(slot, before, maskedSlot(slot));
+    stamps.Mark(covered, batch >= 0 ? plan.Join(batch, i) : plan.Open(slot, i));
   };
   for (int i = 0; i < p.PolygonCount(); ++i) {
     const int slot = slots[i];
@@ -439,7 +480,7 @@ void PaintPolygons(const Project& p, const ViewMenuChecks& checks) {
     previous = slots[i];
   }
   StateCache state;
-  Planner plan(p, state, work.Arrays);
+  Planner plan(p, state, work.Batches);
   if (changes <= FewStateChanges || int64_t{changes} * PolygonsPerStateChange < drawn)
     paintInOrder(p, slots, plan);
   else

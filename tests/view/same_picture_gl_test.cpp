@@ -361,6 +361,7 @@ const Case Cases[] = {
     {"top parallel, tiny markers", ViewTop, false, 4, 0, 0, 0, 0, 0, 1, true, true, -1},
     {"far, markers under a pixel", ViewCustom, true, 1, 0, 0, 15, 0, 0, 2, true, true, -1},
     {"front, close up", ViewFront, true, 40, 0, 0, 0, 3, 2, 25, true, true, -1},
+    {"top parallel, polygons of a few pixels", ViewTop, false, 100, 0, 0, 20, 0, 0, 3, true, true, -1},
     {"few polygons, drawn in their order", ViewCustom, true, 14, 0, 0, 30, 0, 0, 12, true, true, 30},
 };
 
