@@ -13,12 +13,27 @@
 #include "bench_summary.h"
 #include "binary_io.h"
 #include "conversion.h"
+// Built against older checkouts too, for before-and-after figures: they
+// neither restarted with large pages nor kept the tree as bytes.
+#if __has_include("large_pages.h")
 #include "large_pages.h"
+#define KESTRANO_LARGE_PAGES 1
+#endif
 #include "meshes.h"
 #include "task_pool.h"
 #include "threedo_file.h"
 
 namespace {
+
+// The 3DO bytes of a conversion, whichever form it holds its tree in.
+template <class C>
+void WriteConversion(trivex::MemorySink& sink, C& c) {
+  if constexpr (requires { c.records; }) {
+    if (!c.records.Empty()) WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
+  } else {
+    if (c.root) WriteThreeDo(sink, c.vertices, c.planes, c.strings, *c.root, c.collisions);
+  }
+}
 
 // Resets the process's peak resident size, so that each run measures its own.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -47,7 +62,7 @@ void Convert(benchmark::State& state, const char* mesh, const std::function<Proj
     c.pool = oneThread ? &single : nullptr;
     trivex::Convert(bytes, c);
     trivex::MemorySink sink;
-    if (!c.records.Empty()) WriteThreeDo(sink, c.vertices, c.planes, c.strings, c.records, c.collisions);
+    WriteConversion(sink, c);
     benchmark::DoNotOptimize(sink.Bytes().data());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     peak = std::max(peak, PeakMemoryMB());
@@ -82,8 +97,10 @@ BENCHMARK_CAPTURE(Convert, convex_sphere, "convex_sphere", meshes::Sphere)
     ->Iterations(1);
 
 int main(int argc, char** argv) {
+#ifdef KESTRANO_LARGE_PAGES
   // The allocator as the converter program sets it for itself.
   trivex::RestartWithLargePages(argv);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
