@@ -58,9 +58,8 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ReadTerrain(benchmark::State& state) {
-  const auto faces = static_cast<int>(state.range(0));
-  const std::string& text = TerrainText(faces);
+// Times the reading stage alone on `text`, recording the fastest run as `name`.
+void TimeReading(benchmark::State& state, const std::string& text, const std::string& name) {
   double best = 1e30;
   size_t polygons = 0;
   for (auto _ : state) {
@@ -70,10 +69,16 @@ void ReadTerrain(benchmark::State& state) {
     polygons = c.polys.size();
     best = std::min(best, Seconds(start));
   }
-  summary::Record("read/terrain_grid/" + std::to_string(faces), best);
-  summary::Record("bytes/terrain_grid/" + std::to_string(faces), static_cast<double>(text.size()));
+  summary::Record(name, best);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   state.counters["polygons"] = static_cast<double>(polygons);
+}
+
+void ReadTerrain(benchmark::State& state) {
+  const auto faces = static_cast<int>(state.range(0));
+  const std::string& text = TerrainText(faces);
+  TimeReading(state, text, "read/terrain_grid/" + std::to_string(faces));
+  summary::Record("bytes/terrain_grid/" + std::to_string(faces), static_cast<double>(text.size()));
 }
 
 bool StartsNumber(const char* p, const char* end) {
@@ -129,19 +134,7 @@ const std::string& FullFormText(int faces) {
 
 void ReadFullForm(benchmark::State& state) {
   const auto faces = static_cast<int>(state.range(0));
-  const std::string& text = FullFormText(faces);
-  double best = 1e30;
-  size_t polygons = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    trivex::Conversion c;
-    ReadStage(Bytes(text), c, 0);
-    polygons = c.polys.size();
-    best = std::min(best, Seconds(start));
-  }
-  summary::Record("read/full_form/" + std::to_string(faces), best);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-  state.counters["polygons"] = static_cast<double>(polygons);
+  TimeReading(state, FullFormText(faces), "read/full_form/" + std::to_string(faces));
 }
 
 constexpr const char* kAssimp = "/usr/bin/assimp";
