@@ -94,6 +94,8 @@ class EditorApp::ViewHostImpl : public view::ViewHost {
   void ShowLineColorForm() override { app_.ShowLineColorForm(); }
   void FinishPickedPolygon() override { app_.FinishPickedPolygon(); }
   void ShowPolygonColorForm() override { app_.ShowPolygonColorForm(); }
+  void FinishRepickedLine() override { app_.FinishRepickedLine(); }
+  void FinishRepickedPolygon() override { app_.FinishRepickedPolygon(); }
   void ShowLineform() override { app_.ShowLineform(); }
   void ShowPolygonform() override { app_.ShowPolygonform(); }
   void PivotPicked() override {
@@ -279,6 +281,10 @@ void EditorApp::SetPerspective(bool on) {
 void EditorApp::AppendLine() { Lineform->AppendLine(); }
 
 void EditorApp::FinishPickedPolygon() { Polygonform->FinishPickedPolygon(); }
+
+void EditorApp::FinishRepickedLine() { Lineform->FinishRepick(); }
+
+void EditorApp::FinishRepickedPolygon() { Polygonform->FinishRepick(); }
 
 void EditorApp::ShowLineColorForm() {
   if (lineColorFormHook) lineColorFormHook();

@@ -84,6 +84,8 @@ class EditorApp {
   // (tests may put their own hooks in place of the windows).
   void AppendLine();
   void FinishPickedPolygon();
+  void FinishRepickedLine();
+  void FinishRepickedPolygon();
   void ShowLineColorForm();     // "Create New Line ?"
   void ShowPolygonColorForm();  // "Create New Polygon ?"
   void ShowLineform();

@@ -162,7 +162,7 @@ struct Snapshot {
   size_t vertices = 0, lines = 0, visLines = 0, polygons = 0, textures = 0, volumes = 0;
 
   explicit Snapshot(const Project& p)
-      : revision(p.StructureRevision),
+      : revision(p.Revision),
         hasGeometry(p.HasGeometry),
         vertices(p.Vertices.size()),
         lines(p.Lines.size()),

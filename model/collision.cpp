@@ -78,7 +78,7 @@ bool AddCollisionVolume(Project& p, std::vector<int> polygons, int surfaceType, 
   volume.PolygonIdx.assign(polygons.begin(), polygons.end());
   volume.Characteristic.assign(polygons.size(), surfaceType);
   p.CollisionVolumes.push_back(std::move(volume));
-  p.CollisionVolumesChanged();
+  p.Changed();
   return true;
 }
 
@@ -88,7 +88,7 @@ bool SetVolumeSurfaceType(Project& p, int volume, int surfaceType) {
   const std::vector<int32_t> retyped(v.PolygonIdx.size(), surfaceType);
   if (v.Characteristic != retyped) {
     v.Characteristic = retyped;
-    p.CollisionVolumesChanged();
+    p.Changed();
   }
   return true;
 }
@@ -96,20 +96,20 @@ bool SetVolumeSurfaceType(Project& p, int volume, int surfaceType) {
 bool RemoveCollisionVolume(Project& p, int volume) {
   if (!ValidVolume(p, volume)) return false;
   p.CollisionVolumes.erase(p.CollisionVolumes.begin() + volume);
-  p.CollisionVolumesChanged();
+  p.Changed();
   return true;
 }
 
 void RemoveAllCollisionVolumes(Project& p) {
   if (p.CollisionVolumes.empty()) return;
   p.CollisionVolumes.clear();
-  p.CollisionVolumesChanged();
+  p.Changed();
 }
 
 void DropEmptyLastVolume(Project& p) {
   if (p.CollisionVolumes.empty() || !p.CollisionVolumes.back().PolygonIdx.empty()) return;
   p.CollisionVolumes.pop_back();
-  p.CollisionVolumesChanged();
+  p.Changed();
 }
 
 void MarkVolumePolygons(Project& p, int volume) {

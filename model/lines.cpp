@@ -56,9 +56,8 @@ void DeleteAllLines(Project& p) {
 
 ObjectSnapshot SnapshotLines(const Project& p) {
   ObjectSnapshot s;
-  s.Held = true;
-  s.Revision = p.StructureRevision;
   s.Objects = p.Lines;
+  s.Stamp.Seal(p);
   return s;
 }
 

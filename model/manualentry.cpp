@@ -35,8 +35,10 @@ ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCo
       ObjectData& poly = p.Polygons[p.SelectedPolygon];
       const int corners = poly.CornerCount();
       if (ManVPickCount < 0 || ManVPickCount >= corners) break;
+      const std::vector<int32_t> before = poly.VertexIdx;
       poly.VertexIdx[ManVPickCount] = n;
       poly.VertexIdx.back() = poly.VertexIdx.front();
+      if (poly.VertexIdx != before) p.Changed();
       ++ManVPickCount;
       if (ManVPickCount == corners) break;
       step.Prompt = ManualEntryPrompt(ManVPickCount + 1);
@@ -46,7 +48,10 @@ ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCo
       if (p.SelectedLine < 0 || p.SelectedLine >= p.LineCount()) break;
       ObjectData& line = p.Lines[p.SelectedLine];
       if (ManVPickCount < 0 || ManVPickCount > 1 || line.VertexIdx.size() < 2) break;
-      line.VertexIdx[ManVPickCount] = n;
+      if (line.VertexIdx[ManVPickCount] != n) {
+        line.VertexIdx[ManVPickCount] = n;
+        p.Changed();
+      }
       ++ManVPickCount;
       if (ManVPickCount == 2) break;
       step.Prompt = ManualEntryPrompt(2);

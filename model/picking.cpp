@@ -59,6 +59,22 @@ PickStep abandon(Project& p, PickMode mode, LogSink& log) {
   return PickStep::Abandoned;
 }
 
+// Ends a complete re-pick: `rewrite` writes the picked vertices into the
+// object's references. The project changed when they did.
+template <typename Rewrite>
+bool FinishRepick(Project& p, int& repickMode, std::vector<int32_t>& refs, const std::string& logLine, LogSink& log,
+                  Rewrite rewrite) {
+  const std::vector<int32_t> before = refs;
+  rewrite(refs);
+  repickMode = 0;
+  p.PickList.clear();
+  ClearVertexSelection(p);
+  log.AddLog(logLine);
+  if (refs == before) return false;
+  p.Changed();
+  return true;
+}
+
 }  // namespace
 
 PickMode ActivePickMode(const Project& p) {
@@ -133,15 +149,8 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
       if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount())
         return abandon(p, mode, log);
       pickInto(p, v);
-      ObjectData& poly = p.Polygons[p.SelectedPolygon];
-      if (p.PickCount() != poly.NumVerts() - 1) return PickStep::Continue;
+      if (p.PickCount() != p.Polygons[p.SelectedPolygon].NumVerts() - 1) return PickStep::Continue;
       if (!allVertices(p, p.PickList)) return abandon(p, mode, log);
-      std::copy(p.PickList.begin(), p.PickList.end(), poly.VertexIdx.begin());
-      poly.VertexIdx.back() = p.PickList.front();
-      ClearVertexSelection(p);
-      p.PolygonRepickMode = 0;
-      log.AddLog("Polygon No. " + std::to_string(p.SelectedPolygon) + " redefined.");
-      p.PickList.clear();
       return PickStep::PolygonRepicked;
     }
 
@@ -152,13 +161,6 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
       pickInto(p, v);
       if (p.PickCount() != 2) return PickStep::Continue;
       if (!allVertices(p, p.PickList)) return abandon(p, mode, log);
-      ObjectData& line = p.Lines[p.SelectedLine];
-      line.VertexIdx[0] = p.PickList[0];
-      line.VertexIdx[1] = p.PickList[1];
-      ClearVertexSelection(p);
-      p.LineRepickMode = 0;
-      log.AddLog("Line No. " + std::to_string(p.SelectedLine) + " redefined.");
-      p.PickList.clear();
       return PickStep::LineRepicked;
     }
 
@@ -262,4 +264,34 @@ bool FinishPickedPolygon(Project& p, LogSink& log) {
   log.AddLog("Polygon No. " + std::to_string(p.PolygonCount()) + " created, using vertices " +
              picked);
   return true;
+}
+
+bool FinishRepickedPolygon(Project& p, LogSink& log) {
+  const bool fits = p.SelectedPolygon >= 0 && p.SelectedPolygon < p.PolygonCount() && !p.PickList.empty() &&
+                    p.PickCount() == p.Polygons[p.SelectedPolygon].CornerCount() && allVertices(p, p.PickList);
+  if (!fits) {
+    abandon(p, PickMode::PolygonRepick, log);
+    return false;
+  }
+  return FinishRepick(p, p.PolygonRepickMode, p.Polygons[p.SelectedPolygon].VertexIdx,
+                      "Polygon No. " + std::to_string(p.SelectedPolygon) + " redefined.", log,
+                      [&](std::vector<int32_t>& refs) {
+                        std::copy(p.PickList.begin(), p.PickList.end(), refs.begin());
+                        refs.back() = p.PickList.front();
+                      });
+}
+
+bool FinishRepickedLine(Project& p, LogSink& log) {
+  const bool fits = p.SelectedLine >= 0 && p.SelectedLine < p.LineCount() &&
+                    p.Lines[p.SelectedLine].VertexIdx.size() >= 2 && p.PickCount() == 2 && allVertices(p, p.PickList);
+  if (!fits) {
+    abandon(p, PickMode::LineRepick, log);
+    return false;
+  }
+  return FinishRepick(p, p.LineRepickMode, p.Lines[p.SelectedLine].VertexIdx,
+                      "Line No. " + std::to_string(p.SelectedLine) + " redefined.", log,
+                      [&](std::vector<int32_t>& refs) {
+                        refs[0] = p.PickList[0];
+                        refs[1] = p.PickList[1];
+                      });
 }

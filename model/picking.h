@@ -45,8 +45,8 @@ enum class PickStep {
   Continue,         // more vertices to pick
   LineComplete,     // both ends picked: AppendLine, then "Create New Line ?"
   PolygonComplete,  // the loop closed: FinishPickedPolygon, then "Create New Polygon ?"
-  PolygonRepicked,  // the corners are rewritten: the polygon dialog again
-  LineRepicked,     // the ends are rewritten: the line dialog again
+  PolygonRepicked,  // every corner picked: FinishRepickedPolygon, then the polygon dialog again
+  LineRepicked,     // both ends picked: FinishRepickedLine, then the line dialog again
   PivotPicked,
   // The pick no longer fits the model (vertices, the line or the polygon went
   // away meanwhile): the mode ended and its picks are dropped; lines and
@@ -59,8 +59,9 @@ inline constexpr const char* PickAbandonedLog =
     "Picked vertices no longer fit the model: nothing changed !";
 
 // Applies the vertex taken by ChooseVertex to the mode's working state: the
-// picked vertex is marked, re-picks rewrite their line or polygon when
-// complete, the pivot is set. Logs as the view does.
+// picked vertex is marked, the pivot is set. A complete re-pick leaves its
+// vertices in PickList for the dialog that started it to write. Logs as the
+// view does.
 PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log);
 
 // Ends one mode and drops what it had picked; the marks of picked vertices
@@ -83,3 +84,13 @@ bool AppendLine(Project& p);
 // Changes nothing and returns false when the list holds no vertex or an
 // index that is no vertex of the model.
 bool FinishPickedPolygon(Project& p, LogSink& log);
+
+// The corners of a complete polygon re-pick (PickList) written into
+// Polygons[SelectedPolygon], its closing repeat following the first corner;
+// the re-pick ends, PickList is emptied, the vertex marks are cleared and
+// "Polygon No. ... redefined." is logged. Returns whether the polygon
+// changed; nothing is written when the polygon or a picked vertex is gone.
+bool FinishRepickedPolygon(Project& p, LogSink& log);
+// The same for the two ends of a line re-pick and Lines[SelectedLine],
+// logging "Line No. ... redefined.".
+bool FinishRepickedLine(Project& p, LogSink& log);

@@ -89,7 +89,6 @@ PolyCopyUndo CopyPolygons(Project& p, const std::vector<int>& polygons, const Po
                           VisibleSide side, TextureOrientation orientation) {
   MergeDuplicateVertices(p);
   PolyCopyUndo undo;
-  undo.Held = true;
   for (const int i : ExistingAscending(p, polygons)) {
     p.SelectedPolygon = i;
     const int added = CopyPolygon(p, i, offset, side, orientation);
@@ -98,8 +97,7 @@ PolyCopyUndo CopyPolygons(Project& p, const std::vector<int>& polygons, const Po
     ++undo.CopiedPolygonCount;
     p.Polygons[i].Selected = 0;
   }
-  undo.Revision = p.StructureRevision;
-  undo.CollisionRevision = p.CollisionRevision;
+  undo.Stamp.Seal(p);
   return undo;
 }
 
@@ -134,16 +132,17 @@ std::vector<int> VerticesOfPolygons(const Project& p, const std::vector<int>& po
 
 PolyMoveUndo MovePolygons(Project& p, const std::vector<int>& polygons, const PolygonOffset& offset) {
   PolyMoveUndo undo;
-  undo.Held = true;
-  undo.Revision = p.StructureRevision;
   undo.Vertices.reserve(p.Vertices.size());
   for (const VertexData& v : p.Vertices) undo.Vertices.push_back(VertexData{v.X, v.Y, v.Z, 0, v.Selected});
-  for (const int i : VerticesOfPolygons(p, polygons)) {
+  const std::vector<int> moved = VerticesOfPolygons(p, polygons);
+  for (const int i : moved) {
     VertexData& v = p.Vertices[i];
     v.X += offset.X;
     v.Y += offset.Y;
     v.Z += offset.Z;
   }
+  if (!moved.empty()) p.Changed();
+  undo.Stamp.Seal(p);
   return undo;
 }
 
@@ -154,6 +153,7 @@ bool UndoPolygonMove(Project& p, PolyMoveUndo& undo) {
       const VertexData& was = undo.Vertices[i];
       p.Vertices[i] = VertexData{was.X, was.Y, was.Z};
     }
+    p.Changed();
   }
   undo = PolyMoveUndo{};
   return fits;

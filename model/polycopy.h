@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "project.h"
+#include "undostamp.h"
 
 // The row widths of the polygon index in the two dialogs' lists.
 constexpr int PolyCopyIndexWidth = 4;
@@ -45,16 +46,11 @@ int CopyPolygon(Project& p, int Source, const PolygonOffset& offset, VisibleSide
                 TextureOrientation orientation);
 
 // The copy's undo: what the last "Copy" appended, at the end of the arrays.
-// Refused once a volume was edited: a volume made on a copy would lose its planes.
 struct PolyCopyUndo {
-  bool Held = false;
-  uint64_t Revision = 0;
-  uint64_t CollisionRevision = 0;
+  UndoStamp Stamp;
   int CopiedVertexCount = 0;
   int CopiedPolygonCount = 0;
-  bool Fits(const Project& p) const {
-    return Held && Revision == p.StructureRevision && CollisionRevision == p.CollisionRevision;
-  }
+  bool Fits(const Project& p) const { return Stamp.Fits(p); }
 };
 
 // "Copy": duplicates are merged first, then each listed polygon that exists
@@ -75,12 +71,9 @@ std::vector<int> VerticesOfPolygons(const Project& p, const std::vector<int>& po
 
 // The move's undo: the whole vertex array as it was before the last "Move".
 struct PolyMoveUndo {
-  bool Held = false;
-  uint64_t Revision = 0;
+  UndoStamp Stamp;
   std::vector<VertexData> Vertices;
-  bool Fits(const Project& p) const {
-    return Held && Revision == p.StructureRevision && Vertices.size() == p.Vertices.size();
-  }
+  bool Fits(const Project& p) const { return Stamp.Fits(p) && Vertices.size() == p.Vertices.size(); }
 };
 
 // "Move": every vertex of the polygons moves by the offset once, also where

@@ -104,34 +104,39 @@ bool SetPolygonTexture(Project& p, int Index, int Texture) {
   ObjectData& poly = p.Polygons[Index];
   const size_t corners = static_cast<size_t>(poly.CornerCount());
   if (p.TexCoordWork.size() < corners) return false;
+  const std::vector<TexCoordData> coords(p.TexCoordWork.begin(), p.TexCoordWork.begin() + corners);
+  if (poly.ObjectType == ObjectTypeTexturedPolygon && poly.TextureIdx == Texture && poly.TexCoords == coords)
+    return true;
   poly.ObjectType = ObjectTypeTexturedPolygon;
   poly.TextureIdx = Texture;
-  poly.TexCoords.assign(p.TexCoordWork.begin(), p.TexCoordWork.begin() + corners);
+  poly.TexCoords = coords;
+  p.Changed();
   return true;
 }
 
 std::vector<int> RetextureSelectedPolygons(Project& p, int Texture) {
   std::vector<int> untextured;
   if (Texture < 0 || Texture >= p.TextureCount()) return untextured;
+  bool changed = false;
   for (int i = 0; i < p.PolygonCount(); ++i) {
     ObjectData& poly = p.Polygons[i];
     if (!poly.Selected) continue;
-    if (poly.Textured())
-      poly.TextureIdx = Texture;
-    else
+    if (!poly.Textured()) {
       untextured.push_back(i);
+    } else if (poly.TextureIdx != Texture) {
+      poly.TextureIdx = Texture;
+      changed = true;
+    }
   }
+  if (changed) p.Changed();
   return untextured;
 }
 
 ObjectSnapshot SnapshotPolygons(const Project& p) {
   ObjectSnapshot s;
-  s.Held = true;
-  s.Revision = p.StructureRevision;
   s.Objects = p.Polygons;
-  s.HoldsVolumes = true;
-  s.CollisionRevision = p.CollisionRevision;
   s.CollisionVolumes = p.CollisionVolumes;
+  s.Stamp.Seal(p);
   return s;
 }
 

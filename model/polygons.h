@@ -53,8 +53,7 @@ std::string PolygonRowText(int Index, const ObjectData& poly, int IndexWidth);
 std::vector<int> RetextureSelectedPolygons(Project& p, int Texture);
 
 // The polygon dialog's undo copy: the polygons and the collision volumes,
-// which follow polygon removals. It no longer fits once the volumes were
-// edited, so an undo never takes back what the collision dialog did.
+// which follow polygon removals.
 ObjectSnapshot SnapshotPolygons(const Project& p);
 
 // Puts a fitting copy back (polygons unmarked) and empties it. Returns false

@@ -14,6 +14,7 @@ struct VertexData {
 
 struct TexCoordData {
   float U = 0, V = 0;
+  bool operator==(const TexCoordData&) const = default;
 };
 
 // The game's 3DO primitive codes.
@@ -90,18 +91,23 @@ struct Project {
   int CollisionVolumeCount() const { return static_cast<int>(CollisionVolumes.size()); }
   int PlaneCount() const { return static_cast<int>(Planes.size()); }
 
-  // Bumped on every add, delete, load and reset of vertices, lines, polygons
-  // or textures. Undo copies remember it and are refused when it moved on,
-  // since their indices may no longer fit.
-  uint64_t StructureRevision = 0;
-  void StructureChanged() { ++StructureRevision; }
+  // Moved on once by every change of the project's data, from whichever
+  // window: vertices, lines, visualization lines, polygons and their texture
+  // coordinates, textures and their properties, collision volumes, and every
+  // load, import and reset. Selection marks, the view and the picks' working
+  // state are no change. An undo copy fits only while it stays where the
+  // copy's own operation left it (UndoStamp).
+  uint64_t Revision = 0;
+  void Changed() { ++Revision; }
 
-  // Bumped on every edit of the collision volumes that leaves the structure
-  // as it is: adding, re-typing and removing volumes. Undo copies that hold
-  // volumes, or drop the planes of the polygons they take away, remember it
-  // too and are refused when it moved on, so no undo takes volume work back.
-  uint64_t CollisionRevision = 0;
-  void CollisionVolumesChanged() { ++CollisionRevision; }
+  // Moved on, together with Revision, when vertices, lines, polygons or
+  // textures came or went, or the project was loaded or reset: lists rebuild
+  // then (dropping their selection), since their rows may name other objects.
+  uint64_t StructureRevision = 0;
+  void StructureChanged() {
+    ++StructureRevision;
+    Changed();
+  }
 
   // Project scalars.
   std::string ProjectFileName = "None";

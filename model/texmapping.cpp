@@ -111,8 +111,11 @@ bool ApplyTexture(Project& p, const std::vector<int>& rows, int texture) {
     EnsureWorkMapping(p.TexCoordWork, poly.CornerCount());
     if (SetPolygonTexture(p, i, texture)) continue;
     // "Untextured": the mapping goes along for a later texture.
+    const std::vector<TexCoordData> coords(p.TexCoordWork.begin(), p.TexCoordWork.begin() + poly.CornerCount());
+    if (poly.TextureIdx == NoTexture && poly.TexCoords == coords) continue;
     poly.TextureIdx = NoTexture;
-    poly.TexCoords.assign(p.TexCoordWork.begin(), p.TexCoordWork.begin() + poly.CornerCount());
+    poly.TexCoords = coords;
+    p.Changed();
   }
   return std::any_of(p.Polygons.begin(), p.Polygons.end(),
                      [](const ObjectData& poly) { return poly.Textured(); });

@@ -68,6 +68,7 @@ int ApplyChecked(Project& p, Applies applies, const Compute& compute) {
     v.Z = static_cast<float>(c[2]);
     ++changed;
   }
+  if (changed > 0) p.Changed();
   return changed;
 }
 
@@ -77,7 +78,7 @@ int ApplyChecked(Project& p, Applies applies, const Compute& compute) {
 
 TransformUndo TakeTransformUndo(const Project& p, bool keepSelection) {
   TransformUndo undo;
-  undo.Revision = p.StructureRevision;
+  undo.Stamp.Seal(p);
   undo.Vertices.reserve(p.Vertices.size());
   for (const VertexData& v : p.Vertices)
     undo.Vertices.push_back(VertexData{v.X, v.Y, v.Z, 0, keepSelection ? v.Selected : uint8_t{0}});
@@ -94,6 +95,7 @@ bool RestoreCoordinates(Project& p, TransformUndo& undo, RestoredSelection selec
   if (selection == RestoredSelection::Cleared)
     for (size_t i = n; i < p.Vertices.size(); ++i) p.Vertices[i].Selected = 0;
   undo.Clear();
+  p.Changed();
   return true;
 }
 
@@ -102,7 +104,10 @@ bool RestoreVertexArray(Project& p, TransformUndo& undo) {
   const bool countChanged = p.Vertices.size() != undo.Vertices.size();
   p.Vertices = std::move(undo.Vertices);
   undo.Clear();
-  if (countChanged) p.StructureChanged();
+  if (countChanged)
+    p.StructureChanged();
+  else
+    p.Changed();
   return true;
 }
 
@@ -171,12 +176,18 @@ void RotateVertex(VertexData& v, Axis axis, const RotationStep& step, const std:
 
 void RotateVertices(Project& p, Axis axis, const RotationStep& step, const std::optional<PivotPoint>& pivot,
                     const std::vector<int>* rows) {
+  bool turned = false;
   if (!rows) {
     for (VertexData& v : p.Vertices) RotateVertex(v, axis, step, pivot);
-    return;
+    turned = !p.Vertices.empty();
+  } else {
+    for (int r : *rows) {
+      if (r < 0 || r >= p.VertexCount()) continue;
+      RotateVertex(p.Vertices[r], axis, step, pivot);
+      turned = true;
+    }
   }
-  for (int r : *rows)
-    if (r >= 0 && r < p.VertexCount()) RotateVertex(p.Vertices[r], axis, step, pivot);
+  if (turned) p.Changed();
 }
 
 // ---- Move, mirror, scale ----
@@ -219,11 +230,13 @@ int MirrorVertices(Project& p, Axis axis, bool keepOriginal, Applies applies, Tr
     p.Vertices.push_back(copy);
     ++changed;
   }
-  if (keepOriginal && changed > 0) {
-    p.StructureChanged();
-    // The copy's indices still fit: the vertices it holds kept theirs.
-    if (undo) undo->Revision = p.StructureRevision;
+  if (changed > 0) {
+    if (keepOriginal)
+      p.StructureChanged();
+    else
+      p.Changed();
   }
+  if (undo) undo->Stamp.Seal(p);
   return changed;
 }
 
@@ -257,4 +270,5 @@ void CenterVertices(Project& p) {
   }
   UpdateBounds(p);
   p.CenterX = p.CenterY = p.CenterZ = 0;
+  if (!p.Vertices.empty()) p.Changed();
 }

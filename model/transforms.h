@@ -11,24 +11,26 @@
 #include <vector>
 
 #include "project.h"
+#include "undostamp.h"
 
 enum class Axis { X, Y, Z };
 
 // ---- Undo copies ----
 
-// A dialog's copy of the vertex array. It fits the model only at Revision:
-// once vertices came or went, its indices name other vertices.
+// A dialog's copy of the vertex array, fitting only while nothing changed the
+// project since its operation.
 struct TransformUndo {
-  uint64_t Revision = 0;
+  UndoStamp Stamp;
   std::vector<VertexData> Vertices;
 
   // Whether Undo is offered: the copy holds entries and still fits.
-  bool Offered(const Project& p) const { return !Vertices.empty() && Revision == p.StructureRevision; }
+  bool Offered(const Project& p) const { return !Vertices.empty() && Stamp.Fits(p); }
   void Clear() { *this = TransformUndo{}; }
 };
 
 // X, Y, Z and Selected of every vertex (Selected 0 when keepSelection is
-// false), Reserved 0.
+// false), Reserved 0. The caller seals the stamp again once its transform is
+// done.
 TransformUndo TakeTransformUndo(const Project& p, bool keepSelection = true);
 
 enum class RestoredSelection { FromCopy, Cleared };

@@ -155,9 +155,7 @@ void DeleteVertex(Project& p, int Index) {
 
 VertexSnapshot TakeVertexSnapshot(const Project& p) {
   VertexSnapshot s;
-  s.Held = true;
-  s.Revision = p.StructureRevision;
-  s.CollisionRevision = p.CollisionRevision;
+  s.Stamp.Seal(p);
   s.Vertices.reserve(p.Vertices.size());
   for (const VertexData& v : p.Vertices) s.Vertices.push_back(VertexData{v.X, v.Y, v.Z});
   s.Lines = p.Lines;
@@ -211,7 +209,7 @@ int RemoveSelectedVertices(Project& p, const std::vector<int>& Rows, VertexSnaps
   RenumberVertexRefs(p, newIndex, kept);
   p.StructureChanged();
   AfterVertexRemoval(p);
-  if (Undo) Undo->Revision = p.StructureRevision;
+  if (Undo) Undo->Stamp.Seal(p);
   return removedCount;
 }
 

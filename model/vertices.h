@@ -10,6 +10,7 @@
 
 #include "host.h"
 #include "project.h"
+#include "undostamp.h"
 
 // A fixed-width field: Text cut to Width, or padded with Fill repeated once
 // per missing character, after Text when Right is true, before it otherwise.
@@ -56,23 +57,18 @@ void ClearVertexSelection(Project& p);
 void DeleteVertex(Project& p, int Index);
 
 // The vertex dialog's one-step undo: vertices, lines, polygons, and the
-// collision volumes, which follow polygon deletions. It fits the model only at
-// Revision and CollisionRevision; a caller that also rebuilds structure the
-// copy does not hold (the visualization lines around removal and undo) sets
-// Revision to the model's revision afterwards.
+// collision volumes, which follow polygon deletions. A caller whose operation
+// goes on after the copy was taken (the visualization lines made again around
+// removal) seals the stamp once it is done.
 struct VertexSnapshot {
-  bool Held = false;
-  uint64_t Revision = 0;
-  uint64_t CollisionRevision = 0;
+  UndoStamp Stamp;
   std::vector<VertexData> Vertices;
   std::vector<ObjectData> Lines;
   std::vector<ObjectData> Polygons;
   std::vector<CollVol> CollisionVolumes;
 
   // Whether "Undo" may restore it.
-  bool Fits(const Project& p) const {
-    return Held && Revision == p.StructureRevision && CollisionRevision == p.CollisionRevision;
-  }
+  bool Fits(const Project& p) const { return Stamp.Fits(p); }
   void Clear() { *this = VertexSnapshot{}; }
 };
 

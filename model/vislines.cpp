@@ -18,12 +18,14 @@ void CreateVisualizationLines(Project& p, LogSink& log, const std::function<void
     line.VertexIdx = {i, i + 1 < n ? i + 1 : 0};
     p.VisLines.push_back(std::move(line));
   }
+  if (n > 0) p.Changed();
   ClearVertexSelection(p);
   log.AddLog(FormatInt(n) + " subsequent Lines created");
 }
 
 void RemoveVisualizationLines(Project& p, LogSink& log) {
   ClearVertexSelection(p);
+  if (!p.VisLines.empty()) p.Changed();
   p.VisLines.clear();
   log.AddLog("Subsequent Lines removed");
 }

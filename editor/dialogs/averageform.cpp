@@ -158,7 +158,10 @@ void TAverageForm::Timer1Timer() {
 void TAverageForm::OKButtonClick() {
   Timer1->stop();
   Project& p = project();
-  if (TextureSelected(p)) p.Textures[p.SelectedTexture].BackColor = swatch_;
+  if (TextureSelected(p) && p.Textures[p.SelectedTexture].BackColor != swatch_) {
+    p.Textures[p.SelectedTexture].BackColor = swatch_;
+    p.Changed();
+  }
   Release();
   accept();
 }

@@ -38,6 +38,7 @@ void TCenterBox::OKButtonClick() {
   Project& p = project();
   undo_ = TakeTransformUndo(p, false);
   CenterVertices(p);
+  undo_.Stamp.Seal(p);
   UndoButton->setEnabled(true);
   app_.RepaintView();
 }

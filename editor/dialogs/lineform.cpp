@@ -19,7 +19,7 @@ namespace {
 
 const ObjectListKind LineList = {&Project::Lines,  LineRowText,   SnapshotLines,
                                  RestoreLines,     DeleteLines,   DeleteAllLines,
-                                 &Project::LineRepickMode, &Project::SelectedLine,
+                                 &Project::LineRepickMode, &Project::SelectedLine, FinishRepickedLine,
                                  PickMode::Line,   PickMode::LineRepick};
 
 }  // namespace
@@ -121,7 +121,7 @@ void TLineform::PickLineColor() {
 
 void TLineform::AddLineButtonClick() {
   Project& p = project();
-  TakeSnapshot();
+  BeginSeries();  // one undo for every line picked until "Stop"
   p.LinePickMode = -1;
   hide();
   LogSink& log = *app_.MainForm;
@@ -135,8 +135,7 @@ void TLineform::AddLineButtonClick() {
 
 void TLineform::AppendLine() {
   Project& p = project();
-  const uint64_t before = p.StructureRevision;
-  if (::AppendLine(p)) FollowOwnChange(before);
+  ChangeInSeries([&] { return ::AppendLine(p); });
   ClearVertexSelection(p);
   FillLineList();
   app_.RepaintView();

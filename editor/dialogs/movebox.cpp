@@ -86,6 +86,7 @@ void TMoveBox::Move(Applies applies) {
     return;
   }
   undo_ = std::move(before);
+  undo_.Stamp.Seal(p);
   if (moved > 0)
     for (const std::string& line : MoveLogLines(texts, applies)) AddLog(line);
   UpdateBounds(p);

@@ -158,21 +158,14 @@ void TObjectListForm::SetEditPanel(bool open) {
   for (QWidget* w : locked_) w->setEnabled(!open);
 }
 
-void TObjectListForm::TakeSnapshot() {
-  undo_ = kind_.Snapshot(project());
-  undoButton_->setEnabled(true);
-}
-
-void TObjectListForm::KeepSnapshot(ObjectSnapshot before, uint64_t revisionBefore) {
+void TObjectListForm::KeepSnapshot(ObjectSnapshot before) {
   undo_ = std::move(before);
-  undo_.FollowOwnChange(revisionBefore, project());
+  undo_.Stamp.Seal(project());  // the copy undoes the change just made
   undoButton_->setEnabled(true);
 }
-
-void TObjectListForm::FollowOwnChange(uint64_t revisionBefore) { undo_.FollowOwnChange(revisionBefore, project()); }
 
 void TObjectListForm::UpdateUndoButton() {
-  // Objects, vertices or textures that came or went elsewhere make the copy unfit.
+  // Whatever changed the project since, here or elsewhere, makes the copy unfit.
   undoButton_->setEnabled(undo_.Fits(project()));
 }
 
@@ -214,6 +207,7 @@ bool TObjectListForm::ColorMarked(float r, float g, float b) {
     o.R = r, o.G = g, o.B = b;
     changed = true;
   }
+  if (changed) project().Changed();
   app_.RepaintView();
   return changed;
 }
@@ -233,7 +227,7 @@ void TObjectListForm::RepickSelected() {
   p.*kind_.RepickTarget = target;
   hide();
   if (a == Answer::Yes) {
-    TakeSnapshot();
+    // The copy is taken when the picked vertices are written (FinishRepick).
     p.PickList.clear();
     app_.RepaintView();  // the view's cursor follows the pick mode
     return;
@@ -246,6 +240,11 @@ void TObjectListForm::RepickSelected() {
   show();
   p.*kind_.RepickMode = 0;
   app_.RepaintView();
+}
+
+void TObjectListForm::FinishRepick() {
+  Project& p = project();
+  ChangeWithUndo([&] { return kind_.FinishRepick(p, *app_.MainForm); });
 }
 
 // ---- The prompt after each picked object ----

@@ -37,7 +37,8 @@ QColor ObjectPanelColor(const ObjectData& o);
 void ShowPanelColor(QLabel* panel, const ObjectData* one);
 
 // One kind of object list: the array, its rows, its undo copy, its removal,
-// the flags of its re-pick, and the view's pick modes the dialog starts.
+// the flags of its re-pick and how a re-pick with the mouse ends, and the
+// view's pick modes the dialog starts.
 struct ObjectListKind {
   std::vector<ObjectData> Project::*Objects;
   std::string (*RowText)(int Index, const ObjectData& o);
@@ -47,6 +48,7 @@ struct ObjectListKind {
   void (*DeleteAll)(Project& p);
   int Project::*RepickMode;      // LineRepickMode, PolygonRepickMode
   int Project::*RepickTarget;    // SelectedLine, SelectedPolygon
+  bool (*FinishRepick)(Project& p, LogSink& log);
   PickMode NewObjectPick, RepickPick;
 };
 
@@ -60,6 +62,9 @@ class TObjectListForm : public QDialog {
   // came or went behind the dialog's back. Runs whenever the event queue has
   // become empty while the dialog is shown.
   void SyncWithModel();
+  // The view's routine once every vertex of a re-pick with the mouse is
+  // picked: the object takes them, with this dialog's undo.
+  void FinishRepick();
   // Rows selected in the list, ascending; always objects that exist.
   std::vector<int> SelectedRows();
   int RowCount() const;
@@ -99,19 +104,32 @@ class TObjectListForm : public QDialog {
   std::vector<int> MarkSelectedRows();
   virtual void SetEditPanel(bool open);
 
-  void TakeSnapshot();
   // Runs a change of the dialog's own; its undo copy replaces the last one
-  // only when change() says it changed something.
+  // only when change() says it changed something. Returns that.
   template <typename Change>
-  void ChangeWithUndo(Change change) {
-    Project& p = project();
-    ObjectSnapshot before = kind_.Snapshot(p);
-    const uint64_t revision = p.StructureRevision;
-    if (!change()) return;
-    KeepSnapshot(std::move(before), revision);
+  bool ChangeWithUndo(Change change) {
+    seriesCopy_ = false;
+    ObjectSnapshot before = kind_.Snapshot(project());
+    if (!change()) return false;
+    KeepSnapshot(std::move(before));
+    return true;
   }
-  // After a change of the dialog's own, with the revision from before it.
-  void FollowOwnChange(uint64_t revisionBefore);
+  // Starts a series of changes that one undo covers: the objects the view
+  // makes from "Add Line ($815)" or "Flat Shading" until "Stop". Starting
+  // changes nothing, so the copy is taken at the series' first change.
+  void BeginSeries() { seriesCopy_ = false; }
+  // A change of the series: later ones join the copy of the first while
+  // nothing else changed the project in between; else they start a new one.
+  template <typename Change>
+  void ChangeInSeries(Change change) {
+    Project& p = project();
+    if (seriesCopy_ && undo_.Fits(p)) {
+      const uint64_t before = p.Revision;
+      if (change()) undo_.Stamp.Follow(before, p);
+      return;
+    }
+    seriesCopy_ = ChangeWithUndo(change);
+  }
   void UpdateUndoButton();
   void UndoLastChange();
   const ObjectSnapshot& Snapshot() const { return undo_; }
@@ -133,12 +151,13 @@ class TObjectListForm : public QDialog {
   platform::WidgetPrompter prompter_;
 
  private:
-  void KeepSnapshot(ObjectSnapshot before, uint64_t revisionBefore);
+  void KeepSnapshot(ObjectSnapshot before);
 
   ObjectListKind kind_;
   int formWidth_, editFormWidth_;
   RowListModel* listModel_;
   ObjectSnapshot undo_;
+  bool seriesCopy_ = false;  // undo_ was taken by the series running
   QListView* list_ = nullptr;
   QPushButton* undoButton_ = nullptr;
   std::vector<QWidget*> locked_;

@@ -35,7 +35,7 @@ std::string PolygonListRow(int Index, const ObjectData& poly) {
 
 const ObjectListKind PolygonList = {&Project::Polygons,         PolygonListRow, SnapshotPolygons,
                                     RestorePolygons,            DeletePolygons, DeleteAllPolygons,
-                                    &Project::PolygonRepickMode, &Project::SelectedPolygon,
+                                    &Project::PolygonRepickMode, &Project::SelectedPolygon, FinishRepickedPolygon,
                                     PickMode::Polygon,          PickMode::PolygonRepick};
 
 }  // namespace
@@ -206,7 +206,7 @@ void TPolygonform::FlatButtonClick() {
   const Answer a = prompter_.YesNoCancel("Vertex selection method", "Pick vertices with the mouse?");
   if (a == Answer::Cancel) return;
   if (a == Answer::Yes) {
-    TakeSnapshot();  // one undo for the whole series of picked polygons
+    BeginSeries();  // one undo for every polygon picked until "Stop"
     p.PolygonPickMode = -1;
     hide();
     LogSink& log = *app_.MainForm;
@@ -221,21 +221,16 @@ void TPolygonform::FlatButtonClick() {
   // would take them for its own.
   EndPickModesOf(p, {PickMode::PolygonRepick, PickMode::LineRepick});
   hide();
-  ChangeWithUndo([&] {
-    const int before = p.PolygonCount();
-    platform::ExecFrom(*app_.ManVForm, this);
-    return p.PolygonCount() > before;
-  });
+  BeginSeries();
+  platform::ExecFrom(*app_.ManVForm, this);
   show();
 }
 
 void TPolygonform::FinishPickedPolygon() {
   Project& p = project();
-  const uint64_t before = p.StructureRevision;
-  if (::FinishPickedPolygon(p, *app_.MainForm))
-    FollowOwnChange(before);
-  else
-    EndPickMode(p, PickMode::Polygon);  // nothing to make of the list
+  bool made = false;
+  ChangeInSeries([&] { return made = ::FinishPickedPolygon(p, *app_.MainForm); });
+  if (!made) EndPickMode(p, PickMode::Polygon);  // nothing to make of the list
   FillPolygonList();
   app_.RepaintView();
 }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int FreeAngleLimit = 180;
 
-const char* const TurnsKeptMessage = "Vertices were added or removed meanwhile, the rotations stay !";
+const char* const TurnsKeptMessage = "The project was changed meanwhile, the rotations stay !";
 
 std::vector<int> SelectedListRows(EditorApp& app) {
   return app.Vertexform ? app.Vertexform->SelectedRows() : std::vector<int>{};
@@ -176,8 +176,8 @@ void TRotateBox::OKButtonClick() {
 
 void TRotateBox::CancelButtonClick() {
   LeavePivot();
-  // After vertices came or went the copy would put coordinates on other
-  // vertices: the turns then stay, and the user is told so.
+  // After another change of the project the copy would take it back too: the
+  // turns then stay, and the user is told so.
   if (!RestoreCoordinates(project(), undo_, RestoredSelection::FromCopy)) {
     undo_.Clear();
     if (turned_) platform::ShowMessage(this, QString::fromLatin1(TurnsKeptMessage));
@@ -238,6 +238,10 @@ Axis TRotateBox::CurrentAxis() const {
 
 void TRotateBox::Turn(const RotationStep& step) {
   Project& p = project();
+  // Cancel takes back the turns only while nothing else changed the project:
+  // a change before the first turn still leaves them a copy to go back to.
+  if (!turned_ && !undo_.Stamp.Fits(p)) undo_ = TakeTransformUndo(p);
+  const uint64_t before = p.Revision;
   const std::optional<PivotPoint> pivot = CurrentPivot(p);
   if (SelectedRadio->isChecked()) {
     const std::vector<int> rows = SelectedListRows(app_);
@@ -245,6 +249,7 @@ void TRotateBox::Turn(const RotationStep& step) {
   } else {
     RotateVertices(p, CurrentAxis(), step, pivot);
   }
+  undo_.Stamp.Follow(before, p);
   turned_ = true;
   app_.RepaintView();
 }

@@ -99,6 +99,7 @@ void TScaleBox::Scale(Applies applies) {
     return;
   }
   undo_ = std::move(before);
+  undo_.Stamp.Seal(p);
   UpdateBounds(p);
   RefreshVertexList();
   app_.RepaintView();

@@ -275,9 +275,11 @@ void TSelectTextureForm::StoreTypedCorner(int k, const TexCoordData& uv) {
   ObjectData& polygon = p.Polygons[p.SelectedPolygon];
   // A polygon not given a mapping yet takes the work mapping's other corners.
   EnsureWorkMapping(p.TexCoordWork, polygon.CornerCount());
+  const std::vector<TexCoordData> before = polygon.TexCoords;
   for (int j = static_cast<int>(polygon.TexCoords.size()); j < polygon.CornerCount(); ++j)
     polygon.TexCoords.push_back(p.TexCoordWork[j]);
   polygon.TexCoords[k] = uv;
+  if (polygon.TexCoords != before) p.Changed();
   StorePickedCorner(k, uv);
 }
 
@@ -552,12 +554,16 @@ void TSelectTextureForm::RepeatCountChanged() {
   EnsureWorkMapping(p.TexCoordWork, 4);
   const std::vector<TexCoordData> repeat = RepeatTextureMapping(SpinEditX->value(), SpinEditY->value());
   std::copy(repeat.begin(), repeat.end(), p.TexCoordWork.begin());
+  bool changed = false;
   for (int i : SelectedPolygonRows()) {
     ObjectData& poly = p.Polygons[i];
     if (!IsFourCornered(poly)) continue;
+    const std::vector<TexCoordData> before = poly.TexCoords;
     if (poly.TexCoords.size() < repeat.size()) poly.TexCoords.resize(repeat.size());
     std::copy(repeat.begin(), repeat.end(), poly.TexCoords.begin());
+    changed = changed || poly.TexCoords != before;
   }
+  if (changed) p.Changed();
   if (const ObjectData* polygon = DialogPolygon()) SetCoordinateRows(WorkCoordinateRows(*polygon, p.TexCoordWork));
   app_.RepaintView();
 }
@@ -617,7 +623,10 @@ void TSelectTextureForm::ModifySelected(void (*change)(ObjectData&)) {
     change(poly);
     last = &poly;
   }
-  if (last) SetCoordinateRows(PolygonCoordinateRows(*last));
+  if (last) {
+    p.Changed();
+    SetCoordinateRows(PolygonCoordinateRows(*last));
+  }
   app_.RepaintView();
 }
 

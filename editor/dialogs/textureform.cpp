@@ -213,6 +213,7 @@ void TTextureform::ReplaceButtonClick() {
   Project& p = project();
   // The polygons keep their index and coordinates and show the new bitmap.
   p.Textures[p.SelectedTexture] = NewTextureRecord(path);
+  p.Changed();
   RebuildStep();
   FillTextureGrid();
   app_.RepaintView();

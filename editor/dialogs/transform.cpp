@@ -80,6 +80,7 @@ void TTransForm::OKButtonClick() {
   }
   t.MaskFilename = SaveDialog1.FileName.toStdString();
   t.Transparent = 1;
+  p.Changed();
   Release();
   accept();
 }

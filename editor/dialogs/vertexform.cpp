@@ -102,6 +102,7 @@ bool WriteCoordinates(Project& p, const std::vector<int>& rows, const Coordinate
       changed = true;
     }
   }
+  if (changed) p.Changed();
   return changed;
 }
 
@@ -371,6 +372,7 @@ void TVertexform::ModifyVertices() {
   VertexSnapshot before = TakeVertexSnapshot(p);
   if (WriteCoordinates(p, rows, values)) {
     undo_ = std::move(before);
+    undo_.Stamp.Seal(p);
     UndoButton->setEnabled(true);
   }
   EnterAddMode();
@@ -416,9 +418,15 @@ void TVertexform::RemoveVertexButtonClick() {
   Project& p = project();
   const std::vector<int> rows = SelectedRows();
   if (!rows.empty()) {
-    app_.MainForm->AroundVisualizationLines([&] {
-      if (RemoveSelectedVertices(p, rows, &undo_) > 0) UndoButton->setEnabled(true);
-    });
+    VertexSnapshot before;
+    int removed = 0;
+    app_.MainForm->AroundVisualizationLines([&] { removed = RemoveSelectedVertices(p, rows, &before); });
+    if (removed > 0) {
+      // The visualization lines made again belong to the removal.
+      undo_ = std::move(before);
+      undo_.Stamp.Seal(p);
+      UndoButton->setEnabled(true);
+    }
   }
   ClearVertexSelection(p);
   RefreshVertexList();
@@ -445,7 +453,13 @@ void TVertexform::RemoveAllButtonClick() {
 
 void TVertexform::UndoButtonClick() {
   Project& p = project();
-  if (undo_.Fits(p)) app_.MainForm->AroundVisualizationLines([&] { RestoreVertexSnapshot(p, undo_); });
+  if (undo_.Fits(p)) {
+    const uint64_t before = p.Revision;
+    app_.MainForm->AroundVisualizationLines([&] {
+      undo_.Stamp.Follow(before, p);  // the visualization lines went for the undo itself
+      RestoreVertexSnapshot(p, undo_);
+    });
+  }
   UndoButton->setEnabled(false);
   ClearVertexSelection(p);
   RefreshVertexList();

@@ -368,11 +368,13 @@ void TViewForm::PickVertexAt(int x, int y) {
       Host->ShowPolygonColorForm();
       break;
     case PickStep::PolygonRepicked:
+      Host->FinishRepickedPolygon();
       SyncPickCursor();
       Repaint();
       Host->ShowPolygonform();
       break;
     case PickStep::LineRepicked:
+      Host->FinishRepickedLine();
       SyncPickCursor();
       Repaint();
       Host->ShowLineform();

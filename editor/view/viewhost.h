@@ -36,7 +36,10 @@ class ViewHost : public LogSink {
   // its prompt "Create New Polygon ?" (modal).
   virtual void FinishPickedPolygon() = 0;
   virtual void ShowPolygonColorForm() = 0;
-  // The dialogs shown again after a re-pick.
+  // The dialogs' routines once every vertex of a re-pick is picked, and the
+  // dialogs shown again afterwards.
+  virtual void FinishRepickedLine() = 0;
+  virtual void FinishRepickedPolygon() = 0;
   virtual void ShowLineform() = 0;
   virtual void ShowPolygonform() = 0;
   // The rotate dialog's routine once the pivot pick has ended, with the

@@ -230,7 +230,7 @@ TEST_F(TransformsTest, RotateCancelKeepsTheTurnsOnceVerticesCameOrWent) {
     rotate().CancelButton->click();
     // Not taken back, and not silently.
     EXPECT_EQ(prompts.Texts(),
-              QStringList{QStringLiteral("Vertices were added or removed meanwhile, the rotations stay !")});
+              QStringList{QStringLiteral("The project was changed meanwhile, the rotations stay !")});
   }
   EXPECT_EQ(CoordsOf(project()), now);
   EXPECT_FALSE(rotate().isVisible());
@@ -243,6 +243,18 @@ TEST_F(TransformsTest, RotateCancelKeepsTheTurnsOnceVerticesCameOrWent) {
   rotate().CancelButton->click();
   EXPECT_TRUE(prompts.Texts().isEmpty());
   EXPECT_FALSE(rotate().isVisible());
+}
+
+TEST_F(TransformsTest, RotateCancelKeepsAChangeMadeBeforeTheFirstTurn) {
+  SetVertices({{1, 0, 0}, {2, 0, 0}});
+  ShowRotate();
+  // Vertex 1 moved elsewhere while the dialog waited.
+  MoveVertices(project(), {0, 0, 4}, Applies::All);
+  Choose("90°");
+  ScriptedPrompts prompts;
+  rotate().CancelButton->click();
+  EXPECT_EQ(CoordsOf(project()), (Coords{{1, 0, 4}, {2, 0, 4}}));
+  EXPECT_TRUE(prompts.Texts().isEmpty());
 }
 
 TEST_F(TransformsTest, RotateAboutAPickedPivot) {

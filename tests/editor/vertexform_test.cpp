@@ -222,7 +222,7 @@ TEST_F(VertexFormTest, ModifyWithNothingSelectedSaysSo) {
   form().AddModVertexButton->click();
   EXPECT_EQ(prompts.Texts(), QStringList{"No vertices selected !"});
   EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}}));
-  EXPECT_FALSE(form().ModelUndo().Held);
+  EXPECT_FALSE(form().ModelUndo().Stamp.Held);
 }
 
 TEST_F(VertexFormTest, EnabledStatesOnShow) {
@@ -325,7 +325,7 @@ TEST_F(VertexFormTest, AddNeedsThreeNumbersAndChangesNothingOtherwise) {
   project().MinX = project().MaxX = 5;
   Show();
   const int logLines = LogLines().size();
-  const uint64_t undoRevision = form().ModelUndo().Revision;
+  const uint64_t undoRevision = form().ModelUndo().Stamp.Revision;
 
   struct Case {
     QStringList texts;
@@ -358,7 +358,7 @@ TEST_F(VertexFormTest, AddNeedsThreeNumbersAndChangesNothingOtherwise) {
   EXPECT_TRUE(project().HasGeometry);
   // No log line, no snapshot, and the box is recomputed only on closing.
   EXPECT_EQ(LogLines().size(), logLines);
-  EXPECT_EQ(form().ModelUndo().Revision, undoRevision);
+  EXPECT_EQ(form().ModelUndo().Stamp.Revision, undoRevision);
   EXPECT_FALSE(form().UndoButton->isEnabled());
   EXPECT_EQ(project().MinX, 5);
   form().close();
@@ -421,7 +421,7 @@ TEST_F(VertexFormTest, ModifyWithABadNumberChangesNothing) {
   EXPECT_EQ(prompts.Texts(), QStringList{"'1,5' is not a valid floating point value"});
   EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}}));
   EXPECT_TRUE(form().ModifyMode);
-  EXPECT_FALSE(form().ModelUndo().Held);
+  EXPECT_FALSE(form().ModelUndo().Stamp.Held);
   EXPECT_FALSE(form().UndoButton->isEnabled());
 }
 

@@ -105,7 +105,7 @@ TEST(CollisionVolumes, EditRemoveAndTidy) {
   EXPECT_EQ(p.CollisionVolumeCount(), 0);
 }
 
-TEST(CollisionVolumes, EveryEditThatChangesAVolumeMovesTheCollisionRevisionOn) {
+TEST(CollisionVolumes, EveryEditThatChangesAVolumeMovesTheRevisionOn) {
   const struct {
     const char* name;
     bool (*edit)(Project&);
@@ -130,14 +130,14 @@ TEST(CollisionVolumes, EveryEditThatChangesAVolumeMovesTheCollisionRevisionOn) {
     SCOPED_TRACE(c.name);
     Project p = WithQuads(4);
     p.CollisionVolumes = {Volume({0}, {1}), Volume({1, 2}, {2, 2})};
-    const uint64_t structure = p.StructureRevision;
+    const uint64_t revision = p.Revision, structure = p.StructureRevision;
     c.edit(p);
-    EXPECT_EQ(p.CollisionRevision, c.moves ? 1u : 0u);
+    EXPECT_EQ(p.Revision, revision + (c.moves ? 1u : 0u));
     EXPECT_EQ(p.StructureRevision, structure);  // indices stay valid
   }
   Project empty;
   RemoveAllCollisionVolumes(empty);
-  EXPECT_EQ(empty.CollisionRevision, 0u);
+  EXPECT_EQ(empty.Revision, 0u);
 }
 
 TEST(CollisionVolumes, MarkingSkipsPlanesOnPolygonsThatAreGone) {

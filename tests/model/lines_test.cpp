@@ -69,14 +69,13 @@ TEST(LineUndo, RestoresTheLinesAsTheyWereOnlyWhileTheModelFits) {
   Project p = WithLines(3);
   p.Lines[1].Selected = 1;
   ObjectSnapshot undo = SnapshotLines(p);
-  uint64_t before = p.StructureRevision;
   DeleteLines(p, {0, 1, 2});
-  undo.FollowOwnChange(before, p);  // the dialog's own removal
+  undo.Stamp.Seal(p);  // the dialog's own removal
   ASSERT_TRUE(undo.Fits(p));
   ASSERT_TRUE(RestoreLines(p, undo));
   EXPECT_EQ(Tags(p), (std::vector<float>{0, 1, 2}));
   EXPECT_EQ(p.Lines[1].Selected, 0);
-  EXPECT_FALSE(undo.Held);
+  EXPECT_FALSE(undo.Stamp.Held);
   EXPECT_FALSE(RestoreLines(p, undo));  // one step only
 
   // A change made elsewhere, such as a vertex that went, refuses the copy.

@@ -182,6 +182,11 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   EXPECT_EQ(p.Vertices[8].Selected, 1);
   c.Click({9});
   EXPECT_EQ(c.steps.back(), PickStep::PolygonRepicked);
+  // The dialog that started the re-pick writes it, with its undo.
+  EXPECT_EQ(p.Polygons[1].VertexIdx, (std::vector<int32_t>{0, 1, 2, 3, 0}));
+  const uint64_t revision = p.Revision;
+  EXPECT_TRUE(FinishRepickedPolygon(p, c.log));
+  EXPECT_EQ(p.Revision, revision + 1);
   EXPECT_EQ(p.Polygons[1].VertexIdx, (std::vector<int32_t>{6, 7, 8, 9, 6}));
   EXPECT_EQ(p.Polygons[0].VertexIdx, (std::vector<int32_t>{0, 1, 2, 3, 0}));
   EXPECT_EQ(c.log.lines.back(), "Polygon No. 1 redefined.");
@@ -196,9 +201,20 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   c.Click({3});  // its old ends are welcome again
   c.Click({2});
   EXPECT_EQ(c.steps.back(), PickStep::LineRepicked);
+  EXPECT_TRUE(FinishRepickedLine(p, c.log));
   EXPECT_EQ(p.Lines[0].VertexIdx, (std::vector<int32_t>{3, 2}));
   EXPECT_EQ(c.log.lines, (Lines{"Picked vertex 3", "Picked vertex 2", "Line No. 0 redefined."}));
   EXPECT_EQ(p.LineRepickMode, 0);
+
+  // The same ends again end the re-pick and change nothing.
+  p.LineRepickMode = -1;
+  c.Click({3});
+  c.Click({2});
+  const uint64_t unchanged = p.Revision;
+  EXPECT_FALSE(FinishRepickedLine(p, c.log));
+  EXPECT_EQ(p.Revision, unchanged);
+  EXPECT_EQ(p.LineRepickMode, 0);
+  EXPECT_EQ(p.PickCount(), 0);
 }
 
 TEST(PickSteps, ThePivotIsTakenAtOnce) {

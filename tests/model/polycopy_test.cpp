@@ -158,7 +158,7 @@ TEST(UndoPolygonCopy, RemovesWhatTheCopyAppended) {
   ASSERT_TRUE(UndoPolygonCopy(p, undo));
   EXPECT_EQ(p.VertexCount(), 4);
   EXPECT_EQ(Refs(p.Polygons), (std::vector<std::vector<int32_t>>{{0, 1, 2, 0}, {1, 3, 2, 1}}));
-  EXPECT_FALSE(undo.Held);
+  EXPECT_FALSE(undo.Stamp.Held);
   EXPECT_FALSE(UndoPolygonCopy(p, undo)) << "one step only";
 }
 

@@ -160,9 +160,8 @@ TEST(PolygonUndo, BringsBackPolygonsAndTheirVolumesOnlyWhileTheModelFits) {
   p.CollisionVolumes = {{{1, 2}, {4, 5}}};
   p.Polygons[2].Selected = 1;
   ObjectSnapshot undo = SnapshotPolygons(p);
-  const uint64_t before = p.StructureRevision;
   DeletePolygons(p, {1, 2});
-  undo.FollowOwnChange(before, p);
+  undo.Stamp.Seal(p);  // the dialog's own removal
   ASSERT_EQ(p.CollisionVolumeCount(), 0);
   ASSERT_TRUE(RestorePolygons(p, undo));
   EXPECT_EQ(Tags(p), (std::vector<float>{0, 1, 2}));
@@ -189,7 +188,7 @@ TEST(PolygonUndo, BringsBackPolygonsAndTheirVolumesOnlyWhileTheModelFits) {
     DeletePolygon(q, 0);
     s.change(q);
     EXPECT_FALSE(RestorePolygons(q, copy));  // the revision moved on
-    copy.Revision = q.StructureRevision;     // and past the revision, the indices
+    copy.Stamp.Seal(q);                      // and past the revision, the indices
     EXPECT_FALSE(RestorePolygons(q, copy));
     EXPECT_EQ(q.PolygonCount(), 1);
   }

@@ -243,6 +243,7 @@ TEST(TransformUndoTest, RestoresCoordinatesWithOrWithoutTheSelection) {
   Mark(p, {1});
   TransformUndo undo = TakeTransformUndo(p);
   MoveVertices(p, {1, 1, 1}, Applies::All);
+  undo.Stamp.Seal(p);  // as the dialog does once its move is done
   p.Vertices[0].Selected = 1;
   p.Vertices[1].Reserved = 7;
 
@@ -255,6 +256,8 @@ TEST(TransformUndoTest, RestoresCoordinatesWithOrWithoutTheSelection) {
   EXPECT_FALSE(undo.Offered(p));
   EXPECT_FALSE(RestoreCoordinates(p, undo, RestoredSelection::FromCopy));  // one step only
 
+  EXPECT_FALSE(again.Offered(p));  // the restore changed the project
+  again.Stamp.Seal(p);
   ASSERT_TRUE(RestoreCoordinates(p, again, RestoredSelection::Cleared));
   EXPECT_EQ(p.Vertices[1].Selected, 0);
 

@@ -241,7 +241,7 @@ TEST(RemoveSelectedVertices, TakesLinesAndPolygonsOnTheVertex) {
   EXPECT_TRUE(RestoreVertexSnapshot(p, undo));
   ExpectSameVertices(p, before);
   ExpectSameObjects(p, before);
-  EXPECT_FALSE(undo.Held);
+  EXPECT_FALSE(undo.Stamp.Held);
 }
 
 TEST(RemoveSelectedVertices, RowsOneAndThreeOfFive) {
@@ -263,7 +263,7 @@ TEST(RemoveSelectedVertices, NoRowsChangesNothingAndKeepsTheSnapshot) {
   EXPECT_EQ(RemoveSelectedVertices(p, {}, &undo), 0);
   EXPECT_EQ(RemoveSelectedVertices(p, {2, -1}, &undo), 0);
   EXPECT_EQ(p.VertexCount(), 2);
-  EXPECT_TRUE(undo.Held);
+  EXPECT_TRUE(undo.Stamp.Held);
   EXPECT_TRUE(undo.Vertices.empty());
   EXPECT_EQ(p.StructureRevision, revision);
 }
@@ -335,7 +335,7 @@ TEST(VertexSnapshot, RefusedOnceTheStructureMoved) {
   EXPECT_FALSE(s.Fits(p));
   EXPECT_FALSE(RestoreVertexSnapshot(p, s));
   EXPECT_EQ(p.VertexCount(), 2);
-  EXPECT_TRUE(s.Held);
+  EXPECT_TRUE(s.Stamp.Held);
   VertexSnapshot none;
   EXPECT_FALSE(none.Fits(p));
 }

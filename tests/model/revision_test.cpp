@@ -1,0 +1,139 @@
+// The project's revision: every operation that changes the project's data
+// moves it on, whichever window calls it; one that changes nothing, and the
+// selection marks and pick working state, leave it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "host_fakes.h"
+#include "manualentry.h"
+#include "model_builders.h"
+#include "picking.h"
+#include "polycopy.h"
+#include "polygons.h"
+#include "texmapping.h"
+#include "textures.h"
+#include "transforms.h"
+#include "vertices.h"
+#include "vislines.h"
+
+namespace {
+
+// Vertices 0..5 at (i, i % 2, 0); polygon 0 the untextured quad on 0..3,
+// polygon 1 the triangle on 3..5 on texture 0 of two; line 0 from 4 to 5.
+Project Sample() {
+  Project p;
+  for (int i = 0; i < 6; ++i) p.Vertices.push_back({float(i), float(i % 2), 0});
+  p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({3, 4, 5, 3})};
+  p.Polygons[1].ObjectType = ObjectTypeTexturedPolygon;
+  p.Polygons[1].TextureIdx = 0;
+  p.Polygons[1].TexCoords = {{0, 0}, {1, 0}, {1, 1}};
+  p.Lines = {Line(4, 5)};
+  p.Textures = {NewTextureRecord("a.bmp"), NewTextureRecord("b.bmp")};
+  p.HasGeometry = true;
+  return p;
+}
+
+TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
+  RecordingLog log;
+  const struct Case {
+    const char* name;
+    std::function<void(Project&)> operation;
+    bool changes;
+  } cases[] = {
+      {"vertices rotated", [](Project& p) { RotateVertices(p, Axis::Z, *FixedAngleStep(3), std::nullopt); }, true},
+      {"vertices moved", [](Project& p) { MoveVertices(p, {0, 1, 0}, Applies::All); }, true},
+      {"no vertex marked to move", [](Project& p) { MoveVertices(p, {0, 1, 0}, Applies::Marked); }, false},
+      {"vertices scaled", [](Project& p) { ScaleVertices(p, ScaleAxes::All, 2, Applies::All); }, true},
+      {"vertices mirrored", [](Project& p) { MirrorVertices(p, Axis::X, false, Applies::All); }, true},
+      {"vertices centred", [](Project& p) { CenterVertices(p); }, true},
+      {"a polygon moved", [](Project& p) { MovePolygons(p, {0}, {1, 0, 0}); }, true},
+      {"no polygon to move", [](Project& p) { MovePolygons(p, {7}, {1, 0, 0}); }, false},
+      {"a polygon textured",
+       [](Project& p) {
+         p.TexCoordWork = EntireTextureMapping();
+         SetPolygonTexture(p, 0, 1);
+       },
+       true},
+      {"a polygon textured as it was",
+       [](Project& p) {
+         p.TexCoordWork = p.Polygons[1].TexCoords;
+         SetPolygonTexture(p, 1, 0);
+       },
+       false},
+      {"marked polygons re-textured",
+       [](Project& p) {
+         p.Polygons[1].Selected = 1;
+         RetextureSelectedPolygons(p, 1);
+       },
+       true},
+      {"marked polygons given their own texture",
+       [](Project& p) {
+         p.Polygons[1].Selected = 1;
+         RetextureSelectedPolygons(p, 0);
+       },
+       false},
+      {"a mapping applied",
+       [](Project& p) {
+         p.TexCoordWork = DefaultMapping(4);
+         ApplyTexture(p, {0}, 0);
+       },
+       true},
+      {"visualization lines made", [&](Project& p) { CreateVisualizationLines(p, log); }, true},
+      {"visualization lines removed",
+       [&](Project& p) {
+         p.VisLines = {Line(0, 1)};
+         RemoveVisualizationLines(p, log);
+       },
+       true},
+      {"no visualization lines to remove", [&](Project& p) { RemoveVisualizationLines(p, log); }, false},
+      {"a corner typed again",
+       [](Project& p) {
+         p.PolygonRepickMode = -1;
+         p.SelectedPolygon = 1;
+         int typed = 0;
+         AddTypedVertex(p, ManualEntryMode::PolygonRepick, typed, "0");
+       },
+       true},
+      {"a corner typed as it was",
+       [](Project& p) {
+         p.PolygonRepickMode = -1;
+         p.SelectedPolygon = 1;
+         int typed = 0;
+         AddTypedVertex(p, ManualEntryMode::PolygonRepick, typed, "3");
+       },
+       false},
+      {"a line's ends picked again",
+       [&](Project& p) {
+         p.LineRepickMode = -1;
+         p.SelectedLine = 0;
+         p.PickList = {0, 1};
+         FinishRepickedLine(p, log);
+       },
+       true},
+      {"marks, picks and the view",
+       [](Project& p) {
+         p.Vertices[2].Selected = 1;
+         p.Polygons[0].Selected = 1;
+         p.Lines[0].Selected = 1;
+         MarkPolygonsOfTexture(p, 0);
+         p.PolygonPickMode = -1;
+         p.PickList = {1, 2};
+         EndPickModesOf(p, {PickMode::Polygon});
+         ClearVertexSelection(p);
+         p.LineColorR = 0.1f;
+         p.Zoom = 5;
+         p.SelectedTexture = 1;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = Sample();
+    const uint64_t revision = p.Revision;
+    c.operation(p);
+    EXPECT_EQ(p.Revision != revision, c.changes);
+  }
+}
+
+}  // namespace
