@@ -65,11 +65,13 @@ TEST_F(ScriptsTest, EditorScriptOpensAProjectOfTheCallersFolder) {
   const std::vector<std::string> record = Recorded("record");
   ASSERT_EQ(record.size(), 2u);
   EXPECT_EQ(record[1], top / "elsewhere/car.3dp");
-  for (const std::string& absolute : {top / "elsewhere/a.3dp", std::string("/srv/tracks/b.3dp")}) {
-    fs::remove(top / "record");
-    ASSERT_EQ(Run("run-editor.sh", {absolute}).exitCode, 0);
-    EXPECT_EQ(Recorded("record").back(), absolute);
-  }
+  // Absolute paths, and options with their values, stay as they are.
+  fs::create_directories(top / "elsewhere/tracks");
+  WriteFileBytes(top / "elsewhere/tracks/Oval.3DP", "");
+  fs::remove(top / "record");
+  ASSERT_EQ(Run("run-editor.sh", {"-platform", "offscreen", "/srv/tracks/b.3dp", "tracks/Oval.3DP"}).exitCode, 0);
+  EXPECT_EQ(Recorded("record"), (std::vector<std::string>{top / "repo", "-platform", "offscreen", "/srv/tracks/b.3dp",
+                                                          top / "elsewhere/tracks/Oval.3DP"}));
 }
 
 // The test command's temporary folders go when it ends, with what its tests left in them.
