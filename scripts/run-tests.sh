@@ -14,6 +14,8 @@ TMPDIR=$(mktemp -d)
 trap 'rm -rf "$XDG_RUNTIME_DIR" "$TMPDIR"' EXIT
 export XDG_RUNTIME_DIR TMPDIR
 chmod 700 "$XDG_RUNTIME_DIR"
+# Open to all as /tmp is: some tests run a program as another user.
+chmod 1777 "$TMPDIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
