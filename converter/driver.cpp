@@ -16,7 +16,8 @@
 #include "errors.h"
 #include "input_file.h"
 #include "memory_budget.h"
-#include "output_file.h"
+#include "messagetext.h"
+#include "outputfile.h"
 #include "threedo_file.h"
 
 namespace trivex {
@@ -24,8 +25,6 @@ namespace {
 
 constexpr const char* kReportFileName = "trivexout.txt";
 constexpr std::string_view kStatsFlag = "--stats";
-// Text from the command line or the environment is quoted at most this long.
-constexpr size_t kQuotedChars = 40;
 
 struct Options {
   bool stats = false;
@@ -43,9 +42,8 @@ int Fail(ExitCode code, const std::string& explanation) {
   return code;
 }
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text.substr(0, kQuotedChars)) + (text.size() > kQuotedChars ? "...'" : "'");
-}
+// Text from the command line or the environment, bounded and readable.
+std::string Quoted(std::string_view text) { return Quote(text); }
 
 // The report file, created empty in the current folder. It is never opened
 // through a symbolic link, which would truncate the file the link points to,
@@ -76,22 +74,26 @@ int ConvertAndWrite(const Options& options, InputBytes&& ase) {
   Convert(std::move(ase), conversion);
   if (conversion.records.Empty()) {
     if (conversion.noSplitter) Print(stderr, "ARSE!\n");
-    return Fail(kExitNoFace, options.input + " holds no usable face; no 3DO file was written");
+    return Fail(kExitNoFace, ShownPath(options.input) + " holds no usable face; no 3DO file was written");
   }
 
+  const std::string output3do = ShownPath(options.output);
   OutputFile output;
   std::string error;
-  if (!output.Open(options.output, error)) {
-    Print(stdout, "Error when opening '" + options.output + "' for output.");
+  const auto waitForReader = [&](const std::string&) {
+    Explain(output3do + " is a FIFO that no program reads yet; waiting for a reader");
+  };
+  if (!output.Open(options.output, error, waitForReader)) {
+    Print(stdout, "Error when opening '" + output3do + "' for output.");
     std::fflush(stdout);
-    return Fail(kExitOutput, "cannot write " + options.output + ": " + error);
+    return Fail(kExitOutput, "cannot write " + output3do + ": " + error);
   }
   FileSink sink(output.Stream());
   conversion.stats.fileBytes = WriteThreeDo(sink, conversion.vertices, conversion.planes, conversion.strings,
                                             conversion.records, conversion.collisions);
   conversion.stats.strings = conversion.strings.Count();
   if (sink.Failed()) {
-    return Fail(kExitWrite, "writing " + options.output + " failed: " + std::strerror(sink.ErrorNumber()) +
+    return Fail(kExitWrite, "writing " + output3do + " failed: " + std::strerror(sink.ErrorNumber()) +
                                 "; the file was left as it was");
   }
   // Made before the file is put in place: nothing may fail after that.
@@ -99,7 +101,10 @@ int ConvertAndWrite(const Options& options, InputBytes&& ase) {
   if (options.stats) {
     for (const auto& [name, value] : conversion.stats.Lines()) stats += name + ": " + std::to_string(value) + "\n";
   }
-  if (!output.Commit(error)) return Fail(kExitWrite, "writing " + options.output + " failed: " + error);
+  if (!output.Commit(error)) {
+    return Fail(kExitWrite, "writing " + output3do + " failed: " + error +
+                                (output.TargetKept() ? "; the file was left as it was" : ""));
+  }
   std::fputs(stats.c_str(), stdout);
   return kExitOk;
 }
@@ -119,13 +124,13 @@ int Run(const Options& options) {
 
   InputBytes ase;
   if (!ReadInputFile(options.input, ase, error)) {
-    Print(stdout, "Error opening file: '" + options.input + "'\n");
-    return Fail(kExitInput, "cannot read " + options.input + ": " + error);
+    Print(stdout, "Error opening file: '" + ShownPath(options.input) + "'\n");
+    return Fail(kExitInput, "cannot read " + ShownPath(options.input) + ": " + error);
   }
   try {
     return ConvertAndWrite(options, std::move(ase));
   } catch (const ConversionError& e) {
-    std::string why = options.input + ": " + e.what() + "; no 3DO file was written";
+    std::string why = ShownPath(options.input) + ": " + e.what() + "; no 3DO file was written";
     if (e.Code() == kExitTooComplex) {
       why += " (memory budget " + std::to_string(options.memoryBudget / kMiB) + " MiB, set by " +
              std::string(kMemoryBudgetOption) + "MIB or " + kMemoryBudgetVariable + ")";

@@ -16,12 +16,14 @@
 #include "asewriter.h"
 #include "editorapp.h"
 #include "mainform.h"
+#include "messagetext.h"
 #include "optionsform.h"
 #include "paths.h"
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Shown(const QString& path) { return Q(ShownPath(path.toStdString())); }
 
 constexpr int SaveFilterAse = 5;
 
@@ -129,7 +131,7 @@ bool TMainForm::ConvertToThreeDO(const QString& asePath, const QString& threeDOP
   }
   const FileStamp after = FileStamp::Of(threeDOPath);
   if (end.succeeded() && after.exists && !after.SameAs(before)) {
-    AddLog(QStringLiteral("3DO ") + threeDOPath + QStringLiteral(" written !"));
+    AddLog(QStringLiteral("3DO ") + Shown(threeDOPath) + QStringLiteral(" written !"));
     return true;
   }
   QString why;
@@ -140,8 +142,8 @@ bool TMainForm::ConvertToThreeDO(const QString& asePath, const QString& threeDOP
   else
     why = QStringLiteral("trivexc ended with code %1").arg(end.exitCode);
   const QString errors = QString::fromLocal8Bit(end.standardError).trimmed();
-  AddLog(QStringLiteral("3DO ") + threeDOPath + QStringLiteral(" not written !"));
-  platform::ShowMessage(this, QStringLiteral("3DO file ") + threeDOPath +
+  AddLog(QStringLiteral("3DO ") + Shown(threeDOPath) + QStringLiteral(" not written !"));
+  platform::ShowMessage(this, QStringLiteral("3DO file ") + Shown(threeDOPath) +
                                   QStringLiteral(" was not written: ") + why + QLatin1Char('.') +
                                   (errors.isEmpty() ? QString() : QStringLiteral("\r\r") + errors));
   return false;
@@ -266,17 +268,17 @@ void TMainForm::OstrelMenuClick() {
 void TMainForm::ViewerStartMenuClick() {
   const QString path = app_.OptionsForm->ReadIniViewerPath();
   if (!QFileInfo(path).isFile()) {
-    platform::ShowMessage(this, QStringLiteral("File ") + path + QStringLiteral(" not found !"));
+    platform::ShowMessage(this, QStringLiteral("File ") + Shown(path) + QStringLiteral(" not found !"));
     return;
   }
-  StartProgram(path, {}, QStringLiteral("Error starting ") + path + QLatin1Char('!'));
+  StartProgram(path, {}, QStringLiteral("Error starting ") + Shown(path) + QLatin1Char('!'));
 }
 
 void TMainForm::UserStartMenuClick() {
   const QString path = app_.OptionsForm->ReadIniUserPath();
   if (!QFileInfo(path).isFile()) {
-    platform::ShowMessage(this, QStringLiteral("File ") + path + QStringLiteral(" not found !"));
+    platform::ShowMessage(this, QStringLiteral("File ") + Shown(path) + QStringLiteral(" not found !"));
     return;
   }
-  StartProgram(path, {}, QStringLiteral("Error starting ") + path + QLatin1Char('!'));
+  StartProgram(path, {}, QStringLiteral("Error starting ") + Shown(path) + QLatin1Char('!'));
 }

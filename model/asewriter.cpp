@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "colortext.h"
+#include "messagetext.h"
 #include "numtext.h"
 #include "paths.h"
 #include "textfile.h"
@@ -319,6 +320,6 @@ bool WriteASE(Project& p, const std::string& FileName, std::string& refusal, Log
     refusal = "ASE-file not written: " + error;
     return false;
   }
-  if (log) log->AddLog("ASE-file " + FileName + " saved !");
+  if (log) log->AddLog("ASE-file " + ShownPath(FileName) + " saved !");
   return true;
 }

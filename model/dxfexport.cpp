@@ -5,6 +5,7 @@
 
 #include "dxftemplate.h"
 #include "geometrycheck.h"
+#include "messagetext.h"
 #include "numtext.h"
 #include "textfile.h"
 
@@ -129,6 +130,6 @@ bool WriteDXFFile(const Project& p, DxfExportMode Mode, const std::string& FileN
       saved = vertices + " & " + lineCount + " & " + FormatInt(p.PolygonCount()) + " Polygons";
       break;
   }
-  log.AddLog(saved + " saved to DXF-File " + FileName);
+  log.AddLog(saved + " saved to DXF-File " + ShownPath(FileName));
   return true;
 }

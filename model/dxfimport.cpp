@@ -221,7 +221,7 @@ bool ReadEntities(std::string_view text, const DxfEntityKind* wanted, std::vecto
 }
 
 std::string FileError(const std::string& FileName, const std::string& what) {
-  return "DXF file " + FileName + ", " + what;
+  return "DXF file " + ShownPath(FileName) + ", " + what;
 }
 
 uint64_t LineKey(int32_t a, int32_t b) {
@@ -239,7 +239,7 @@ DxfScanOutcome ScanDXFFile(const std::string& FileName, DxfEntityCounts& counts,
   counts = {};
   std::error_code ec;
   if (!std::filesystem::exists(FileName, ec)) {
-    refusal = "Unable to load file " + FileName;
+    refusal = "Unable to load file " + ShownPath(FileName);
     return DxfScanOutcome::NotRead;
   }
   std::string bytes;
@@ -255,7 +255,7 @@ DxfScanOutcome ScanDXFFile(const std::string& FileName, DxfEntityCounts& counts,
     return DxfScanOutcome::Refused;
   }
   if (!found.Any()) {
-    refusal = "Unable to import from file '" + FileName + "'\r No POINT, VERTEX, LINE or 3DFACE entities found !";
+    refusal = "Unable to import from file '" + ShownPath(FileName) + "'\r No POINT, VERTEX, LINE or 3DFACE entities found !";
     return DxfScanOutcome::Refused;
   }
   counts = found;
@@ -350,7 +350,7 @@ ImportOutcome ReadDXFEntities(Project& p, DxfEntityKind kind, const std::string&
     }
   }
 
-  host.AddLog(FormatInt(static_cast<long long>(added)) + (adding ? info.added : info.loaded) + FileName);
+  host.AddLog(FormatInt(static_cast<long long>(added)) + (adding ? info.added : info.loaded) + ShownPath(FileName));
   if (!p.Vertices.empty()) p.HasGeometry = true;
   if (p.Vertices.size() != verticesBefore || added > 0) p.StructureChanged();
   UpdateBounds(p);

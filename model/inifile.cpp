@@ -124,7 +124,7 @@ bool IniFile::Readable(std::string& error) const {
 bool IniFile::Save(const std::vector<std::string>& lines, std::string& error) const {
   std::string why;
   if (WriteFileAtomic(path_, JoinCrLf(lines), why)) return true;
-  error = "Unable to write the settings file " + path_ + ": " + why;
+  error = "Unable to write the settings file:\r" + why;
   return false;
 }
 

@@ -329,7 +329,7 @@ void WriteSideFiles(const Project& p, const ProjectSideFiles& side, std::vector<
   const std::string& folder = side.ProjectFolder;
   std::error_code ec;
   if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec)) {
-    host.Error("Project folder " + folder + " can not be created: " + ec.message() +
+    host.Error("Project folder " + ShownPath(folder) + " can not be created: " + ec.message() +
                "\rNo bitmap was copied and no Mip-Conversion Info written.");
     return;
   }
@@ -359,7 +359,7 @@ void WriteSideFiles(const Project& p, const ProjectSideFiles& side, std::vector<
         files[k] = dest;
         claimed.emplace(dest, source);
       }
-      if (!why.empty()) problems.push_back("Bitmap " + source + " not copied: " + why);
+      if (!why.empty()) problems.push_back("Bitmap " + ShownPath(source) + " not copied: " + why);
     }
     if (mci) {
       const TextureData& t = p.Textures[k];
@@ -379,7 +379,7 @@ void WriteSideFiles(const Project& p, const ProjectSideFiles& side, std::vector<
       };
       std::string error;
       if (WriteFileAtomic(path, JoinCrLf(lines), error))
-        host.AddLog("Mip-Conversion Info for " + FileNameOf(files[k]) + " written/updated !");
+        host.AddLog("Mip-Conversion Info for " + ShownPath(FileNameOf(files[k])) + " written/updated !");
       else
         problems.push_back(error);
     }
@@ -409,7 +409,7 @@ struct FileContents {
 
 // "Project file <name>, line <n>: <what>", n counting from 1.
 std::string LineError(const std::string& fileName, size_t line, const std::string& what) {
-  return "Project file " + fileName + ", line " + FormatInt(static_cast<long long>(line) + 1) + ": " + what;
+  return "Project file " + ShownPath(fileName) + ", line " + FormatInt(static_cast<long long>(line) + 1) + ": " + what;
 }
 
 // Reads the values in place from the file's text, one line after the other.
@@ -683,7 +683,7 @@ ProjectFileOutcome Relocate(std::string& path, std::string& remembered, bool isM
     return ProjectFileOutcome::Done;
   }
   if (IsRegularFile(path)) return ProjectFileOutcome::Done;
-  host.Message("Bitmap " + BoundedText(path, ShownPathLimit) + " not found." + "\r" + " Re-select file !");
+  host.Message("Bitmap " + ShownPath(path) + " not found." + "\r" + " Re-select file !");
   std::string chosen;
   if (!host.ChooseBitmap(path, chosen)) return ProjectFileOutcome::Cancelled;
   if (const std::string refusal = isMask ? std::string() : BitmapNameRefusal(chosen); !refusal.empty()) {
@@ -763,14 +763,14 @@ bool WriteProjectFile(Project& p, const std::string& FileName, const ProjectOpti
   std::vector<std::string> files = TextureFiles(p);
   std::string refusal;
   if (!Validate(p, options, files, refusal)) {
-    host.Error("Project " + FileName + " not saved: " + refusal);
+    host.Error("Project " + ShownPath(FileName) + " not saved: " + refusal);
     return false;
   }
   WriteSideFiles(p, side, files, host);
   // A copy's path comes from the project folder, which the check above has not seen.
   for (const std::string& f : files)
     if (HasLineBreak(f)) {
-      host.Error("Project " + FileName + " not saved: the project folder's path holds a line break");
+      host.Error("Project " + ShownPath(FileName) + " not saved: the project folder's path holds a line break");
       return false;
     }
   std::string error;
@@ -783,7 +783,7 @@ bool WriteProjectFile(Project& p, const std::string& FileName, const ProjectOpti
     return false;
   }
   for (size_t k = 0; k < files.size(); ++k) p.Textures[k].Filename = std::move(files[k]);
-  host.AddLog("Project " + FileName + " saved !");
+  host.AddLog("Project " + ShownPath(FileName) + " saved !");
   return true;
 }
 
@@ -828,7 +828,7 @@ ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, Proj
   if (c.has.textures && p.TextureCount() > 0) host.RebuildGLTextures();
 
   host.AddLog("");
-  host.AddLog("Loaded from Project " + FileName + ": ");
+  host.AddLog("Loaded from Project " + ShownPath(FileName) + ": ");
   host.AddLog(Counts(p.VertexCount(), p.LineCount(), p.PolygonCount(), p.TextureCount()));
   p.HasGeometry = true;
   UpdateBounds(p);
@@ -885,7 +885,7 @@ ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, Proje
   }
 
   host.AddLog("");
-  host.AddLog("Added from Project " + FileName + ": ");
+  host.AddLog("Added from Project " + ShownPath(FileName) + ": ");
   host.AddLog(Counts(p.VertexCount() - v0, p.LineCount() - l0, p.PolygonCount() - p0, p.TextureCount() - t0));
   UpdateBounds(p);
   return ProjectFileOutcome::Done;

@@ -1,19 +1,16 @@
 #include "textfile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "messagetext.h"
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -82,7 +79,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 namespace {
 
 std::string SystemError(const std::string& what, const std::string& path, int err) {
-  return what + " " + path + ": " + std::strerror(err);
+  return what + " " + ShownPath(path) + ": " + std::strerror(err);
 }
 
 // Closes the descriptor on every path out of a function.
@@ -115,11 +112,11 @@ std::string Megabytes(uint64_t bytes) { return std::to_string((bytes + MiB - 1) 
 
 bool RefuseKindOrSize(const std::string& path, const FileKind& kind, const struct stat& st, std::string& error) {
   if (!S_ISREG(st.st_mode)) {
-    error = "Cannot read file " + path + ": " + KindOfSpecialFile(st.st_mode) + ", not a " + kind.Name;
+    error = "Cannot read file " + ShownPath(path) + ": " + KindOfSpecialFile(st.st_mode) + ", not a " + kind.Name;
     return false;
   }
   if (static_cast<uint64_t>(st.st_size) > kind.MaxBytes) {
-    error = "Cannot read file " + path + ": at " + Megabytes(static_cast<uint64_t>(st.st_size)) +
+    error = "Cannot read file " + ShownPath(path) + ": at " + Megabytes(static_cast<uint64_t>(st.st_size)) +
             " it is larger than any " + kind.Name + " (at most " + Megabytes(kind.MaxBytes) + ")";
     return false;
   }
@@ -177,7 +174,7 @@ bool ReadChecked(const std::string& path, const FileKind& kind, size_t count, st
     size += static_cast<size_t>(n);
   }
   if (count == WholeFile && size > kind.MaxBytes) {
-    error = "Cannot read file " + path + ": it grew larger than any " + kind.Name + " (at most " +
+    error = "Cannot read file " + ShownPath(path) + ": it grew larger than any " + kind.Name + " (at most " +
             Megabytes(kind.MaxBytes) + ")";
     return false;
   }
@@ -218,136 +215,4 @@ bool ReadTextFile(const std::string& path, const FileKind& kind, std::vector<std
 
 bool ReadTextFile(const std::string& path, std::vector<std::string>& lines, std::string& error) {
   return ReadTextFile(path, AnyFileKind, lines, error);
-}
-
-namespace {
-
-std::atomic<unsigned> tempCounter{0};
-
-// Native paths here: only '/' separates (a '\\' may be part of a Linux name).
-std::string NativeFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Creates a new file beside the target; its name starts with '.' so that a
-// left-over after a power cut does not look like a project file.
-int CreateTempFile(const std::string& path, std::string& tempPath) {
-  const std::string folder = NativeFolderOf(path);
-  const std::string base = folder + "." + path.substr(folder.size()) + ".tmp";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = base + std::to_string(::getpid()) + "_" + std::to_string(tempCounter++);
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// "<pid>_<counter>" after the prefix of CreateTempFile's names; 0 otherwise.
-pid_t WriterOfTempName(std::string_view rest) {
-  const size_t sep = rest.find('_');
-  if (sep == std::string_view::npos || sep == 0) return 0;
-  long long pid = 0;
-  unsigned long long counter = 0;
-  const char* const end = rest.data() + rest.size();
-  const auto a = std::from_chars(rest.data(), rest.data() + sep, pid);
-  const auto b = std::from_chars(rest.data() + sep + 1, end, counter);
-  if (a.ec != std::errc() || a.ptr != rest.data() + sep || b.ec != std::errc() || b.ptr != end) return 0;
-  return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-// Temporary files of this target that writes killed half-way left behind.
-// A file is taken only when the process that made it no longer runs, so a
-// save under way in another program is never disturbed; our own process id
-// is left alone too (a write of ours under way).
-void RemoveLeftoverTempFiles(const std::string& path) {
-  const std::string folder = NativeFolderOf(path);
-  const std::string prefix = "." + path.substr(folder.size()) + ".tmp";
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const pid_t writer = WriterOfTempName(name.substr(prefix.size()));
-    if (writer == 0 || writer == self) continue;
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
-  ::closedir(dir);
-}
-
-void SyncFolder(const std::string& path) {
-  std::string folder = NativeFolderOf(path);
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the rename has happened; this only hastens it to disk
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
-  return WriteFileAtomicInPieces(path, [bytes](const PieceWriter& write) { write(bytes); }, error);
-}
-
-bool WriteFileAtomicInPieces(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
-                             std::string& error) {
-  std::string tempPath;
-  FileDescriptor file;
-  file.fd = CreateTempFile(path, tempPath);
-  if (file.fd < 0) {
-    error = SystemError("Cannot create file", path, errno);
-    return false;
-  }
-  auto fail = [&](const char* what, int err) {
-    ::close(file.release());
-    ::unlink(tempPath.c_str());
-    error = SystemError(what, path, err);
-    return false;
-  };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(file.fd, st.st_mode & 07777);
-  int writeError = 0;
-  try {
-    produce([&](std::string_view piece) {
-      if (writeError == 0 && !WriteAll(file.fd, piece)) writeError = errno;
-      return writeError == 0;
-    });
-  } catch (...) {  // out of memory while making the bytes: leave no temporary file
-    ::close(file.release());
-    ::unlink(tempPath.c_str());
-    throw;
-  }
-  if (writeError != 0) return fail("Cannot write file", writeError);
-  if (::fsync(file.fd) != 0) return fail("Cannot write file", errno);
-  if (::close(file.release()) != 0) {
-    const int err = errno;
-    ::unlink(tempPath.c_str());
-    error = SystemError("Cannot write file", path, err);
-    return false;
-  }
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tempPath.c_str());
-    error = SystemError("Cannot replace file", path, err);
-    return false;
-  }
-  SyncFolder(path);
-  RemoveLeftoverTempFiles(path);
-  return true;
 }

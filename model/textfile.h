@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filekinds.h"
+#include "outputfile.h"  // WriteFileAtomic, PieceWriter
 
 // A final line without terminator counts; a trailing terminator adds no
 // empty line, so "" gives no lines and "a\r\n" one.
@@ -72,25 +73,9 @@ bool ReadTextFile(const std::string& path, const FileKind& kind, std::vector<std
                   std::string& error);
 bool ReadTextFile(const std::string& path, std::vector<std::string>& lines, std::string& error);
 
-// Writes the bytes to a temporary file in the target's folder, flushes it to
-// disk and renames it over the target. On any failure the old file is left as
-// it was and the temporary file is removed. An existing target keeps its
-// permission bits. After a successful write the temporary files that earlier
-// writes of the same target left behind (a killed or crashed program) are
-// removed, those of programs still running excepted.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
-
-// Writes one piece of a file; false once a write has failed (later pieces are
-// then dropped).
-using PieceWriter = std::function<bool(std::string_view)>;
 // Pieces of about this size keep a writer's buffer in the cache, and spare a
 // large file a buffer of its whole size.
 constexpr size_t FilePieceBytes = size_t{1} << 18;
-
-// WriteFileAtomic for bytes made piece by piece: `produce` is called once and
-// writes them all, in order, through the PieceWriter it is given.
-bool WriteFileAtomicInPieces(const std::string& path, const std::function<void(const PieceWriter&)>& produce,
-                             std::string& error);
 
 // A file's text made in one buffer. With a PieceWriter, Spill hands a full
 // piece on to the file and Finish the rest, so the buffer stays small;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometrycheck.h"
+#include "messagetext.h"
 #include "numtext.h"
 #include "randomcolor.h"
 #include "textfile.h"
@@ -51,7 +52,7 @@ class LineErrors {
  public:
   LineErrors(const char* kind, const std::string& FileName) : kind_(kind), file_(FileName) {}
   bool Fail(size_t line, const std::string& what) {
-    message = std::string(kind_) + " " + file_ + ", line " + Count(line + 1) + ": " + what;
+    message = std::string(kind_) + " " + ShownPath(file_) + ", line " + Count(line + 1) + ": " + what;
     return false;
   }
   bool Float(size_t line, std::string_view text, float& v) {
@@ -135,7 +136,7 @@ bool BuildVertexText(const Project& p, std::string& text, std::string& refusal) 
 bool WriteVertexTextFile(const Project& p, const std::string& FileName, LogSink& log, std::string& error) {
   std::string text;
   if (!BuildVertexText(p, text, error) || !WriteText(FileName, text, "Vertex text file", error)) return false;
-  log.AddLog(FormatInt(p.VertexCount()) + " Vertices saved to file " + FileName);
+  log.AddLog(FormatInt(p.VertexCount()) + " Vertices saved to file " + ShownPath(FileName));
   return true;
 }
 
@@ -193,7 +194,7 @@ ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, Import
 
   p.Vertices.insert(p.Vertices.end(), added.begin(), added.end());
   host.AddLog(Count(n) + (adding ? " additional Vertices added from file " : " Vertices loaded from file ") +
-              FileName);
+              ShownPath(FileName));
   FinishImport(p);
   return ImportOutcome::Done;
 }
@@ -222,7 +223,7 @@ bool Build3DOText(const Project& p, std::string& text, std::string& refusal) {
 bool Write3DOTextFile(const Project& p, const std::string& FileName, LogSink& log, std::string& error) {
   std::string text;
   if (!Build3DOText(p, text, error) || !WriteText(FileName, text, "3DOText file", error)) return false;
-  log.AddLog("Data saved to 3DO Text file " + FileName);
+  log.AddLog("Data saved to 3DO Text file " + ShownPath(FileName));
   return true;
 }
 
@@ -310,9 +311,9 @@ ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHos
   p.Polygons.insert(p.Polygons.end(), std::make_move_iterator(polygons.begin()),
                     std::make_move_iterator(polygons.end()));
   host.AddLog(Count(n) + (adding ? " additional Vertices added from file " : " Vertices loaded from file ") +
-              FileName);
+              ShownPath(FileName));
   host.AddLog(Count(polygons.size()) +
-              (adding ? " new Polygons added from file " : " Polygons loaded from file ") + FileName);
+              (adding ? " new Polygons added from file " : " Polygons loaded from file ") + ShownPath(FileName));
   p.GeometryShown = true;
   FinishImport(p);
   return ImportOutcome::Done;

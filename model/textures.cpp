@@ -21,7 +21,7 @@ std::string WithoutLastFour(const std::string& text) {
 
 std::string BitmapNameRefusal(const std::string& chosenPath) {
   if (FileNameOf(chosenPath).size() <= MaxBitmapNameLength) return {};
-  return "Filename must not exceed 8 characters !\r\rLength of selected: " + WithoutLastFour(chosenPath);
+  return "Filename must not exceed 8 characters !\r\rLength of selected: " + ShownPath(WithoutLastFour(chosenPath));
 }
 
 std::string DuplicateBitmapRefusal(const std::vector<TextureData>& textures,
@@ -29,9 +29,9 @@ std::string DuplicateBitmapRefusal(const std::vector<TextureData>& textures,
   const std::string name = FileNameOf(chosenPath);
   for (size_t i = 0; i < textures.size(); ++i) {
     if (FileNameOf(textures[i].Filename) != name) continue;
-    return "No duplicate filenames allowed !\r\rFilename \"" + name + "\" already in use" +
+    return "No duplicate filenames allowed !\r\rFilename \"" + ShownPath(name) + "\" already in use" +
            "\rTexture index = " + FormatInt(static_cast<long long>(i)) + "\r" + "Path = " +
-           FolderOf(textures[i].Filename);
+           ShownPath(FolderOf(textures[i].Filename));
   }
   return {};
 }
@@ -92,7 +92,7 @@ bool ReadBitmapSides(const std::string& path, int& width, int& height, std::stri
 }
 
 std::string UnreadableBitmapMessage(const std::string& path) {
-  return "Unable to read " + BoundedText(path, ShownPathLimit) + " as a Bitmap !";
+  return "Unable to read " + ShownPath(path) + " as a Bitmap !";
 }
 
 bool CheckBitmapFile(const std::string& path, std::string& error) {

@@ -7,8 +7,15 @@ kestrano_install_missing
 kestrano_ensure_test_locale
 kestrano_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRANO_SANITIZE=ON
 
-export XDG_RUNTIME_DIR=$(mktemp -d)
+# Every temporary folder of the run lies in one that goes with it, also
+# what a test ended by its time-out left behind.
+XDG_RUNTIME_DIR=$(mktemp -d)
+TMPDIR=$(mktemp -d)
+trap 'rm -rf "$XDG_RUNTIME_DIR" "$TMPDIR"' EXIT
+export XDG_RUNTIME_DIR TMPDIR
 chmod 700 "$XDG_RUNTIME_DIR"
+# Open to all as /tmp is: some tests run a program as another user.
+chmod 1777 "$TMPDIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

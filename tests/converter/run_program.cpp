@@ -41,7 +41,10 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   for (auto& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
   const rlimit space{options.addressSpace, options.addressSpace};
+  const rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
   const bool switchUser = options.user > 0 && ::geteuid() == 0;
+  int pipeEnds[2] = {-1, -1};
+  if (options.outputThroughPipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
 
   // Between fork and exec the child calls only what is safe in a child of a
   // threaded process.
@@ -49,19 +52,38 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (pid < 0) throw std::runtime_error("cannot start " + program);
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = options.outputThroughPipe         ? pipeEnds[1]
+                    : !options.appendOutputTo.empty() ? ::open(options.appendOutputTo.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644)
+                                                      : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(folder.c_str()) != 0 || (options.addressSpace > 0 && ::setrlimit(RLIMIT_AS, &space) != 0) ||
+        (options.fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ||
         (switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(options.user) != 0 || ::setuid(options.user) != 0))) {
       ::_exit(126);
     }
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  std::string piped;
+  const auto drainPipe = [&] {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) piped.append(buffer, static_cast<size_t>(n));
+  };
+  if (options.outputThroughPipe) {
+    ::close(pipeEnds[1]);
+    ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+  }
+  bool thenRun = options.whenErrorHolds.empty();
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (options.outputThroughPipe) drainPipe();
+    if (!thenRun && ReadFileBytes(errPath).find(options.whenErrorHolds) != std::string::npos) {
+      thenRun = true;
+      if (options.then) options.then();
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
@@ -71,7 +93,12 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   ProgramResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-  result.out = ReadFileBytes(outPath);
+  if (options.outputThroughPipe) {
+    ::fcntl(pipeEnds[0], F_SETFL, 0);
+    drainPipe();
+    ::close(pipeEnds[0]);
+  }
+  result.out = options.outputThroughPipe ? piped : ReadFileBytes(outPath);
   result.err = ReadFileBytes(errPath);
   return result;
 }

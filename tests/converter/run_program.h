@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,13 +18,23 @@ struct ProgramResult {
 
 struct ProgramOptions {
   // Variables set for the program; an empty value removes the variable.
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment{};
   // RLIMIT_AS of the program in bytes; 0 leaves it as ours.
   uint64_t addressSpace = 0;
   // When above 0 (and we are root), the program runs as this user and group.
   uid_t user = 0;
   // A program still running then is killed, so a hang fails instead of blocking.
   int timeoutSeconds = 60;
+  // RLIMIT_FSIZE of the program in bytes (ulimit -f); 0 leaves it as ours.
+  uint64_t fileSizeLimit = 0;
+  // Standard output: a pipe whose bytes become `out`, or, when a path is
+  // given, that file opened for appending (as ">>" opens it).
+  bool outputThroughPipe = false;
+  std::string appendOutputTo{};
+  // Run once while the program runs, as soon as its standard error holds
+  // `whenErrorHolds`.
+  std::string whenErrorHolds{};
+  std::function<void()> then{};
 };
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,

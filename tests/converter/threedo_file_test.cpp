@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "binary_io.h"
 #include "bytes.h"
 #include "collisions.h"
 #include "threedo_file.h"
@@ -148,4 +152,15 @@ TEST(ThreeDoFile, ReadRefusesFilesWhoseBytesDoNotFit) {
   const int32_t farAway = 4000;
   std::memcpy(badRoot.data() + 132, &farAway, 4);
   for (const auto& bytes : {wrongLength, cut, badRoot}) EXPECT_THROW(ReadThreeDo(bytes), MalformedFile);
+}
+
+TEST(ThreeDoFile, FileSinkReportsAFullDevice) {
+  std::FILE* full = std::fopen("/dev/full", "wb");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  FileSink sink(full);
+  const std::vector<uint8_t> block(1 << 20, 0x55);
+  sink.Put(block.data(), block.size());
+  EXPECT_TRUE(sink.Failed());
+  EXPECT_EQ(sink.ErrorNumber(), ENOSPC);
+  std::fclose(full);
 }

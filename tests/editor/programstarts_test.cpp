@@ -12,6 +12,7 @@
 
 #include "editorapp.h"
 #include "mainform.h"
+#include "model_builders.h"
 #include "optionsform.h"
 #include "scripted_prompts.h"
 #include "standin_program.h"
@@ -30,16 +31,7 @@ class ProgramStartsTest : public ::testing::Test {
     app = std::make_unique<EditorApp>(EditorApp::Config{program, {}});
     app->CreateForms();
     Project& p = app->project;
-    p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    p.HasGeometry = true;
-    ObjectData poly;
-    poly.VertexIdx = {0, 1, 2, 0};
-    poly.TextureIdx = 0;
-    poly.TexCoords = {{0, 0}, {1, 0}, {0, 1}};
-    p.Polygons = {poly};
-    TextureData t;
-    t.Filename = "C:\\tex\\Wall.bmp";
-    p.Textures = {t};
+    MakeTexturedTriangle(p, "C:\\tex\\Wall.bmp");
     p.ProjectFileName = (projects + QStringLiteral("/ab.3dp")).toStdString();
   }
   TMainForm& main() { return *app->MainForm; }

@@ -264,7 +264,7 @@ TEST(DxfImport, BrokenFilesAreRefusedNamingTheLineWithTheModelUnchanged) {
       {"code not a number", DxfEntityKind::Point, Drawing("0\nPOINT\n1O\n1\n"),
        "line 7: a group code (an integer) was expected, the line reads '1O'"},
       {"binary junk as a code", DxfEntityKind::Point, std::string("0\nPOINT\n\x01\x02\n1\n"),
-       "line 3: a group code (an integer) was expected, the line reads '?\?'"},
+       "line 3: a group code (an integer) was expected, the line reads '\\x01\\x02'"},
       {"ends after a code", DxfEntityKind::Point, "0\nSECTION\n2\nENTITIES\n0\nPOINT\n10",
        "line 7: the file ends after group code 10 without its value"},
       {"coordinate not a number", DxfEntityKind::Point, Drawing("0\nPOINT\n10\n1,5\n20\n0\n"),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "temporary_names.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
@@ -123,50 +124,35 @@ TEST(WriteFileAtomic, FailedRenameLeavesTargetAndNoTempFile) {
   EXPECT_EQ(Slurp(target + "/inside"), "keep");
 }
 
-// A process that has ended: its id names no running process (until the
-// system hands it out again, which takes a while).
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
-}
-
 // A save killed half-way leaves its temporary file; the next save of the same
-// file removes it, but not those of saves that may still be under way (their
-// program runs, ours among them) nor those of other files.
-TEST(WriteFileAtomic, RemovesTheTemporaryFilesOfEndedSavesOfTheSameFile) {
+// file removes it, but nothing that is not ours to remove: a user's files of
+// a similar name, another machine's save (a shared folder), the file of a
+// save still under way, another file's.
+TEST(WriteFileAtomic, RemovesOnlyTheTemporaryFilesOfEndedSavesOnThisMachine) {
   TempFolder dir;
-  const std::string ended = std::to_string(EndedProcess());
-  const std::string running = std::to_string(::getppid()), self = std::to_string(::getpid());
-  const std::set<std::string> kept = {
-      "p.3dp",  ".p.3dp.tmp" + running + "_3", ".p.3dp.tmp" + self + "_0", ".q.3dp.tmp" + ended + "_0",
-      ".p.3dp.tmpnotes", ".p.3dp.tmp" + ended + "_x"};
-  for (const std::string& name : kept) Put(dir.File(name), "x");
-  for (const std::string& name : {".p.3dp.tmp" + ended + "_0", ".p.3dp.tmp" + ended + "_17"})
-    Put(dir.File(name), "left by a killed save");
+  const LeftoversBeside beside(dir.path(), "p.3dp");
   std::string error;
   ASSERT_TRUE(WriteFileAtomic(dir.File("p.3dp"), "saved", error)) << error;
-  EXPECT_EQ(dir.Entries(), kept);
+  std::set<std::string> expected = beside.Kept();
+  expected.insert("p.3dp");
+  EXPECT_EQ(dir.Entries(), expected);
   EXPECT_EQ(Slurp(dir.File("p.3dp")), "saved");
 }
 
-// A write that stops half-way (here the file size limit; a full disk is the
-// same) must leave the old file as it was.
-TEST(WriteFileAtomic, FailedWriteLeavesOldFileUntouched) {
+// Under a file-size limit (ulimit -f) the system ends a process that writes
+// past it, unless the process catches the signal: a save must fail with a
+// message and leave the older file, and the editor must go on.
+TEST(WriteFileAtomic, FileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
   TempFolder dir;
   const std::string path = dir.File("project.3dp");
   Put(path, "good old content");
-  std::string error;
-  bool ok = true;
-  {
-    FileSizeLimit limit(4096);
-    ASSERT_TRUE(limit.ok());
-    ok = WriteFileAtomic(path, std::string(100000, 'x'), error);
-  }
-  EXPECT_FALSE(ok);
-  EXPECT_NE(error.find(path), std::string::npos) << error;
+  const int status = StatusUnderFileSizeLimit(4096, [&] {
+    std::string error;
+    const bool saved = WriteFileAtomic(path, std::string(100000, 'x'), error);
+    return saved ? 1 : error.find(path) != std::string::npos ? 0 : 2;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Slurp(path), "good old content");
   EXPECT_EQ(dir.Entries(), std::set<std::string>{"project.3dp"});
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,20 @@ inline ObjectData Polygon(std::vector<int32_t> loop) {
   o.VertexIdx = std::move(loop);
   o.TextureIdx = NoTexture;
   return o;
+}
+
+// One triangle textured with the bitmap at `bitmap`: what a conversion needs.
+inline void MakeTexturedTriangle(Project& p, const std::string& bitmap) {
+  p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  p.HasGeometry = true;
+  ObjectData poly;
+  poly.VertexIdx = {0, 1, 2, 0};
+  poly.TextureIdx = 0;
+  poly.TexCoords = {{0, 0}, {1, 0}, {0, 1}};
+  p.Polygons = {poly};
+  TextureData t;
+  t.Filename = bitmap;
+  p.Textures = {t};
 }
 
 // make(0) .. make(count - 1), object i tagged i by its R value, so tests can

@@ -1,7 +1,8 @@
-#include "output_file.h"
+#include "outputfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,12 +10,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <cstdio>
 #include <functional>
+#include <set>
 
-#include "binary_io.h"
+#include "descriptors.h"
+#include "file_size_limit.h"
 #include "run_program.h"
+#include "temporary_names.h"
 
-using namespace trivex;
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,15 +35,6 @@ bool Write(const std::string& target, const std::string& text, bool commit, std:
   if (!out.Open(target, error)) return false;
   std::fputs(text.c_str(), out.Stream());
   return !commit || out.Commit(error);
-}
-
-// The bytes waiting in a FIFO, read through a descriptor that holds it open.
-std::string Drain(int fd) {
-  std::string bytes;
-  char buffer[256];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
-  return bytes;
 }
 
 }  // namespace
@@ -143,11 +138,17 @@ TEST(OutputFileTest, KeepsWhatTheTargetIs) {
     const ino_t inode = content.empty() || !FileExists(content) ? 0 : Stat(content).st_ino;
     std::string error;
     ASSERT_TRUE(Write(target, "half", false, error)) << error;
-    if (inode) EXPECT_EQ(ReadFileBytes(content), "old");
+    if (inode) {
+      EXPECT_EQ(ReadFileBytes(content), "old");
+    }
     ASSERT_TRUE(Write(target, "new", true, error)) << error;
-    if (!content.empty()) EXPECT_EQ(ReadFileBytes(content), "new");
+    if (!content.empty()) {
+      EXPECT_EQ(ReadFileBytes(content), "new");
+    }
     c.check(folder);
-    if (c.inPlace) EXPECT_EQ(Stat(content).st_ino, inode);
+    if (c.inPlace) {
+      EXPECT_EQ(Stat(content).st_ino, inode);
+    }
   }
 }
 
@@ -160,9 +161,9 @@ TEST(OutputFileTest, FifoGetsTheContentOnceItIsComplete) {
   ASSERT_GE(held, 0);
   std::string error;
   ASSERT_TRUE(Write(fifo, "half", false, error)) << error;
-  EXPECT_EQ(Drain(held), "");
+  EXPECT_EQ(ReadWaiting(held), "");
   ASSERT_TRUE(Write(fifo, "new", true, error)) << error;
-  EXPECT_EQ(Drain(held), "new");
+  EXPECT_EQ(ReadWaiting(held), "new");
   ::close(held);
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
@@ -181,61 +182,151 @@ TEST(OutputFileTest, RefusesTargetsThatCannotBeWritten) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"loop.3do"});
 }
 
-// A killed conversion leaves its temporary file behind; the next conversion
-// of that file that succeeds removes it, but nothing else, and not the file
-// of a conversion that is still being written.
-TEST(OutputFileTest, SuccessRemovesWhatKilledRunsLeftBeside) {
+// A killed write leaves its temporary file behind; the next write of that
+// file that succeeds removes it, but nothing else: not a user's look-alike,
+// not another machine's, not the file of a write that is still under way.
+TEST(OutputFileTest, SuccessRemovesOnlyWhatEndedWritesOfThisMachineLeft) {
   TempFolder folder;
   const std::string target = folder / "object.3do";
-  const std::vector<std::string> kept = {
-      ".object.3do.ab12",     // not a temporary file's name
-      ".object.3do.ab12_x",   //
-      ".other.3do.AbC123",    // another target's
-      ".object.3do.Dir123",   // a folder
-      ".object.3do.Lnk123",   // a link
-      "object.3do.AbC123",    //
+  const LeftoversBeside beside(folder.Path(), "object.3do");
+  std::set<std::string> before = beside.Kept();
+  before.insert(beside.Ours().begin(), beside.Ours().end());
+  const auto entries = [&] {
+    const std::vector<std::string> names = FolderEntries(folder.Path());
+    return std::set<std::string>(names.begin(), names.end());
   };
-  for (const char* name : {".object.3do.ab12", ".object.3do.ab12_x", ".other.3do.AbC123", "object.3do.AbC123"}) {
-    WriteFileBytes(folder / name, "x");
-  }
-  fs::create_directory(folder / ".object.3do.Dir123");
-  WriteFileBytes(folder / "victim", "x");
-  fs::create_symlink("victim", folder / ".object.3do.Lnk123");
-  WriteFileBytes(folder / ".object.3do.Zz9Aa0", "left by a killed run");
-  WriteFileBytes(folder / ".object.3do.Q1w2E3", "left by a killed run");
 
   std::string error;
   ASSERT_TRUE(Write(target, "half", false, error)) << error;
-  EXPECT_TRUE(FileExists(folder / ".object.3do.Zz9Aa0")) << "removed by a failed run";
+  EXPECT_EQ(entries(), before) << "a failed write removes nothing";
 
-  OutputFile running;  // a second conversion of the same file, still writing
+  OutputFile running;  // a second write of the same file, under way
   ASSERT_TRUE(running.Open(target, error)) << error;
   ASSERT_TRUE(Write(target, "new", true, error)) << error;
-  std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {"object.3do", "victim"});
-  std::sort(expected.begin(), expected.end());
-  std::vector<std::string> extra;
-  for (const std::string& name : FolderEntries(folder.Path())) {
-    if (!std::binary_search(expected.begin(), expected.end(), name)) extra.push_back(name);
-  }
-  ASSERT_EQ(extra.size(), 1u) << "the running conversion's file alone is left";
-  EXPECT_NE(extra[0], ".object.3do.Zz9Aa0");
-  EXPECT_NE(extra[0], ".object.3do.Q1w2E3");
+  std::set<std::string> after = beside.Kept();
+  after.insert("object.3do");
+  std::set<std::string> extra;
+  for (const std::string& name : entries())
+    if (!after.contains(name)) extra.insert(name);
+  ASSERT_EQ(extra.size(), 1u) << "the running write's file alone is left";
+  EXPECT_TRUE(extra.begin()->starts_with(".object.3do.kestrano-temp." + MachineName() + "." +
+                                         std::to_string(::getpid()) + "."))
+      << *extra.begin();
 
   std::fputs("second", running.Stream());
   ASSERT_TRUE(running.Commit(error)) << error;
   EXPECT_EQ(ReadFileBytes(target), "second");
-  EXPECT_EQ(FolderEntries(folder.Path()), expected);
-  EXPECT_EQ(ReadFileBytes(folder / "victim"), "x");
+  EXPECT_EQ(entries(), after);
+  EXPECT_EQ(ReadFileBytes(folder / "victim"), "kept");
 }
 
-TEST(OutputFileTest, FileSinkReportsAFullDevice) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  if (!full) GTEST_SKIP() << "no /dev/full";
-  FileSink sink(full);
-  const std::vector<uint8_t> block(1 << 20, 0x55);
-  sink.Put(block.data(), block.size());
-  EXPECT_TRUE(sink.Failed());
-  EXPECT_EQ(sink.ErrorNumber(), ENOSPC);
-  std::fclose(full);
+// Descriptors named as files are written where they stand: a file opened for
+// appending grows, a pipe gets the bytes; nothing is renamed or made.
+TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
+  TempFolder folder;
+  const std::string bundle = folder / "bundle.bin";
+  struct Case {
+    const char* what;
+    int flags;
+    std::string name;  // with %d for the descriptor
+    bool throughLink;
+  };
+  const Case cases[] = {
+      {"appending, /proc/self/fd/N", O_WRONLY | O_APPEND, "/proc/self/fd/%d", false},
+      {"appending, /dev/fd/N", O_WRONLY | O_APPEND, "/dev/fd/%d", false},
+      {"at its position, /dev/fd/N", O_WRONLY, "/dev/fd/%d", false},
+      {"appending, a link to /proc/self/fd/N", O_WRONLY | O_APPEND, "/proc/self/fd/%d", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(bundle, "old");
+    const int fd = ::open(bundle.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    if (!(c.flags & O_APPEND)) {
+      ASSERT_EQ(::lseek(fd, 1, SEEK_SET), 1);
+    }
+    const ino_t inode = Stat(bundle).st_ino;
+    char name[64];
+    std::snprintf(name, sizeof name, c.name.c_str(), fd);
+    std::string target = name;
+    if (c.throughLink) {
+      fs::create_symlink(name, folder / "link");
+      target = folder / "link";
+    }
+    std::string error;
+    ASSERT_TRUE(Write(target, "half", false, error)) << error;
+    EXPECT_EQ(ReadFileBytes(bundle), "old");
+    ASSERT_TRUE(Write(target, "new", true, error)) << error;
+    ::close(fd);
+    EXPECT_EQ(ReadFileBytes(bundle), c.flags & O_APPEND ? "oldnew" : "onew");
+    EXPECT_EQ(Stat(bundle).st_ino, inode);
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              c.throughLink ? (std::vector<std::string>{"bundle.bin", "link"}) : std::vector<std::string>{"bundle.bin"});
+    fs::remove(folder / "link");
+  }
+
+  int pipe[2];
+  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+  std::string error;
+  ASSERT_TRUE(Write("/dev/fd/" + std::to_string(pipe[1]), "new", true, error)) << error;
+  ::close(pipe[1]);
+  EXPECT_EQ(ReadWaiting(pipe[0]), "new");
+  ::close(pipe[0]);
+  OutputFile out;
+  EXPECT_FALSE(out.Open("/dev/fd/" + std::to_string(pipe[0]), error)) << "a closed descriptor";
+}
+
+// A FIFO that nobody reads: refused at once, or waited for after saying so.
+TEST(OutputFileTest, FifoWithoutAReaderIsRefusedOrWaitedForAfterAWord) {
+  TempFolder folder;
+  const std::string fifo = folder / "object.3do";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  {
+    OutputFile out;
+    EXPECT_FALSE(out.Open(fifo, error));
+    EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
+  }
+  int reader = -1;
+  std::vector<std::string> told;
+  OutputFile out;
+  // Told first; a reader that comes then lets the wait end.
+  ASSERT_TRUE(out.Open(fifo, error, [&](const std::string& path) {
+    told.push_back(path);
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  })) << error;
+  EXPECT_EQ(told, std::vector<std::string>{fifo});
+  ASSERT_GE(reader, 0);
+  std::fputs("new", out.Stream());
+  ASSERT_TRUE(out.Commit(error)) << error;
+  EXPECT_EQ(ReadWaiting(reader), "new");
+  ::close(reader);
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
+}
+
+// Past the file-size limit (ulimit -f) a write fails like one on a full
+// disk, in a process that keeps the signal's default: the older file stays,
+// no temporary is left, the process goes on.
+TEST(OutputFileTest, FileSizeLimitFailsTheWriteAndKeepsTheOlderFile) {
+  struct Case {
+    const char* what;
+    bool hardLink;  // rewritten in place
+  };
+  for (const Case& c : {Case{"a plain file", false}, Case{"a file with a second hard link", true}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string target = folder / "object.3do";
+    WriteFileBytes(target, "old");
+    if (c.hardLink) fs::create_hard_link(target, folder / "other.3do");
+    const std::vector<std::string> entries = FolderEntries(folder.Path());
+    const int status = StatusUnderFileSizeLimit(4096, [&] {
+      std::string error;
+      const bool written = WriteFileAtomic(target, std::string(100000, 'x'), error);
+      return written ? 1 : error.find("File too large") != std::string::npos ? 0 : 2;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(FolderEntries(folder.Path()), entries);
+  }
 }

@@ -1,0 +1,175 @@
+// Where the converter's 3DO file goes: its own descriptors, a file-size
+// limit, a FIFO nobody reads yet, what earlier runs left beside the target,
+// and how its messages show the paths they name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "descriptors.h"
+#include "run_program.h"
+#include "temporary_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTrivexc = std::string(KESTRANO_BIN_DIR) + "/trivexc";
+const std::string kBox = std::string(KESTRANO_FIXTURES) + "/ase/box.ase";
+
+// The 3DO file of the box, written to a plain file.
+std::string BoxBytes() {
+  TempFolder cwd;
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "box.3do"}, cwd.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return ReadFileBytes(cwd / "box.3do");
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+  const std::vector<std::string> names = FolderEntries(folder);
+  return {names.begin(), names.end()};
+}
+
+}  // namespace
+
+// "trivexc a.ase /dev/stdout | wc -c" and "trivexc a.ase /dev/stdout >> bundle":
+// the descriptor is written where it stands; a file opened for appending
+// keeps what it held, and nothing is renamed over it.
+TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
+  const std::string box = BoxBytes();
+  ASSERT_FALSE(box.empty());
+  struct Case {
+    const char* output;
+    bool pipe;  // else appended to a file
+  };
+  for (const Case& c : {Case{"/dev/stdout", true}, Case{"/proc/self/fd/1", true}, Case{"/dev/stdout", false},
+                        Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}}) {
+    SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file"));
+    TempFolder cwd, files;
+    const std::string bundle = files / "bundle.bin";
+    WriteFileBytes(bundle, "earlier content");
+    ProgramOptions options;
+    if (c.pipe) options.outputThroughPipe = true;
+    else options.appendOutputTo = bundle;
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, c.output}, cwd.Path(), options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // Compared as a whole: a failure prints sizes, not the bytes.
+    if (c.pipe) {
+      EXPECT_TRUE(r.out == box) << r.out.size() << " bytes piped, " << box.size() << " expected";
+      EXPECT_EQ(ReadFileBytes(bundle), "earlier content");
+    } else {
+      const std::string got = ReadFileBytes(bundle);
+      EXPECT_TRUE(got == "earlier content" + box)
+          << "the file holds " << got.size() << " bytes, beginning " << testing::PrintToString(got.substr(0, 15));
+    }
+    EXPECT_EQ(Entries(files.Path()), std::set<std::string>{"bundle.bin"});
+    EXPECT_EQ(Entries(cwd.Path()), std::set<std::string>{"trivexout.txt"});
+  }
+}
+
+// Under "ulimit -f" the run ends with -5 and says why, the older file stays
+// and no temporary file is left: a failed write, not a killed program.
+TEST(TrivexcOutput, FileSizeLimitEndsWithMinusFiveAndKeepsTheOlderFile) {
+  const std::string box = BoxBytes();
+  ASSERT_GT(box.size(), 200u);
+  for (const bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "a file with a second hard link" : "a plain file");
+    TempFolder cwd;
+    WriteFileBytes(cwd / "out.3do", "older");
+    if (hardLink) fs::create_hard_link(cwd / "out.3do", cwd / "other.3do");
+    const std::set<std::string> before = Entries(cwd.Path());
+    const ProgramResult r =
+        RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path(), {.fileSizeLimit = box.size() / 2});
+    EXPECT_EQ(r.exitCode, 251) << r.err;
+    EXPECT_NE(r.err.find("out.3do"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
+    std::set<std::string> after = before;
+    after.insert("trivexout.txt");
+    EXPECT_EQ(Entries(cwd.Path()), after);
+  }
+}
+
+// A FIFO nobody reads yet: a line says that the converter waits for a
+// reader, then it waits; the reader that comes gets the whole file.
+TEST(TrivexcOutput, FifoWithoutAReaderSaysThatItWaits) {
+  const std::string box = BoxBytes();
+  TempFolder cwd;
+  const std::string fifo = cwd / "out.3do";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  int reader = -1;
+  ProgramOptions options;
+  options.timeoutSeconds = 30;  // a converter that waits without a word is ended
+  options.whenErrorHolds = "waiting for a reader";
+  options.then = [&] { reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC); };
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path(), options);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("out.3do is a FIFO that no program reads yet; waiting for a reader\n"), std::string::npos)
+      << r.err;
+  ASSERT_GE(reader, 0);
+  const std::string got = ReadWaiting(reader);
+  ::close(reader);
+  EXPECT_TRUE(got == box) << got.size() << " bytes read, " << box.size() << " expected";
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A successful conversion removes what killed conversions of this machine
+// left beside the target, and nothing else.
+TEST(TrivexcOutput, SuccessRemovesOnlyOurLeftoversBesideTheTarget) {
+  TempFolder cwd;
+  const LeftoversBeside beside(cwd.Path(), "out.3do");
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::set<std::string> expected = beside.Kept();
+  expected.insert({"out.3do", "trivexout.txt"});
+  EXPECT_EQ(Entries(cwd.Path()), expected);
+}
+
+// Every message names at most 260 characters of a path, and shows control
+// characters and bytes that are no UTF-8 as escapes.
+TEST(TrivexcOutput, MessagesShowBoundedReadablePaths) {
+  TempFolder top;
+  // 613 characters of folders, each name within the system's limit.
+  std::string deep = top.Path();
+  while (deep.size() < 600) {
+    deep += "/" + std::string(200, 'd');
+    fs::create_directory(deep);
+  }
+  const std::string binaryName = std::string("bad\x01\x1B\xFF\xFEname");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"a long missing input", {deep + "/missing.ase", "out.3do"}},
+      {"a long output in a missing folder", {kBox, deep + "/missing/out.3do"}},
+      {"an input named with control characters and no UTF-8", {binaryName + ".ase", "out.3do"}},
+      {"an output named so, in a missing folder", {kBox, binaryName + "/out.3do"}},
+      {"an option with control characters", {"--memory-budget=1\x07\xFF", kBox, "out.3do"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder cwd;
+    const ProgramResult r = RunProgram(kTrivexc, c.args, cwd.Path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.err.empty());
+    for (const std::string& text : {r.out, r.err}) {
+      size_t lineStart = 0;
+      for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n') continue;
+        EXPECT_LE(i - lineStart, 360u) << text.substr(lineStart, 80);
+        lineStart = i + 1;
+      }
+      for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        EXPECT_TRUE(b == '\n' || (b >= 0x20 && b < 0x7F)) << "byte " << int{b} << " in: " << text;
+      }
+    }
+  }
+}
