@@ -15,8 +15,11 @@
 #include <functional>
 
 #include "editor_fixture.h"
+#include "idle_loop.h"
 #include "list_clicks.h"
+#include "mainform.h"
 #include "model_builders.h"
+#include "qt_files.h"
 #include "scripted_prompts.h"
 
 namespace {
@@ -206,6 +209,62 @@ TEST_F(VertexFormTest, ReopensInAddModeWithEmptyBoxesHoweverItWasClosed) {
     Type(form().VertexEdit_Z, "9");
     form().AddModVertexButton->click();
     EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    form().close();
+  }
+}
+
+// Left open in Modify mode, the dialog comes through the opening of another
+// project in Add mode with empty boxes: the rows it was to modify are gone.
+TEST_F(VertexFormTest, OpeningAnotherProjectPutsTheOpenDialogBackInAddMode) {
+  struct Case {
+    const char* name;
+    bool commandLine;
+    std::function<void(TMainForm&, ScriptedPrompts&, const QString&)> open;
+  };
+  const Case cases[] = {
+      {"open", false,
+       [](TMainForm& m, ScriptedPrompts& prompts, const QString& file) {
+         prompts.Then(Answer::No).ThenFile(file);  // "Save project data ?"
+         m.OpenProjectMenuClick();
+       }},
+      {"recent list", false,
+       [](TMainForm& m, ScriptedPrompts& prompts, const QString& file) {
+         prompts.Then(Answer::No);
+         m.MRUFileListMRUItemClick(file);
+       }},
+      {"command line", true, [](TMainForm& m, ScriptedPrompts&, const QString&) { m.OpenParamProject(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    const QString file = Path(QStringLiteral("other.3dp"));
+    args = c.commandLine ? QStringList{file} : QStringList{};
+    SetUp();
+    WriteAll(file, "Vertices\r\n3\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n1\r\n0\r\n");
+    SetVertices({{1, 2, 3}, {4, 5, 6}});
+    Show();
+    ClickRow(1);
+    form().VertexEdit_Y->setText(QStringLiteral("42"));
+    LetEventLoopEmpty();
+    ASSERT_TRUE(form().ModifyMode);
+    ScriptedPrompts prompts;
+    c.open(main(), prompts, file);
+    EXPECT_EQ(prompts.unexpected, 0);
+    LetEventLoopEmpty();
+    ASSERT_TRUE(form().isVisible());
+    ASSERT_EQ(project().VertexCount(), 3);
+    EXPECT_EQ(form().RowCount(), 3);
+    EXPECT_FALSE(form().ModifyMode);
+    EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Add Vertex"));
+    EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
+    EXPECT_TRUE(form().SelectedRows().empty());
+    // What is typed next makes a vertex of the project just opened.
+    Type(form().VertexEdit_X, "7");
+    Type(form().VertexEdit_Y, "8");
+    Type(form().VertexEdit_Z, "9");
+    form().AddModVertexButton->click();
+    EXPECT_EQ(CoordsOf(project()), (Coords{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {7, 8, 9}}));
+    EXPECT_EQ(prompts.Texts(), QStringList{});
     form().close();
   }
 }
