@@ -18,6 +18,7 @@
 #include "idle_loop.h"
 #include "modal_dialogs.h"
 #include "mrufilelist.h"
+#include "project_openings.h"
 #include "optionsform.h"
 #include "projectfile.h"
 #include "qt_files.h"
@@ -256,32 +257,10 @@ TEST_F(ProjectCommandsTest, AWindowsProjectOpensWithItsBitmapsReselected) {
 // project being opened gives it back, as a refused file does.
 TEST_F(ProjectCommandsTest, CancellingABitmapGivesTheSessionBack) {
   const QString file = QStringLiteral(KESTRANO_FIXTURES "/project/windows.3dp");
-  struct Case {
-    const char* name;
-    bool commandLine;
-    std::function<void(TMainForm&, ScriptedPrompts&)> open;
-  };
-  const Case cases[] = {
-      {"open", false,
-       [&](TMainForm& m, ScriptedPrompts& prompts) {
-         prompts.ThenFile(file).Then(Answer::Cancel);
-         m.OpenProjectMenuClick();
-       }},
-      {"recent list", false,
-       [&](TMainForm& m, ScriptedPrompts& prompts) {
-         prompts.Then(Answer::Cancel);
-         m.MRUFileListMRUItemClick(file);
-       }},
-      {"command line", true,
-       [](TMainForm& m, ScriptedPrompts& prompts) {
-         prompts.Then(Answer::Cancel);
-         m.OpenParamProject();
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const ProjectOpening& o : ProjectOpenings) {
+    SCOPED_TRACE(o.name);
     TearDown();
-    args = c.commandLine ? QStringList{file} : QStringList{};
+    args = StartArguments(o, file);
     SetUp();
     Project& p = project();
     const QString wall = Path(QStringLiteral("wall.bmp"));
@@ -298,7 +277,7 @@ TEST_F(ProjectCommandsTest, CancellingABitmapGivesTheSessionBack) {
     LetEventLoopEmpty();
     const QString caption = app->ViewCaption();
     ScriptedPrompts prompts;
-    c.open(main(), prompts);
+    OpenProject(o, main(), prompts, file, {}, {Answer::Cancel});  // the bitmap's re-selection
     LetEventLoopEmpty();
     EXPECT_EQ(prompts.unexpected, 0);
     ASSERT_EQ(prompts.requests.back().kind, platform::PromptKind::OpenFile) << "the re-selection was offered";
@@ -459,20 +438,6 @@ TEST_F(ProjectCommandsTest, AnOverlongDescriptionIsShownCut) {
 
 TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices) {
   const QString file = Path(QStringLiteral("three.3dp"));
-  struct Case {
-    const char* name;
-    bool commandLine;
-    std::function<void(TMainForm&, ScriptedPrompts&)> open;
-  };
-  const Case cases[] = {
-      {"open", false,
-       [&](TMainForm& m, ScriptedPrompts& prompts) {
-         prompts.ThenFile(file);
-         m.OpenProjectMenuClick();
-       }},
-      {"recent list", false, [&](TMainForm& m, ScriptedPrompts&) { m.MRUFileListMRUItemClick(file); }},
-      {"command line", true, [](TMainForm& m, ScriptedPrompts&) { m.OpenParamProject(); }},
-  };
   // No vertices, so closing it asks nothing and leaves it as it is.
   auto vertexless = [this](Project& p) {
     TextureData wall;
@@ -486,17 +451,17 @@ TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices
     p.ProjectDescription = "old one";
     p.StructureChanged();
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const ProjectOpening& o : ProjectOpenings) {
+    SCOPED_TRACE(o.name);
     TearDown();
-    args = c.commandLine ? QStringList{file} : QStringList{};
+    args = StartArguments(o, file);
     SetUp();
     // Vertices only: every other section stays as the emptying left it.
     WriteAll(file, "Vertices\r\n3\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n1\r\n0\r\n");
     Project& p = project();
     vertexless(p);
     ScriptedPrompts prompts;
-    c.open(main(), prompts);
+    OpenProject(o, main(), prompts, file);
     EXPECT_EQ(prompts.Texts(), QStringList{});
     ASSERT_EQ(p.VertexCount(), 3);
     EXPECT_EQ(p.TextureCount(), 0);

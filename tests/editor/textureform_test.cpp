@@ -298,29 +298,15 @@ TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
   struct Case {
     const char* name;
     int clickedRow;  // grid row clicked first, -1 for none
-    std::function<void()> command;
+    QPushButton* TTextureform::*button;  // clicked with a new bitmap chosen; none: nothing
     std::optional<int> selected;  // SelectedTexture afterwards; none: as before
     QStringList textures;  // after "Remove Selected"
   };
   const QStringList five = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"};
   const Case cases[] = {
-      {"the window shown", -1, [] {}, std::nullopt, five},
-      {"Load Texture", 5,
-       [this] {
-         ScriptedPrompts prompts;
-         prompts.ThenFile(Bitmap(QStringLiteral("f.bmp"), 16, 16));
-         QTest::mouseClick(library().LoadTexButton, Qt::LeftButton);
-         EXPECT_EQ(prompts.Texts(), QStringList{});
-       },
-       5, five},
-      {"Replace Texture", 5,
-       [this] {
-         ScriptedPrompts prompts;
-         prompts.ThenFile(Bitmap(QStringLiteral("g.bmp"), 16, 16));
-         QTest::mouseClick(library().ReplaceButton, Qt::LeftButton);
-         EXPECT_EQ(prompts.Texts(), QStringList{});
-       },
-       4, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
+      {"the window shown", -1, nullptr, std::nullopt, five},
+      {"Load Texture", 5, &TTextureform::LoadTexButton, 5, five},
+      {"Replace Texture", 5, &TTextureform::ReplaceButton, 4, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,7 +331,12 @@ TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
       for (int i = 0; i < p.PolygonCount(); ++i) marks[i] = p.Polygons[i].Selected;
     }
     const bool buttons = c.clickedRow > 0;
-    c.command();
+    if (c.button) {
+      ScriptedPrompts prompts;
+      prompts.ThenFile(Bitmap(QStringLiteral("new.bmp"), 16, 16));
+      QTest::mouseClick(library().*c.button, Qt::LeftButton);
+      EXPECT_EQ(prompts.Texts(), QStringList{});
+    }
     // The window comes back to the front, as after the file dialog.
     QWidget elsewhere;
     elsewhere.show();
