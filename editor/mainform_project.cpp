@@ -139,13 +139,15 @@ ProjectFileOutcome TMainForm::ReadProjectFile(const QString& path) {
   ProjectOptions options;
   bool optionsRead = false;
   // A project without vertices was not emptied by its close, yet nothing of
-  // it may pass into the one read; a refused file gives it back unchanged.
+  // it may pass into the one read; a refused file, or a bitmap re-selection
+  // given up, gives it back unchanged.
   Project before = p;
   ResetProject(p);
   const ProjectFileOutcome r = ::ReadProjectFile(p, path.toStdString(), host, options, optionsRead);
-  if (r == ProjectFileOutcome::Refused) p = std::move(before);
-  if (r == ProjectFileOutcome::Cancelled) ClearAllMenuClick();
-  if (r != ProjectFileOutcome::Done) return r;
+  if (r != ProjectFileOutcome::Done) {
+    p = std::move(before);
+    return r;
+  }
   p.ProjectFileName = path.toStdString();
   if (optionsRead) ApplyProjectOptions(options);
   SetBar(ZoomScrollBar, p.Zoom);

@@ -114,13 +114,13 @@ bool SetPolygonTexture(Project& p, int Index, int Texture) {
   return true;
 }
 
-std::vector<int> RetextureSelectedPolygons(Project& p, int Texture) {
+std::vector<int> RetexturePolygons(Project& p, const std::vector<int>& Indices, int Texture) {
   std::vector<int> untextured;
   if (Texture < 0 || Texture >= p.TextureCount()) return untextured;
   bool changed = false;
-  for (int i = 0; i < p.PolygonCount(); ++i) {
+  for (int i : Indices) {
+    if (i < 0 || i >= p.PolygonCount()) continue;
     ObjectData& poly = p.Polygons[i];
-    if (!poly.Selected) continue;
     if (!poly.Textured()) {
       untextured.push_back(i);
     } else if (poly.TextureIdx != Texture) {

@@ -47,10 +47,11 @@ std::string CornerListText(const ObjectData& poly, std::string_view Separator);
 // the texture index or "None" padded to 6, then the corners joined by ", ".
 std::string PolygonRowText(int Index, const ObjectData& poly, int IndexWidth);
 
-// The texture index chosen for the selected polygons: the textured ones take
-// it, the untextured ones (which have no texture coordinates) are left and
-// returned in index order. Nothing changes when Texture names no texture.
-std::vector<int> RetextureSelectedPolygons(Project& p, int Texture);
+// The texture index chosen for the polygons of Indices (ascending): the
+// textured ones take it, the untextured ones (which have no texture
+// coordinates) are left and returned in index order. Nothing changes when
+// Texture names no texture; indices past the polygons are skipped.
+std::vector<int> RetexturePolygons(Project& p, const std::vector<int>& Indices, int Texture);
 
 // The polygon dialog's undo copy: the polygons and the collision volumes,
 // which follow polygon removals.

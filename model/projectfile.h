@@ -84,12 +84,12 @@ bool WriteProjectFile(Project& p, const std::string& FileName, const ProjectOpti
 // Loads FileName into the project, which the caller has emptied. The whole
 // file is read and checked before anything changes: a broken file is refused
 // with a message naming the line. Missing bitmaps are looked for and offered
-// for re-selection; Cancel there ends the read with Cancelled (the caller then
-// clears the project). On Done the sections the file holds replace the
-// project's, ProjectName is the file's name without extension, HasGeometry is
-// set and the bounds are recomputed; `options` and `optionsRead` tell the
-// options section, which the caller applies to its controls, as it also sets
-// the camera bars from Zoom and the rotations.
+// for re-selection; Cancel there ends the read with Cancelled, the project
+// untouched. On Done the sections the file holds replace the project's,
+// ProjectName is the file's name without extension, HasGeometry is set and
+// the bounds are recomputed; `options` and `optionsRead` tell the options
+// section, which the caller applies to its controls, as it also sets the
+// camera bars from Zoom and the rotations.
 ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, ProjectFileHost& host,
                                    ProjectOptions& options, bool& optionsRead);
 

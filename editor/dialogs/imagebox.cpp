@@ -1,14 +1,44 @@
 #include "imagebox.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
+#include <QStyleHints>
 
 #include "colortext.h"
 #include "prompts.h"
 #include "textfile.h"
 #include "texture.h"
 #include "textures.h"
+
+namespace {
+
+// The time of the last mouse press anywhere in the program, so a picture
+// shown since can tell a press that goes on with a double-click from a
+// first one.
+class LastPress : public QObject {
+ public:
+  std::optional<quint64> time;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+      time = static_cast<QInputEvent*>(event)->timestamp();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+LastPress& Presses() {
+  static LastPress* presses = [] {
+    auto* f = new LastPress;
+    f->setParent(qApp);
+    qApp->installEventFilter(f);
+    return f;
+  }();
+  return *presses;
+}
+
+}  // namespace
 
 QImage ReadBitmapOrSay(QWidget* parent, const QString& path) {
   std::string why;
@@ -22,6 +52,7 @@ QImage ReadBitmapOrSay(QWidget* parent, const QString& path) {
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  Presses();  // watching from the start, before any window with a picture is shown
 }
 
 void TImage::SetPicture(const QImage& picture) {
@@ -54,17 +85,37 @@ void TImage::paintEvent(QPaintEvent*) {
     painter.drawImage(QPoint(0, 0), picture_);
 }
 
+void TImage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) earlierPress_ = Presses().time;
+}
+
+bool TImage::ContinuesEarlierClicks(quint64 timestamp) {
+  // Presses closer together than a double-click's are one run of clicks.
+  const auto interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  if (earlierPress_ && timestamp >= *earlierPress_ && timestamp - *earlierPress_ < interval) {
+    earlierPress_ = timestamp;
+    return true;
+  }
+  earlierPress_.reset();
+  return false;
+}
+
 void TImage::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   emit MouseMove(p.x(), p.y());
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
+  if (ContinuesEarlierClicks(event->timestamp())) return;
   const QPoint p = event->position().toPoint();
   emit MouseDown(event->button(), p.x(), p.y());
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (ContinuesEarlierClicks(event->timestamp())) return;
+  emit DblClick();
+}
 
 int32_t ColorValueOf(const QColor& c) {
   return static_cast<int32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));

@@ -13,6 +13,9 @@
 
 // A picture drawn at its natural size from the top-left corner, or
 // stretched over the whole control; reports the mouse in control pixels.
+// A press that goes on with a run of clicks begun before the control was
+// shown (the third click of a triple-click whose double-click opened the
+// window) is no click on the picture and is not reported.
 class TImage : public QWidget {
   Q_OBJECT
 
@@ -35,13 +38,19 @@ class TImage : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // Whether a press at this time goes on with the clicks begun before the
+  // control was shown; each such press carries that run on.
+  bool ContinuesEarlierClicks(quint64 timestamp);
+
   QImage picture_;
   bool stretch_ = false;
+  std::optional<quint64> earlierPress_;  // the last press of that run
 };
 
 // The bitmap file as a picture; a null picture after saying that it could

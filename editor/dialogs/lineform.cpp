@@ -163,7 +163,7 @@ void TLineform::ColorButtonClick() {
     PickLineColor();
     SetEditPanel(false);
     // A cancelled dialog applies the current colour all the same.
-    return ColorMarked(p.LineColorR, p.LineColorG, p.LineColorB);
+    return ColorSelectedRows(p.LineColorR, p.LineColorG, p.LineColorB);
   });
 }
 

@@ -200,10 +200,11 @@ void TObjectListForm::RemoveAllObjects(const char* caption, const char* logLine)
   FillRows();
 }
 
-bool TObjectListForm::ColorMarked(float r, float g, float b) {
+bool TObjectListForm::ColorSelectedRows(float r, float g, float b) {
   bool changed = false;
-  for (ObjectData& o : objects()) {
-    if (!o.Selected || (o.R == r && o.G == g && o.B == b)) continue;
+  for (int row : SelectedRows()) {
+    ObjectData& o = objects()[row];
+    if (o.R == r && o.G == g && o.B == b) continue;
     o.R = r, o.G = g, o.B = b;
     changed = true;
   }

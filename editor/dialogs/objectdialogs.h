@@ -137,8 +137,9 @@ class TObjectListForm : public QDialog {
   void RemoveSelectedRows();
   // "Are you sure ?" under caption; on Yes every object goes and logLine is logged.
   void RemoveAllObjects(const char* caption, const char* logLine);
-  // Every marked object gets the colour; true when one looked different.
-  bool ColorMarked(float r, float g, float b);
+  // The objects of the selected rows get the colour, whatever other windows
+  // marked meanwhile; true when one looked different.
+  bool ColorSelectedRows(float r, float g, float b);
   // Picks the vertices of the one selected object again, after "Re-Pick
   // vertices with the mouse?": with the mouse the view collects them and shows
   // the dialog again; typed, the manual entry does it at once.

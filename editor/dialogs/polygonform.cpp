@@ -279,7 +279,7 @@ void TPolygonform::ColorButtonClick() {
     PickPolygonColor();
     SetEditPanel(false);
     // A cancelled dialog applies the current colour all the same.
-    return ColorMarked(p.PolygonColorR, p.PolygonColorG, p.PolygonColorB);
+    return ColorSelectedRows(p.PolygonColorR, p.PolygonColorG, p.PolygonColorB);
   });
 }
 
@@ -290,12 +290,14 @@ void TPolygonform::TexIndexComboBoxChange(int index) {
     prompter_.Message("Not possible to texturize polygon with this function !");
     return;
   }
+  // The rows selected here, not the polygons another window marked since.
+  const std::vector<int> rows = SelectedRows();
   std::vector<int> untextured;
   ChangeWithUndo([&] {
-    const bool changes = std::any_of(p.Polygons.begin(), p.Polygons.end(), [&](const ObjectData& poly) {
-      return poly.Selected && poly.Textured() && poly.TextureIdx != index;
+    const bool changes = std::any_of(rows.begin(), rows.end(), [&](int i) {
+      return p.Polygons[i].Textured() && p.Polygons[i].TextureIdx != index;
     });
-    untextured = RetextureSelectedPolygons(p, index);
+    untextured = RetexturePolygons(p, rows, index);
     return changes;
   });
   for (int i : untextured)

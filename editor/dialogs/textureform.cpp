@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -27,6 +28,15 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr int ColumnWidths[] = {34, 155, 79, 140, 102, 140};
 constexpr int TransparencyColumn = 2;
 constexpr int MaskColumn = 5;
+
+// Writes into the cell's item rather than replacing the grid's contents, so
+// the highlighted row and the current cell stay where they are.
+void SetCell(QTableWidget* grid, int row, int col, const QString& text) {
+  if (QTableWidgetItem* item = grid->item(row, col))
+    item->setText(text);
+  else if (!text.isEmpty())
+    grid->setItem(row, col, new QTableWidgetItem(text));
+}
 
 }  // namespace
 
@@ -94,10 +104,14 @@ TTextureform::TTextureform(EditorApp& app, QWidget* parent) : QDialog(parent), a
   connect(TransButton, &QPushButton::clicked, this, &TTextureform::TransButtonClick);
   connect(AverageButton, &QPushButton::clicked, this, &TTextureform::AverageButtonClick);
   connect(CancelTexButton, &QPushButton::clicked, this, &TTextureform::CancelTexButtonClick);
-  // The keyboard moves the current cell; a press also selects the row it is on already.
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
-          [this](int row, int col) {
-            if (row >= 0) StringGrid1SelectCell(col, row + 1);
+  // A row the user highlights (a click, a drag, the keyboard) chooses its
+  // texture, and a press chooses the highlighted row again. The grid moving
+  // its current cell by itself (to the first row when it gets the focus)
+  // chooses nothing.
+  connect(StringGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            const QModelIndexList cells = selected.indexes();
+            if (!cells.isEmpty()) StringGrid1SelectCell(cells.front().column(), cells.front().row() + 1);
           });
   connect(StringGrid1, &QTableWidget::cellPressed, this,
           [this](int row, int col) { StringGrid1SelectCell(col, row + 1); });
@@ -138,19 +152,27 @@ void TTextureform::FormResize() {
 
 void TTextureform::FillTextureGrid() {
   const Project& p = project();
-  const QSignalBlocker quiet(StringGrid1);
-  StringGrid1->clearContents();
-  StringGrid1->setRowCount(p.TextureCount() + SpareGridRows);
-  for (int t = 0; t < p.TextureCount(); ++t) {
-    const std::vector<std::string> cells = TextureGridRow(p.Textures, t);
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c)
-      StringGrid1->setItem(t, c, new QTableWidgetItem(Q(cells[c])));
+  const int rows = p.TextureCount() + SpareGridRows;
+  StringGrid1->setRowCount(rows);
+  for (int r = 0; r < rows; ++r) {
+    const std::vector<std::string> cells =
+        r < p.TextureCount() ? TextureGridRow(p.Textures, r) : std::vector<std::string>{};
+    for (int c = 0; c < StringGrid1->columnCount(); ++c)
+      SetCell(StringGrid1, r, c, c < static_cast<int>(cells.size()) ? Q(cells[c]) : QString());
   }
   filledRevision_ = p.StructureRevision;
 }
 
 void TTextureform::SyncWithModel() {
-  if (filledRevision_ != project().StructureRevision) FillTextureGrid();
+  if (filledRevision_ == project().StructureRevision) return;
+  FillTextureGrid();
+  // A project read or reset ended the choice; no row stays highlighted for it.
+  if (project().SelectedTexture == NoTexture) EndRowSelection();
+}
+
+void TTextureform::EndRowSelection() {
+  StringGrid1->selectionModel()->clear();
+  SetRowButtons(false);
 }
 
 void TTextureform::StringGrid1SelectCell(int, int row) {
@@ -242,8 +264,8 @@ void TTextureform::TransButtonClick() {
   if (!app_.TransForm->Open()) return;
   platform::ExecFrom(*app_.TransForm, this);
   // The dialog may have saved a mask; the rest of the row is as it was.
-  StringGrid1->setItem(t, TransparencyColumn, new QTableWidgetItem(QString::number(p.Textures[t].Transparent)));
-  StringGrid1->setItem(t, MaskColumn, new QTableWidgetItem(Q(p.Textures[t].MaskFilename)));
+  SetCell(StringGrid1, t, TransparencyColumn, QString::number(p.Textures[t].Transparent));
+  SetCell(StringGrid1, t, MaskColumn, Q(p.Textures[t].MaskFilename));
   RebuildStep();
 }
 
@@ -256,6 +278,7 @@ void TTextureform::CancelTexButtonClick() {
   Project& p = project();
   p.SelectedTexture = NoTexture;
   ClearPolygonSelection(p);
+  EndRowSelection();
   done(QDialog::Rejected);
   app_.RepaintView();
 }

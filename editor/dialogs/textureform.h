@@ -71,6 +71,8 @@ class TTextureform : public QDialog {
   // Asks for a bitmap and checks it; false after a refusal or on Cancel.
   bool ChooseBitmap(bool refuseDuplicates, std::string& path);
   void SetRowButtons(bool enabled);
+  // No row highlighted and the row buttons off, as when the window was made.
+  void EndRowSelection();
   Project& project();
 
   EditorApp& app_;

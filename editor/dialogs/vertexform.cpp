@@ -214,7 +214,12 @@ void TVertexform::RefreshVertexList() {
 void TVertexform::JoinListRefresh(std::function<void()> fill) { listRefreshes_.push_back(std::move(fill)); }
 
 void TVertexform::SyncWithModel() {
-  if (listModel_->Stale()) RebuildRows();
+  if (listModel_->Stale()) {
+    RebuildRows();
+    // The rebuild dropped the rows Modify was to write into (another project
+    // may have been opened): the boxes' values belong to nothing now.
+    if (ModifyMode) EnterAddMode();
+  }
   UpdateUndoButton();
 }
 

@@ -57,8 +57,9 @@ class TVertexform : public QDialog {
 
   // Rebuilds the list when the vertex array changed its structure behind the
   // dialog's back (it then drops its selection, which may name other
-  // vertices), and puts "Undo" in step with the snapshot. Runs whenever the
-  // event queue has become empty while the dialog is shown.
+  // vertices, and goes back to Add mode with empty boxes), and puts "Undo" in
+  // step with the snapshot. Runs whenever the event queue has become empty
+  // while the dialog is shown.
   void SyncWithModel();
 
   // Rows selected in the list, ascending; always vertices that exist.

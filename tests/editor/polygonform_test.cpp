@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "collisionform.h"
+#include "event_loop.h"
 #include "manvform.h"
 #include "modal_dialogs.h"
 #include "model_builders.h"
@@ -375,6 +377,67 @@ TEST_F(PolygonFormTest, ClosingClearsTheMarks) {
   EXPECT_FALSE(form().isVisible());
   EXPECT_EQ(project().Polygons[1].Selected, 0);
   EXPECT_TRUE(project().PickList.empty());
+}
+
+// The edit panel's commands act on the rows selected in the dialog, also
+// after the collision dialog marked the polygons of a volume for the view.
+TEST_F(PolygonFormTest, EditCommandsActOnTheDialogsOwnRowsNotOnMarksOfAnotherWindow) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedPrompts&)> command;
+    std::function<void(const Project&)> expect;
+  };
+  const Case cases[] = {
+      {"Re-define Color",
+       [this](ScriptedPrompts& prompts) {
+         prompts.ThenColor(QColor(0, 0, 255));
+         form().ColorButton->click();
+       },
+       [](const Project& p) {
+         EXPECT_EQ(p.Polygons[3].B, 1);
+         EXPECT_EQ(p.Polygons[3].G, 0);
+         for (int i : {0, 1}) EXPECT_NE(p.Polygons[i].B, 1) << i;
+       }},
+      {"texture box",
+       [this](ScriptedPrompts&) {
+         QComboBox* box = form().TexIndexComboBox;
+         box->setCurrentIndex(1);
+         emit box->activated(1);
+       },
+       [](const Project& p) {
+         EXPECT_EQ(p.Polygons[3].TextureIdx, 1);
+         for (int i : {0, 1}) EXPECT_EQ(p.Polygons[i].TextureIdx, 0) << i;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrompts prompts;
+    SetPolygons(5);
+    Project& p = project();
+    p.Textures.resize(2);
+    for (ObjectData& poly : p.Polygons) {
+      poly.TextureIdx = 0;
+      poly.ObjectType = ObjectTypeTexturedPolygon;
+      poly.TexCoords.assign(3, TexCoordData{});
+    }
+    p.CollisionVolumes = {CollVol{{0, 1}, {1, 1}}};
+    p.StructureChanged();
+    Show();
+    app->CollisionForm->show();
+    RunUntilIdle();
+    ClickRow(3);
+    form().EditButton->click();
+    ClickListRow(app->CollisionForm->VolumesListBox, 0);
+    RunUntilIdle();
+    ASSERT_EQ(p.Polygons[0].Selected + p.Polygons[1].Selected, 2) << "the volume's polygons are marked";
+    ASSERT_EQ(p.Polygons[3].Selected, 0);
+    c.command(prompts);
+    RunUntilIdle();
+    c.expect(p);
+    EXPECT_EQ(prompts.unexpected, 0);
+    app->CollisionForm->close();
+    form().ExitPolygonButton->click();
+  }
 }
 
 }  // namespace

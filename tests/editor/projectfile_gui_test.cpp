@@ -7,18 +7,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <functional>
 
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
+#include "dialogs/textureform.h"
 #include "editor_fixture.h"
+#include "event_loop.h"
 #include "modal_dialogs.h"
 #include "mrufilelist.h"
+#include "project_openings.h"
 #include "optionsform.h"
 #include "projectfile.h"
 #include "qt_files.h"
 #include "scripted_prompts.h"
+#include "textures.h"
 
 namespace {
 
@@ -247,17 +252,54 @@ TEST_F(ProjectCommandsTest, AWindowsProjectOpensWithItsBitmapsReselected) {
   EXPECT_EQ(prompts.Texts().last(), QStringLiteral("Invalid Trackfolder !"));
 }
 
-TEST_F(ProjectCommandsTest, CancellingABitmapClearsAllAndABrokenFileChangesNothing) {
-  {
-    SCOPED_TRACE("bitmap re-selection cancelled");
+// A session the close leaves as it is (textures, no vertices), with the
+// texture library open on it: giving up the re-selection of a bitmap of the
+// project being opened gives it back, as a refused file does.
+TEST_F(ProjectCommandsTest, CancellingABitmapGivesTheSessionBack) {
+  const QString file = QStringLiteral(KESTRANO_FIXTURES "/project/windows.3dp");
+  for (const ProjectOpening& o : ProjectOpenings) {
+    SCOPED_TRACE(o.name);
+    TearDown();
+    args = StartArguments(o, file);
+    SetUp();
+    Project& p = project();
+    const QString wall = Path(QStringLiteral("wall.bmp"));
+    WriteAll(wall, "BM");
+    p.Textures = {NewTextureRecord(wall.toStdString())};
+    p.Textures[0].Transparent = 1;
+    p.GLTextureNames.resize(1);
+    p.CollisionVolumes = {CollVol{{0}, {4}}};
+    p.TrackFolder = "/tracks/old/";
+    p.DisplayClass = 7;
+    p.ProjectDescription = "old one";
+    p.StructureChanged();
+    app->Textureform->show();
+    RunUntilIdle();
+    const QString caption = app->ViewCaption();
     ScriptedPrompts prompts;
-    prompts.ThenFile(QStringLiteral(KESTRANO_FIXTURES "/project/windows.3dp")).Then(Answer::Cancel);
-    main().OpenProjectMenuClick();
-    EXPECT_EQ(LogLines().last(), QStringLiteral("All Data Cleared !"));
-    EXPECT_EQ(project().VertexCount(), 0);
-    EXPECT_EQ(project().ProjectFileName, "None");
+    OpenProject(o, main(), prompts, file, {}, {Answer::Cancel});  // the bitmap's re-selection
+    RunUntilIdle();
+    EXPECT_EQ(prompts.unexpected, 0);
+    ASSERT_EQ(prompts.requests.back().kind, platform::PromptKind::OpenFile) << "the re-selection was offered";
+    ASSERT_EQ(p.TextureCount(), 1);
+    EXPECT_EQ(p.Textures[0].Filename, wall.toStdString());
+    EXPECT_EQ(p.Textures[0].Transparent, 1);
+    EXPECT_EQ(p.GLTextureNames.size(), 1u);
+    EXPECT_EQ(p.CollisionVolumeCount(), 1);
+    EXPECT_EQ(p.TrackFolder, "/tracks/old/");
+    EXPECT_EQ(p.DisplayClass, 7);
+    EXPECT_EQ(p.ProjectDescription, "old one");
+    EXPECT_EQ(p.VertexCount(), 0);
+    EXPECT_EQ(p.ProjectFileName, "None");
+    EXPECT_FALSE(LogLines().contains(QStringLiteral("All Data Cleared !")));
+    EXPECT_EQ(app->ViewCaption(), caption);
     EXPECT_TRUE(main().MRUFileList->Items().isEmpty());
+    const QTableWidgetItem* row = app->Textureform->StringGrid1->item(0, 1);
+    EXPECT_EQ(row ? row->text() : QString(), QStringLiteral("wall.bmp"));
   }
+}
+
+TEST_F(ProjectCommandsTest, ABrokenFileChangesNothing) {
   {
     SCOPED_TRACE("broken file from the recent list");
     const QString good = WriteProject(Path(QStringLiteral("good.3dp")), [] {
@@ -396,20 +438,6 @@ TEST_F(ProjectCommandsTest, AnOverlongDescriptionIsShownCut) {
 
 TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices) {
   const QString file = Path(QStringLiteral("three.3dp"));
-  struct Case {
-    const char* name;
-    bool commandLine;
-    std::function<void(TMainForm&, ScriptedPrompts&)> open;
-  };
-  const Case cases[] = {
-      {"open", false,
-       [&](TMainForm& m, ScriptedPrompts& prompts) {
-         prompts.ThenFile(file);
-         m.OpenProjectMenuClick();
-       }},
-      {"recent list", false, [&](TMainForm& m, ScriptedPrompts&) { m.MRUFileListMRUItemClick(file); }},
-      {"command line", true, [](TMainForm& m, ScriptedPrompts&) { m.OpenParamProject(); }},
-  };
   // No vertices, so closing it asks nothing and leaves it as it is.
   auto vertexless = [this](Project& p) {
     TextureData wall;
@@ -423,17 +451,17 @@ TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices
     p.ProjectDescription = "old one";
     p.StructureChanged();
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const ProjectOpening& o : ProjectOpenings) {
+    SCOPED_TRACE(o.name);
     TearDown();
-    args = c.commandLine ? QStringList{file} : QStringList{};
+    args = StartArguments(o, file);
     SetUp();
     // Vertices only: every other section stays as the emptying left it.
     WriteAll(file, "Vertices\r\n3\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n1\r\n0\r\n");
     Project& p = project();
     vertexless(p);
     ScriptedPrompts prompts;
-    c.open(main(), prompts);
+    OpenProject(o, main(), prompts, file);
     EXPECT_EQ(prompts.Texts(), QStringList{});
     ASSERT_EQ(p.VertexCount(), 3);
     EXPECT_EQ(p.TextureCount(), 0);

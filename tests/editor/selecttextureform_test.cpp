@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/imagebox.h"
 #include "dialogs/polygonform.h"
@@ -18,6 +20,7 @@
 #include "dialogs/texmanbox.h"
 #include "dialogs/textureform.h"
 #include "dialogs/textureviewform.h"
+#include "event_loop.h"
 #include "list_clicks.h"
 #include "modal_dialogs.h"
 #include "scripted_prompts.h"
@@ -229,6 +232,47 @@ TEST_F(AssignTest, PickAllAtOnceForSeveralPolygonsShowsPlaceholdersFirst) {
   EXPECT_EQ(Pairs(poly(0).TexCoords), picked);
   EXPECT_EQ(Pairs(poly(2).TexCoords), picked);
   EXPECT_EQ(CoordinateRows().value(3), QStringLiteral("Vertex 7: 0.750, 0.250"));
+}
+
+// A fast triple-click on a corner row: its double-click opens the texture
+// window under the pointer and the third click lands there. That click began
+// before the window was shown and stores nothing; the user's own next click
+// into the texture picks corner 0.
+TEST_F(AssignTest, ThePickWindowTakesNoClickBegunBeforeItWasShown) {
+  Open();
+  TSelectTextureForm& f = form();
+  ClickListRow(f.SelPolyListBox, 0);
+  ChooseTexture(0);
+  ChooseStyle(TSelectTextureForm::StyleArea);
+  ASSERT_EQ(f.CoordComboBox->currentIndex(), TSelectTextureForm::PickAllAtOnce);
+  const Mapping work = Pairs(project().TexCoordWork);
+  const QStringList rows = CoordinateRows();
+  QWindow* assign = f.windowHandle();
+  ASSERT_TRUE(assign);
+  QListWidget* corners = f.CoordinateListBox;
+  const QPoint onRow = corners->viewport()->mapTo(&f, corners->visualItemRect(corners->item(0)).center());
+  OnModal<TTextureViewForm> picking([&](TTextureViewForm& v) {
+    v.resize(512, 256);
+    RunUntilIdle();
+    // The double-click's release goes where it began, below the modal pick
+    // window, which blocks it; the third click follows at once.
+    const QPoint onTexture = v.Image1->mapTo(&v, QPoint(128, 64));
+    QTest::mouseClick(v.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTexture);
+    RunUntilIdle();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(v.PickCounter, 1);
+    EXPECT_EQ(Pairs(project().TexCoordWork), work);
+    EXPECT_EQ(CoordinateRows(), rows);
+    // A click of the user's own, after the double-click's time has passed.
+    QTest::mouseClick(v.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTexture);
+    EXPECT_EQ(v.PickCounter, 2);
+    EXPECT_EQ(Pairs(project().TexCoordWork).front(), std::make_pair(0.25f, 0.75f));
+    v.reject();
+  });
+  QTest::mouseDClick(assign, Qt::LeftButton, Qt::NoModifier, onRow);
+  RunUntilIdle();
+  EXPECT_TRUE(picking.ran());
+  EXPECT_EQ(CoordinateRows().value(0), QStringLiteral("Vertex 0: 0.250, 0.750"));
 }
 
 TEST_F(AssignTest, PickSingleStoresTheSelectedCornerOnly) {

@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include "bmp_bytes.h"
 #include "colortext.h"
@@ -23,7 +25,9 @@
 #include "dialogs/transform.h"
 #include "filekinds.h"
 #include "hostile_files.h"
+#include "event_loop.h"
 #include "modal_dialogs.h"
+#include "paths.h"
 #include "qt_files.h"
 #include "scripted_prompts.h"
 #include "texture.h"
@@ -284,6 +288,116 @@ TEST_F(LibraryTest, PreviewShowsTheBitmapWithoutChangingTheLibrary) {
   view.Image1MouseDown(Qt::LeftButton, 10, 10);
   EXPECT_EQ(project().TexCoordWork.size(), before.size());
   EXPECT_TRUE(view.isVisible());
+}
+
+// With the window open as a user has it, the row buttons act on the texture
+// chosen: Load chooses the texture just loaded, Replace keeps the choice, and
+// neither (nor showing the window) moves the highlighted row, the row
+// buttons or the polygons outlined in the view.
+TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
+  struct Case {
+    const char* name;
+    int clickedRow;  // grid row clicked first, -1 for none
+    QPushButton* TTextureform::*button;  // clicked with a new bitmap chosen; none: nothing
+    std::optional<int> selected;  // SelectedTexture afterwards; none: as before
+    QStringList textures;  // after "Remove Selected"
+  };
+  const QStringList five = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"};
+  const Case cases[] = {
+      {"the window shown", -1, nullptr, std::nullopt, five},
+      {"Load Texture", 5, &TTextureform::LoadTexButton, 5, five},
+      {"Replace Texture", 5, &TTextureform::ReplaceButton, 4, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    AddPolygons();
+    for (const QString& name : five) AddTexture(Bitmap(name, 16, 16));
+    Project& p = project();
+    p.Polygons[0].TextureIdx = p.Polygons[1].TextureIdx = 0;
+    p.Polygons[2].TextureIdx = 4;
+    std::vector<uint8_t> marks(p.Polygons.size(), 0);
+    const int chosen = p.SelectedTexture;
+    main().LoadRemTexfileMenuClick();
+    library().activateWindow();
+    RunUntilIdle();
+    QTableWidget* grid = library().StringGrid1;
+    if (c.clickedRow > 0) {
+      const QRect cell = grid->visualRect(grid->model()->index(c.clickedRow - 1, 1));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+      RunUntilIdle();
+      ASSERT_EQ(p.SelectedTexture, c.clickedRow - 1);
+      for (int i = 0; i < p.PolygonCount(); ++i) marks[i] = p.Polygons[i].Selected;
+    }
+    const bool buttons = c.clickedRow > 0;
+    if (c.button) {
+      ScriptedPrompts prompts;
+      prompts.ThenFile(Bitmap(QStringLiteral("new.bmp"), 16, 16));
+      QTest::mouseClick(library().*c.button, Qt::LeftButton);
+      EXPECT_EQ(prompts.Texts(), QStringList{});
+    }
+    // The window comes back to the front, as after the file dialog.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    RunUntilIdle();
+    library().activateWindow();
+    RunUntilIdle();
+    EXPECT_EQ(p.SelectedTexture, c.selected.value_or(chosen));
+    std::vector<int> highlighted;
+    for (const QModelIndex& i : grid->selectionModel()->selectedRows()) highlighted.push_back(i.row() + 1);
+    EXPECT_EQ(highlighted, c.clickedRow > 0 ? std::vector<int>{c.clickedRow} : std::vector<int>{});
+    EXPECT_EQ(RowButtonsEnabled(), buttons);
+    for (int i = 0; i < p.PolygonCount(); ++i) EXPECT_EQ(p.Polygons[i].Selected, marks[i]) << i;
+
+    if (!RowButtonsEnabled()) continue;
+    QTest::mouseClick(library().RemoveTexButton, Qt::LeftButton);
+    RunUntilIdle();
+    QStringList left;
+    for (const TextureData& t : p.Textures) left << QString::fromStdString(FileNameOf(t.Filename));
+    EXPECT_EQ(left, c.textures);
+    EXPECT_EQ(p.Polygons[0].TextureIdx, 0);
+    EXPECT_EQ(p.Polygons[1].TextureIdx, 0);
+  }
+}
+
+// Once the choice has ended (Close, or a project reset behind the window),
+// no row stays highlighted for it and the row buttons are off.
+TEST_F(LibraryTest, AnEndedChoiceLeavesNoRowHighlighted) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"closed and shown again",
+       [this] {
+         QTest::mouseClick(library().CancelTexButton, Qt::LeftButton);
+         main().LoadRemTexfileMenuClick();
+       }},
+      {"Clear All", [this] { main().ClearAllMenuClick(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    AddPolygons();
+    for (const char* name : {"a.bmp", "b.bmp"}) AddTexture(Bitmap(QString::fromLatin1(name), 16, 16));
+    project().Polygons[0].TextureIdx = 1;
+    main().LoadRemTexfileMenuClick();
+    RunUntilIdle();
+    QTableWidget* grid = library().StringGrid1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(1, 0)).center());
+    ASSERT_TRUE(RowButtonsEnabled());
+    c.end();
+    RunUntilIdle();
+    EXPECT_TRUE(library().isVisible());
+    EXPECT_EQ(project().SelectedTexture, NoTexture);
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    EXPECT_FALSE(library().ReplaceButton->isEnabled() || library().TransButton->isEnabled() ||
+                 library().AverageButton->isEnabled() || library().RemoveTexButton->isEnabled());
+    for (const ObjectData& poly : project().Polygons) EXPECT_EQ(poly.Selected, 0);
+  }
 }
 
 // ---- Transparency ----

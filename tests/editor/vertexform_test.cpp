@@ -15,8 +15,11 @@
 #include <functional>
 
 #include "editor_fixture.h"
+#include "event_loop.h"
 #include "list_clicks.h"
 #include "model_builders.h"
+#include "project_openings.h"
+#include "qt_files.h"
 #include "scripted_prompts.h"
 
 namespace {
@@ -50,6 +53,22 @@ class VertexFormTest : public EditorFixture {
 
   QStringList Boxes() {
     return {form().VertexEdit_X->text(), form().VertexEdit_Y->text(), form().VertexEdit_Z->text()};
+  }
+
+  // The dialog as it opens: Add mode, empty boxes, no row selected.
+  void ExpectAddModeWithEmptyBoxes() {
+    EXPECT_FALSE(form().ModifyMode);
+    EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Add Vertex"));
+    EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
+    EXPECT_TRUE(form().SelectedRows().empty());
+  }
+
+  // Typed and confirmed, as a user enters a vertex.
+  void TypeAndAdd(const QString& x, const QString& y, const QString& z) {
+    Type(form().VertexEdit_X, x);
+    Type(form().VertexEdit_Y, y);
+    Type(form().VertexEdit_Z, z);
+    form().AddModVertexButton->click();
   }
 };
 
@@ -196,16 +215,42 @@ TEST_F(VertexFormTest, ReopensInAddModeWithEmptyBoxesHoweverItWasClosed) {
     c.close(form());
     ASSERT_FALSE(form().isVisible());
     Show();
-    EXPECT_FALSE(form().ModifyMode);
-    EXPECT_EQ(form().AddModVertexButton->text(), QStringLiteral("Add Vertex"));
-    EXPECT_EQ(Boxes(), (QStringList{"", "", ""}));
-    EXPECT_TRUE(form().SelectedRows().empty());
+    ExpectAddModeWithEmptyBoxes();
     // Typed and confirmed, the coordinates make a vertex.
-    Type(form().VertexEdit_X, "7");
-    Type(form().VertexEdit_Y, "8");
-    Type(form().VertexEdit_Z, "9");
-    form().AddModVertexButton->click();
+    TypeAndAdd("7", "8", "9");
     EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    form().close();
+  }
+}
+
+// Left open in Modify mode, the dialog comes through the opening of another
+// project in Add mode with empty boxes: the rows it was to modify are gone.
+TEST_F(VertexFormTest, OpeningAnotherProjectPutsTheOpenDialogBackInAddMode) {
+  for (const ProjectOpening& o : ProjectOpenings) {
+    SCOPED_TRACE(o.name);
+    TearDown();
+    const QString file = Path(QStringLiteral("other.3dp"));
+    args = StartArguments(o, file);
+    SetUp();
+    WriteAll(file, "Vertices\r\n3\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n0\r\n1\r\n0\r\n");
+    SetVertices({{1, 2, 3}, {4, 5, 6}});
+    Show();
+    ClickRow(1);
+    form().VertexEdit_Y->setText(QStringLiteral("42"));
+    RunUntilIdle();
+    ASSERT_TRUE(form().ModifyMode);
+    ScriptedPrompts prompts;
+    OpenProject(o, main(), prompts, file, {Answer::No});  // "Save project data ?"
+    EXPECT_EQ(prompts.unexpected, 0);
+    RunUntilIdle();
+    ASSERT_TRUE(form().isVisible());
+    ASSERT_EQ(project().VertexCount(), 3);
+    EXPECT_EQ(form().RowCount(), 3);
+    ExpectAddModeWithEmptyBoxes();
+    // What is typed next makes a vertex of the project just opened.
+    TypeAndAdd("7", "8", "9");
+    EXPECT_EQ(CoordsOf(project()), (Coords{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {7, 8, 9}}));
+    EXPECT_EQ(prompts.Texts(), QStringList{});
     form().close();
   }
 }

@@ -139,18 +139,19 @@ TEST(SetPolygonTexture, CopiesOneCoordinatePerCornerOrRefuses) {
   }
 }
 
-TEST(RetextureSelectedPolygons, MovesTexturedOnesAndReportsTheOthers) {
+TEST(RetexturePolygons, MovesTexturedOnesAndReportsTheOthers) {
   Project p = WithPolygons(4);
   p.Textures.resize(3);
   p.Polygons[0].TextureIdx = 0;
   p.Polygons[2].TextureIdx = 1;
-  for (int i : {0, 1, 2}) p.Polygons[i].Selected = 1;
-  EXPECT_EQ(RetextureSelectedPolygons(p, 2), std::vector<int>{1});
+  p.Polygons[3].TextureIdx = 1;
+  p.Polygons[3].Selected = 1;  // a mark is no choice
+  EXPECT_EQ(RetexturePolygons(p, {0, 1, 2, 9}, 2), std::vector<int>{1});
   EXPECT_EQ(p.Polygons[0].TextureIdx, 2);
   EXPECT_EQ(p.Polygons[1].TextureIdx, NoTexture);
   EXPECT_EQ(p.Polygons[2].TextureIdx, 2);
-  EXPECT_EQ(p.Polygons[3].TextureIdx, NoTexture);  // not selected
-  EXPECT_TRUE(RetextureSelectedPolygons(p, 3).empty());  // no such texture
+  EXPECT_EQ(p.Polygons[3].TextureIdx, 1);  // not chosen
+  EXPECT_TRUE(RetexturePolygons(p, {0}, 3).empty());  // no such texture
   EXPECT_EQ(p.Polygons[0].TextureIdx, 2);
 }
 

@@ -61,17 +61,11 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
          SetPolygonTexture(p, 1, 0);
        },
        false},
-      {"marked polygons re-textured",
-       [](Project& p) {
-         p.Polygons[1].Selected = 1;
-         RetextureSelectedPolygons(p, 1);
-       },
+      {"polygons re-textured",
+       [](Project& p) { RetexturePolygons(p, {1}, 1); },
        true},
-      {"marked polygons given their own texture",
-       [](Project& p) {
-         p.Polygons[1].Selected = 1;
-         RetextureSelectedPolygons(p, 0);
-       },
+      {"polygons given their own texture",
+       [](Project& p) { RetexturePolygons(p, {1}, 0); },
        false},
       {"a mapping applied",
        [](Project& p) {
