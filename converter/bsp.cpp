@@ -164,6 +164,7 @@ void CheckLimits(const BuildLimits& limits, int64_t depth, int64_t polygons) {
     throw ConversionError(kExitTooComplex, "splitting makes more than " + std::to_string(limits.maxPolygons) +
                                                " polygons, more than the memory budget holds");
   }
+  if (limits.memory) limits.memory->Check();
 }
 
 void Build(BSPNode& root, const BuildLimits& limits, BuildStats& stats) {

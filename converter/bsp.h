@@ -34,6 +34,7 @@ struct BSPNode {
 struct BuildLimits {
   int64_t maxDepth = 5'000'000;
   int64_t maxPolygons = PolygonsWithin(kDefaultMemoryBudget);  // polygons in the tree at once
+  const MemoryGauge* memory = nullptr;  // the memory the run may hold, where it is measured
 };
 
 struct BuildStats {
@@ -58,7 +59,7 @@ SortCounts SortResults(const BSPNode& node);
 // A node that sorted its polygons exactly as its parent did keeps them all in
 // its stall list: the children's, then those of onfront and onback.
 void Stall(BSPNode& node);
-// Throws ConversionError past the depth or polygon limit.
+// Throws ConversionError past the depth, polygon or memory limit.
 void CheckLimits(const BuildLimits& limits, int64_t depth, int64_t polygons);
 
 class TaskPool;

@@ -119,10 +119,13 @@ void BuildTree(Conversion& c, bool giveBack) {
     BuildFast(*root, c.limits, c.stats.bsp, c.pool ? *c.pool : TaskPool::Shared());
   }
   c.noSplitter = c.stats.bsp.noSplitter;
+  const MemoryGauge* memory = c.limits.memory;
+  if (memory) memory->CheckNow();
   if (giveBack) malloc_trim(0);
 
   c.cupboard.StripBitmapNames();
-  c.records = WriteRecords(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard});
+  c.records = WriteRecords(std::move(root), NodeTables{c.vertices, c.planes, c.strings, c.cupboard}, memory);
+  if (memory) memory->CheckNow();
   if (c.collisions.Count() > 0) c.collisions.RegisterPlanes(c.planes);
   CheckFiniteTable(c.vertices, "vertex");
   CheckFiniteTable(c.planes, "plane");

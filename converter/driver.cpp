@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -68,9 +69,15 @@ int OpenReport(std::string& error) {
   return -1;
 }
 
-int ConvertAndWrite(const Options& options, InputBytes&& ase) {
+int ConvertAndWrite(const Options& options, const MemoryGauge& memory, InputBytes&& ase) {
   Conversion conversion;
-  conversion.limits.maxPolygons = PolygonsWithin(options.memoryBudget);
+  // Where the memory taken cannot be read, the polygons in the tree stand for it.
+  if (memory.Measures()) {
+    conversion.limits.memory = &memory;
+    conversion.limits.maxPolygons = std::numeric_limits<int64_t>::max();
+  } else {
+    conversion.limits.maxPolygons = PolygonsWithin(options.memoryBudget);
+  }
   Convert(std::move(ase), conversion);
   if (conversion.records.Empty()) {
     if (conversion.noSplitter) Print(stderr, "ARSE!\n");
@@ -122,13 +129,15 @@ int Run(const Options& options) {
     ~ReportCloser() { ::close(fd); }
   } closeReport{report};
 
+  // What the program holds before it reads is not the conversion's.
+  const MemoryGauge memory(options.memoryBudget);
   InputBytes ase;
   if (!ReadInputFile(options.input, ase, error)) {
     Print(stdout, "Error opening file: '" + ShownPath(options.input) + "'\n");
     return Fail(kExitInput, "cannot read " + ShownPath(options.input) + ": " + error);
   }
   try {
-    return ConvertAndWrite(options, std::move(ase));
+    return ConvertAndWrite(options, memory, std::move(ase));
   } catch (const ConversionError& e) {
     std::string why = ShownPath(options.input) + ": " + e.what() + "; no 3DO file was written";
     if (e.Code() == kExitTooComplex) {
@@ -146,14 +155,11 @@ int Usage(const std::string& why) {
 }
 
 // Options stand before the first path; arguments after the second path are
-// ignored, as the editor expects.
+// ignored, as the editor expects. The budget option wins over the variable,
+// which is then not read at all.
 int ParseOptions(int argc, char** argv, Options& options) {
-  if (const char* budget = std::getenv(kMemoryBudgetVariable); budget && *budget) {
-    if (!ParseMemoryBudget(budget, options.memoryBudget)) {
-      return Usage(std::string(kMemoryBudgetVariable) + "=" + Quoted(budget) + " is not a whole number of MiB from 1 up");
-    }
-  }
   int paths = 0;
+  bool budgetGiven = false;
   for (int i = 1; i < argc && paths < 2; ++i) {
     const std::string_view arg = argv[i];
     if (paths == 0 && arg == kStatsFlag) {
@@ -162,8 +168,14 @@ int ParseOptions(int argc, char** argv, Options& options) {
       if (!ParseMemoryBudget(arg.substr(kMemoryBudgetOption.size()), options.memoryBudget)) {
         return Usage(Quoted(arg) + " does not give a whole number of MiB from 1 up");
       }
+      budgetGiven = true;
     } else {
       (paths++ == 0 ? options.input : options.output) = arg;
+    }
+  }
+  if (const char* budget = std::getenv(kMemoryBudgetVariable); !budgetGiven && budget && *budget) {
+    if (!ParseMemoryBudget(budget, options.memoryBudget)) {
+      return Usage(std::string(kMemoryBudgetVariable) + "=" + Quoted(budget) + " is not a whole number of MiB from 1 up");
     }
   }
   if (paths < 2) return Usage({});

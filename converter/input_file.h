@@ -10,9 +10,10 @@
 
 namespace trivex {
 
-// The editor writes about 300 bytes per face, so this holds some 3.5 million
-// faces: far past any object for the game (some thousands), yet still below
-// what the default memory budget can convert.
+// The editor writes about 300 bytes per face, so this holds some 3.4 million
+// faces: far past any object for the game (some thousands), yet still within
+// what the default memory budget converts where they split little (a closed
+// box of them peaks at 1.3 GiB).
 constexpr uint64_t kMaxInputBytes = uint64_t{1} << 30;
 
 struct Unmap {

@@ -123,7 +123,8 @@ class RecordWriter {
   };
   static Ref None() { return kNoChild; }
 
-  RecordWriter(NodeRecords& out, const NodeTables& t) : tables(t), out_(out) {}
+  RecordWriter(NodeRecords& out, const NodeTables& t, const MemoryGauge* memory)
+      : tables(t), out_(out), memory_(memory) {}
   const NodeTables& tables;
 
   Mark Start() const { return {out_.bytes.Size(), out_.records, out_.polygons}; }
@@ -168,10 +169,15 @@ class RecordWriter {
     }
     record.WriteOwn(out_.bytes, childOffsets, tables.vertices, tables.planes);
     ++out_.records;
+    if (memory_ && out_.records % kRecordsPerCheck == 0) memory_->CheckNow();
     return static_cast<int32_t>(at);
   }
 
+  // Some 100 kB of records and table entries between two measurements.
+  static constexpr int64_t kRecordsPerCheck = 4096;
+
   NodeRecords& out_;
+  const MemoryGauge* memory_;
   Node81F polygon_;
   Node5 texture_;
   Node4 list_;
@@ -260,9 +266,9 @@ std::unique_ptr<Node> Create3DO(std::unique_ptr<BSPNode> root, const NodeTables&
   return Convert(std::move(root), make);
 }
 
-NodeRecords WriteRecords(std::unique_ptr<BSPNode> root, const NodeTables& tables) {
+NodeRecords WriteRecords(std::unique_ptr<BSPNode> root, const NodeTables& tables, const MemoryGauge* memory) {
   NodeRecords records;
-  RecordWriter write(records, tables);
+  RecordWriter write(records, tables, memory);
   records.root = Convert(std::move(root), write);
   return records;
 }

@@ -38,7 +38,10 @@ struct NodeRecords {
   int64_t polygons = 0;  // textured polygon records among them
   bool Empty() const { return root == kNoChild; }
 };
-// The same conversion, written as it goes instead of kept as objects.
-NodeRecords WriteRecords(std::unique_ptr<BSPNode> root, const NodeTables& tables);
+// The same conversion, written as it goes instead of kept as objects; the
+// records and tables grow while the tree is given back, held to the memory
+// budget where one is given.
+NodeRecords WriteRecords(std::unique_ptr<BSPNode> root, const NodeTables& tables,
+                         const MemoryGauge* memory = nullptr);
 
 }  // namespace trivex

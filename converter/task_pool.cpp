@@ -1,8 +1,26 @@
 #include "task_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace trivex {
+
+unsigned UsableCpus() {
+  // The mask may be larger than the default set where the machine has more CPUs.
+  for (int cpus = CPU_SETSIZE; cpus <= (1 << 20); cpus *= 2) {
+    cpu_set_t* set = CPU_ALLOC(cpus);
+    if (!set) break;
+    const size_t size = CPU_ALLOC_SIZE(cpus);
+    const bool got = ::sched_getaffinity(0, size, set) == 0;
+    const int count = got ? CPU_COUNT_S(size, set) : 0, error = errno;
+    CPU_FREE(set);
+    if (got) return static_cast<unsigned>(std::max(1, count));
+    if (error != EINVAL) break;
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 TaskPool::TaskPool(unsigned workers) {
   // Short of threads (or of memory for them) the pool works with those it got.
@@ -23,7 +41,7 @@ TaskPool::~TaskPool() {
 }
 
 TaskPool& TaskPool::Shared() {
-  static TaskPool pool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  static TaskPool pool(UsableCpus() - 1);
   return pool;
 }
 

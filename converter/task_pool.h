@@ -15,6 +15,10 @@
 
 namespace trivex {
 
+// The CPUs this process may run on: its affinity mask, as taskset or a
+// container sets it, not the machine's count.
+unsigned UsableCpus();
+
 class TaskPool {
  public:
   // Tasks waited for together; the first exception of any is rethrown by Wait.
@@ -42,7 +46,7 @@ class TaskPool {
   // fn(begin, end) over [0, n) in pieces of at least `grain`.
   void ParallelFor(size_t n, size_t grain, const std::function<void(size_t, size_t)>& fn);
 
-  // The pool for the machine: one worker less than there are cores.
+  // The pool for the process: one worker less than the CPUs it may use.
   static TaskPool& Shared();
 
  private:

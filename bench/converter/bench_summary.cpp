@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace summary {
 
@@ -58,6 +59,20 @@ void Print() {
   if (auto peak = Get("whole_run/peak_MB"), file = Get("whole_run/file_MB"); peak && file) {
     std::printf("whole run of trivexc on a 1M-face box (%.0f MB file): peak %.0f MB, %.2fx the file\n", *file, *peak,
                 *peak / *file);
+  }
+  for (const auto& [mesh, faces] : {std::pair{"terrain_grid", 1000000}, {"terrain_grid", 2000000},
+                                    {"closed_box", 3370800}}) {
+    const std::string n = std::string("budget/") + mesh + "/" + std::to_string(faces) + "/";
+    if (auto polygons = Get(n + "polygons"), need = Get(n + "need_MiB"), budget = Get(n + "budget_MiB"),
+        peak = Get(n + "peak_MiB"), exit = Get(n + "exit");
+        polygons && need && budget && peak && exit) {
+      const bool converted = *exit == 0;
+      std::printf("%s of %d faces, %.2fM polygons after splitting: needs %.0f MiB at its peak; under the %.0f "
+                  "MiB budget %s at a peak of %.0f MiB (%s)\n",
+                  mesh, faces, *polygons / 1e6, *need, *budget,
+                  converted ? "converted" : *exit == 249 ? "refused with -7" : "failed", *peak,
+                  (*need <= *budget) == converted ? "as the budget promises" : "NOT as the budget promises");
+    }
   }
 }
 

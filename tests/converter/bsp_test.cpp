@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "bsp.h"
 #include "errors.h"
 #include "geometry.h"
 #include "node_tree.h"
+#include "task_pool.h"
 #include "threedo_file.h"
 
 using namespace trivex;
@@ -25,6 +28,17 @@ Poly Polygon(std::initializer_list<P3> corners) {
 }
 
 Poly Tri(P3 a, P3 b, P3 c) { return Polygon({a, b, c}); }
+
+// A convex fan: every level splits off one triangle, so the tree is as deep
+// as the fan has sides.
+PolyList ConvexFan(int sides) {
+  PolyList fan;
+  for (int i = 0; i < sides; ++i) {
+    const double a0 = 2 * M_PI * i / sides, a1 = 2 * M_PI * (i + 1) / sides;
+    fan.push_back(Tri({0, 0, 1}, {float(std::cos(a1)), float(std::sin(a1)), 0}, {float(std::cos(a0)), float(std::sin(a0)), 0}));
+  }
+  return fan;
+}
 
 std::unique_ptr<BSPNode> BuildFrom(PolyList polys, BuildStats* out = nullptr) {
   auto root = std::make_unique<BSPNode>();
@@ -246,13 +260,8 @@ TEST(BspBuilder, NodeWithPolygonsOnlyBehindItsPlaneKeepsItsSubtree) {
 }
 
 TEST(BspBuilder, LimitsEndARunawayBuild) {
-  // A convex fan: every level splits off one triangle, so the tree is as deep as the fan is long.
-  PolyList fan;
   constexpr int kSides = 64;
-  for (int i = 0; i < kSides; ++i) {
-    const double a0 = 2 * M_PI * i / kSides, a1 = 2 * M_PI * (i + 1) / kSides;
-    fan.push_back(Tri({0, 0, 1}, {float(std::cos(a1)), float(std::sin(a1)), 0}, {float(std::cos(a0)), float(std::sin(a0)), 0}));
-  }
+  const PolyList fan = ConvexFan(kSides);
   BuildStats unlimited;
   BuildFrom(fan, &unlimited);
   EXPECT_EQ(unlimited.depth, kSides);
@@ -264,6 +273,51 @@ TEST(BspBuilder, LimitsEndARunawayBuild) {
     try {
       Build(root, limits, stats);
       ADD_FAILURE() << "no limit reached";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.Code(), kExitTooComplex);
+    }
+  }
+}
+
+// Past its memory budget a run ends in the plain build, in the fast one and
+// while it makes the records, whatever the count of polygons allows.
+TEST(BspBuilder, MemoryBudgetEndsTheBuildAndTheRecords) {
+  // Took nothing at the start, and twice the budget whenever asked again.
+  const MemoryGauge overBudget(kMiB, [asked = 0]() mutable -> std::optional<uint64_t> { return asked++ ? 2 * kMiB : 0; });
+  const BuildLimits limits{1000, std::numeric_limits<int64_t>::max(), &overBudget};
+  const PolyList fan = ConvexFan(64);
+  // Side by side in one plane: one list, two records for each.
+  PolyList flat;
+  for (int i = 0; i < 2100; ++i) flat.push_back(Tri({float(i), 0, 0}, {float(i), 1, 0}, {float(i) + 1, 0, 0}));
+  TaskPool pool(2);
+  const std::vector<std::pair<const char*, std::function<void()>>> stages = {
+      {"plain build",
+       [&] {
+         BSPNode root;
+         root.polys = fan;
+         BuildStats stats;
+         Build(root, limits, stats);
+       }},
+      {"fast build",
+       [&] {
+         BSPNode root;
+         root.polys = fan;
+         BuildStats stats;
+         BuildFast(root, limits, stats, pool);
+       }},
+      {"records",
+       [&] {
+         ZertexList vertices, planes;
+         GStringList strings;
+         Cupboard cupboard;
+         WriteRecords(BuildFrom(flat), {vertices, planes, strings, cupboard}, &overBudget);
+       }},
+  };
+  for (const auto& [name, run] : stages) {
+    SCOPED_TRACE(name);
+    try {
+      run();
+      ADD_FAILURE() << "the budget did not end it";
     } catch (const ConversionError& e) {
       EXPECT_EQ(e.Code(), kExitTooComplex);
     }
@@ -403,11 +457,7 @@ TEST(NodeRecords, WrittenAsMadeAreTheBytesOfTheRecordTree) {
   const Poly up = Tri({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   const Poly down = Tri({0, 0, 0}, {0, 1, 0}, {1, 0, 0});
   const Poly above = Tri({0, 0, 2}, {2, 0, 2}, {0, 2, 2});
-  PolyList fan;
-  for (int i = 0; i < 24; ++i) {
-    const double a0 = 2 * M_PI * i / 24, a1 = 2 * M_PI * (i + 1) / 24;
-    fan.push_back(Tri({0, 0, 1}, {float(std::cos(a1)), float(std::sin(a1)), 0}, {float(std::cos(a0)), float(std::sin(a0)), 0}));
-  }
+  const PolyList fan = ConvexFan(24);
   const std::vector<std::pair<const char*, std::function<std::unique_ptr<BSPNode>()>>> trees = {
       {"cube", [] { return BuildFrom(Cube()); }},
       {"fan", [&] { return BuildFrom(fan); }},

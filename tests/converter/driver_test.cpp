@@ -193,6 +193,13 @@ TEST(Trivexc, MemoryBudgetBoundsTheSplitting) {
       {"option", {"--memory-budget=16"}, "", "soup.ase", 249, "memory budget 16 MiB"},
       {"variable", {}, "16", "soup.ase", 249, "memory budget 16 MiB"},
       {"option over variable", {"--memory-budget=16"}, "100000", "soup.ase", 249, "memory budget 16 MiB"},
+      {"option over a variable that is no number", {"--memory-budget=16"}, "lots", "soup.ase", 249,
+       "memory budget 16 MiB"},
+      {"option over a variable of zero", {"--memory-budget=16"}, "0", "soup.ase", 249, "memory budget 16 MiB"},
+      {"option over a variable too large", {"--memory-budget=16"}, "99999999999999999999", "soup.ase", 249,
+       "memory budget 16 MiB"},
+      {"variable no number, with a budget the object fits in", {"--memory-budget=64"}, "2G", kBox, 0, ""},
+      {"option no number over a good variable", {"--memory-budget=lots"}, "16", kBox, 248, "whole number of MiB"},
       {"a budget the object fits in", {"--memory-budget=16"}, "", kBox, 0, ""},
       {"no whole number", {"--memory-budget=2G"}, "", kBox, 248, "whole number of MiB"},
       {"zero", {"--memory-budget=0"}, "", kBox, 248, "whole number of MiB"},
@@ -210,6 +217,53 @@ TEST(Trivexc, MemoryBudgetBoundsTheSplitting) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(ReadFileBytes(cwd / "out.3do") == "older", c.exitCode != 0);
+  }
+}
+
+// Triangles side by side in one plane: nothing splits, every polygon stays.
+std::string FlatTriangles(int count) {
+  constexpr int kRow = 200;  // quads
+  const int rows = (count / 2 + kRow - 1) / kRow;
+  std::string ase = "*GEOMOBJECT {\r\n";
+  for (int j = 0; j <= rows; ++j) {
+    for (int i = 0; i <= kRow; ++i) {
+      ase += "*MESH_VERTEX " + std::to_string(j * (kRow + 1) + i) + " " + std::to_string(4 * i) + " " +
+             std::to_string(4 * j) + " 0\r\n";
+    }
+  }
+  for (int f = 0; f < count; ++f) {
+    const int q = f / 2, a = q / kRow * (kRow + 1) + q % kRow, b = a + 1, c = a + kRow + 1, d = c + 1;
+    const int corners[2][3] = {{a, c, d}, {a, d, b}};
+    const int* k = corners[f % 2];
+    ase += "*MESH_FACE " + std::to_string(f) + " A: " + std::to_string(k[0]) + " B: " + std::to_string(k[1]) +
+           " C: " + std::to_string(k[2]) + " AB: 1 BC: 1 CA: 1 *MESH_SMOOTHING 0 *MESH_MTLID 0\r\n";
+  }
+  return ase + "}\r\n";
+}
+
+// The budget is held against what the run takes, not against a guess per
+// polygon: 80,000 polygons that stay as they are take some 40 MiB.
+TEST(Trivexc, MemoryBudgetRefusesOnlyWhatNeedsMore) {
+  struct Case {
+    int budgetMiB;
+    int exitCode;
+  };
+  TempFolder cwd;
+  WriteFileBytes(cwd / "flat.ase", FlatTriangles(80000));
+  for (const Case c : {Case{64, 0}, Case{400, 0}, Case{24, 249}}) {
+    SCOPED_TRACE(c.budgetMiB);
+    WriteFileBytes(cwd / "out.3do", "older");
+    const std::string budget = "--memory-budget=" + std::to_string(c.budgetMiB);
+    // Sanitizers take memory of their own on every allocation.
+    const ProgramResult r = RunProgram(kPlainTrivexc, {budget, "flat.ase", "out.3do"}, cwd.Path(), WithoutBudget());
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(ReadFileBytes(cwd / "out.3do"), "older");
+    } else {
+      EXPECT_NE(r.err.find("memory budget " + std::to_string(c.budgetMiB) + " MiB"), std::string::npos) << r.err;
+      EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
+    }
   }
 }
 
