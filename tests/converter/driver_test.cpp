@@ -101,7 +101,9 @@ TEST(Trivexc, InputsThatGiveNoFileEndWithTheirOwnCodes) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older") << c.what;
-    if (c.exitCode == 252) EXPECT_EQ(r.err.rfind("ARSE!\n", 0), 0u) << r.err;
+    if (c.exitCode == 252) {
+      EXPECT_EQ(r.err.rfind("ARSE!\n", 0), 0u) << r.err;
+    }
     EXPECT_EQ(FolderEntries(cwd.Path()), (std::vector<std::string>{"in.ase", "out.3do", "trivexout.txt"}));
   }
 }
@@ -160,7 +162,9 @@ TEST(Trivexc, HostileInputsAreRefusedPromptlyWithABoundedMessage) {
     WriteFileBytes(cwd / "out.3do", "older");
     const ProgramResult r = RunProgram(kTrivexc, {input, "out.3do"}, cwd.Path(), {.timeoutSeconds = 20});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    if (c.exitCode == 254) EXPECT_EQ(r.out, "Error opening file: '" + input + "'\n");
+    if (c.exitCode == 254) {
+      EXPECT_EQ(r.out, "Error opening file: '" + input + "'\n");
+    }
     EXPECT_FALSE(r.err.empty());
     EXPECT_LT(r.err.size(), kBoundedMessage) << r.err.substr(0, 1000);
     EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
