@@ -73,12 +73,10 @@ unsigned long WindowId(QWidget* window) {
   return handle ? handle->winId() : window->window()->winId();
 }
 
-namespace {
-
-// Where the X server has the client window, on the screen.
-QRect ClientGeometry(QWidget* window) {
+QRect ClientGeometry(QWidget* widget) {
   Display* d = Dpy();
-  const Window w = WindowId(window);
+  const QWindow* handle = widget ? widget->windowHandle() : nullptr;
+  const Window w = handle ? handle->winId() : widget ? widget->winId() : 0;
   XWindowAttributes attributes{};
   if (!d || !w || !XGetWindowAttributes(d, w, &attributes)) return {};
   int x = 0, y = 0;
@@ -86,8 +84,6 @@ QRect ClientGeometry(QWidget* window) {
   XTranslateCoordinates(d, w, Root(), 0, 0, &x, &y, &child);
   return QRect(x, y, attributes.width, attributes.height);
 }
-
-}  // namespace
 
 bool Running() {
   if (!Dpy()) return false;

@@ -38,6 +38,9 @@ QStringList AllowedActions(QWidget* window);
 
 // The frame around the client as the window manager draws it.
 QRect FrameGeometry(QWidget* window);
+// Where the X server has the widget's own native window, on the screen (with
+// or without a window manager).
+QRect ClientGeometry(QWidget* widget);
 
 // Our client windows as the manager stacks them, bottom first.
 std::vector<unsigned long> Stacking();
