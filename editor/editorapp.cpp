@@ -211,8 +211,11 @@ void EditorApp::CreateForms() {
   ScanForm = new TScanForm(*this, MainForm);
   ConnectLineAndPolygonForms();
   // Every dialog's title bar on X11 offers what its flags and size allow.
-  for (QDialog* dialog : MainForm->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+  for (QDialog* dialog : MainForm->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
     platform::KeepFrameFunctions(dialog);
+    platform::KeepPlace(dialog);
+  }
+  platform::KeepPlace(MainForm);
 }
 
 void EditorApp::ConnectLineAndPolygonForms() {

@@ -27,8 +27,12 @@ namespace {
 
 const char* const ProgramFilter =
     "GPL Executable|gpl.exe|TRIVEXC Executable|trivexc.exe|3DO Viewer Application|*.exe|"
-    "Bitmaps|*.bmp|Track DAT|*.dat|All Files|*";
-constexpr int FilterGPL = 1, FilterProgram = 3, FilterBitmap = 4;
+    "Bitmaps|*.bmp|Track DAT|*.dat|Executable Files|*|All Files|*";
+constexpr int FilterBitmap = 4;
+// On this desktop the game, the viewer and the user's program may be native
+// programs or scripts as well as Windows programs: the entry that lists all
+// of them is the one a path Browse opens with.
+constexpr int FilterExecutables = 6;
 // Wide enough for a path, narrow enough for both groups side by side on a
 // screen 1366 pixels wide.
 constexpr int PathBoxWidth = 260;
@@ -55,9 +59,10 @@ void PaintFromText(QFrame* swatch, const std::string& text) {
 }  // namespace
 
 QString StartMenuCaption(const QString& programPath) {
-  const QString name = QFileInfo(QString(programPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  return QStringLiteral("Start ") + (dot > 0 ? name.left(dot) : name);
+  QString name = QFileInfo(QString(programPath).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+  // A native program's name has no extension to drop, and a script's is part of its name.
+  if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) name.chop(4);
+  return QStringLiteral("Start ") + name;
 }
 
 bool TBrowseForFolder::Execute() {
@@ -78,6 +83,7 @@ TOptionsForm::TOptionsForm(EditorApp& app, QWidget* parent)
   // No title-bar buttons and a fixed border.
   setWindowFlags(formparts::NoButtonsDialogFlags);
   OpenDialog1.DefaultExt = QStringLiteral("exe");
+  OpenDialog1.ExecutablesFilterIndex = FilterExecutables;
   BrowseForFolder1.Title = QStringLiteral("Select GPL Track Folder");
   BuildControls();
   FormCreate();
@@ -444,7 +450,7 @@ QString TOptionsForm::BrowseFile(const QString& title, int filterIndex) {
 }
 
 void TOptionsForm::BrowseGPLButtonClick() {
-  const QString path = BrowseFile(QStringLiteral("Select GPL Executable"), FilterGPL);
+  const QString path = BrowseFile(QStringLiteral("Select GPL Executable"), FilterExecutables);
   if (path.isEmpty()) return;
   GPLPathEditBox->setText(path);
   WriteKey("GPLPath", path.toStdString());
@@ -452,7 +458,7 @@ void TOptionsForm::BrowseGPLButtonClick() {
 
 void TOptionsForm::BrowseViewerButtonClick() {
   const QString path =
-      BrowseFile(QStringLiteral("Select Executable of 3DO- Viewer Application"), FilterProgram);
+      BrowseFile(QStringLiteral("Select Executable of 3DO- Viewer Application"), FilterExecutables);
   if (path.isEmpty()) return;
   ViewerPathEditBox->setText(path);
   WriteKey("ViewerPath", path.toStdString());
@@ -461,7 +467,7 @@ void TOptionsForm::BrowseViewerButtonClick() {
 
 void TOptionsForm::BrowseUserButtonClick() {
   const QString path =
-      BrowseFile(QStringLiteral("Select Executable of External Program"), FilterProgram);
+      BrowseFile(QStringLiteral("Select Executable of External Program"), FilterExecutables);
   if (path.isEmpty()) return;
   UserPathEditBox->setText(path);
   WriteKey("UserPath", path.toStdString());

@@ -166,5 +166,5 @@ class TOptionsForm : public QDialog {
   bool settingsRefused_ = false;
 };
 
-// "Start " + the file name of the path without its extension.
+// "Start " + the file name of the path, less a ".exe" ending.
 QString StartMenuCaption(const QString& programPath);

@@ -8,12 +8,14 @@
 #include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSortFilterProxyModel>
 
 #include "textfile.h"
 
@@ -201,6 +203,52 @@ void AddPicturePreview(QFileDialog& dlg) {
   });
 }
 
+// Leaves the files that are not programs out of the list while the
+// executables entry is the chosen filter.
+class ExecutablesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (!active_) return true;
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return !info.isFile() || info.isExecutable() ||
+           info.suffix().compare(QStringLiteral("exe"), Qt::CaseInsensitive) == 0;
+  }
+
+ private:
+  bool active_ = false;
+};
+
+// An open dialog adds its default extension only to a typed name that does
+// not exist, so a program without an extension can be chosen.
+class TypedNameDialog : public QFileDialog {
+ public:
+  TypedNameDialog(QWidget* parent, const QString& caption, const QString& folder, QString defaultExt)
+      : QFileDialog(parent, caption, folder), defaultExt_(std::move(defaultExt)) {}
+
+  void accept() override {
+    const QStringList typed = selectedFiles();
+    if (!defaultExt_.isEmpty() && typed.size() == 1) {
+      const QFileInfo name(typed.first());
+      if (!name.exists() && name.suffix().isEmpty() && !name.fileName().isEmpty())
+        selectFile(name.filePath() + QLatin1Char('.') + defaultExt_);
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QString defaultExt_;
+};
+
 }  // namespace
 
 bool FileDialog::Execute(QWidget* parent) {
@@ -219,13 +267,24 @@ bool FileDialog::Execute(QWidget* parent) {
     FilterIndex = r.filterIndex > 0 ? r.filterIndex : FilterIndex;
     return true;
   }
-  QFileDialog dlg(OwnerWindow(parent), Title, InitialDir);
-  dlg.setAcceptMode(mode_ == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dlg.setFileMode(mode_ == Mode::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  const bool open = mode_ == Mode::Open;
+  TypedNameDialog dlg(OwnerWindow(parent), Title, InitialDir, open ? DefaultExt : QString());
+  dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   const QStringList filters = NameFilters(Filter);
   dlg.setNameFilters(filters);
+  if (ExecutablesFilterIndex >= 1 && ExecutablesFilterIndex <= filters.size()) {
+    // Only Qt's own dialog takes a model of ours.
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    auto* executables = new ExecutablesOnly(&dlg);
+    dlg.setProxyModel(executables);
+    const QString entry = filters[ExecutablesFilterIndex - 1];
+    QObject::connect(&dlg, &QFileDialog::filterSelected, executables,
+                     [executables, entry](const QString& chosen) { executables->SetActive(chosen == entry); });
+    executables->SetActive(FilterIndex == ExecutablesFilterIndex);
+  }
   if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
-  if (!DefaultExt.isEmpty()) dlg.setDefaultSuffix(DefaultExt);
+  if (!open && !DefaultExt.isEmpty()) dlg.setDefaultSuffix(DefaultExt);
   if (!FileName.isEmpty()) dlg.selectFile(FileName);
   if (PicturePreview) AddPicturePreview(dlg);
   if (ExecFrom(dlg, parent) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;

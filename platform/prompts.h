@@ -105,6 +105,10 @@ class FileDialog {
   QString FileName;
   // A pane beside the file list shows the picture of the file under the cursor.
   bool PicturePreview = false;
+  // The filter entry (counted from 1; 0 for none) that lists the programs a
+  // user may choose: native programs, scripts and Windows programs, whatever
+  // their names. Its pattern should match every name.
+  int ExecutablesFilterIndex = 0;
 };
 
 // The message boxes as the model's prompter.

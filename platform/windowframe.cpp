@@ -4,7 +4,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QObject>
+#include <QRect>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -87,7 +90,58 @@ class FrameFunctions : public QObject {
   }
 };
 
+// Takes note of where a window is when the program hides it, and puts it
+// there again, before it is mapped, when the program shows it again. The
+// place is the client window's: once a window manager has let go of a
+// window, the toolkit's idea of it may be the frame's corner instead.
+class PlaceKeeper : public QObject {
+ public:
+  explicit PlaceKeeper(QWidget* window) : QObject(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent() || event->spontaneous()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    constexpr Qt::WindowStates Placed = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::Hide) {
+      place_ = window->windowState() & Placed ? QRect() : window->geometry();
+      // A dialog not marked as placed is placed anew at every showing.
+      window->setAttribute(Qt::WA_Moved);
+    } else if (event->type() == QEvent::Show && place_.isValid() && !(window->windowState() & Placed)) {
+      window->setGeometry(place_);
+    }
+    return false;
+  }
+
+ private:
+  QRect place_;
+};
+
+QMargins ShownFrameMargins(const QWidget* window) {
+  if (const QWindow* own = window->windowHandle(); own && own->isVisible()) return own->frameMargins();
+  for (const QWindow* other : QGuiApplication::topLevelWindows())
+    if (other->isVisible() && !other->frameMargins().isNull()) return other->frameMargins();
+  return {};
+}
+
 }  // namespace
+
+void KeepPlace(QWidget* window) {
+  constexpr char Kept[] = "kestranoPlaceKept";
+  if (!window || window->property(Kept).toBool()) return;
+  window->setProperty(Kept, true);
+  window->installEventFilter(new PlaceKeeper(window));
+}
+
+void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) return;
+  const QMargins frame = ShownFrameMargins(window);
+  QRect outer(QPoint(), window->size().grownBy(frame));
+  outer.moveCenter(screen->availableGeometry().center());
+  const QPoint client = outer.topLeft() + QPoint(frame.left(), frame.top());
+  // move() places the frame where the toolkit knows it, and the client window
+  // where it does not know it yet.
+  window->move(client - (window->geometry().topLeft() - window->pos()));
+}
 
 void KeepFrameFunctions(QWidget* window) {
   constexpr char Kept[] = "kestranoFrameFunctions";

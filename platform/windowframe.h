@@ -1,3 +1,5 @@
+// How our windows sit on an X11 desktop.
+//
 // The title-bar functions an X11 window manager offers for a window. The
 // toolkit names them only when a window has a close button and offers all of
 // them otherwise, so a window without caption buttons would get minimise and
@@ -11,5 +13,15 @@ class QWidget;
 namespace platform {
 
 void KeepFrameFunctions(QWidget* window);
+
+// A window shown again comes back where it was, wherever the program or the
+// user had put it. Left alone, the toolkit places a dialog anew at each
+// showing, and counts the window manager's frame twice when it does.
+void KeepPlace(QWidget* window);
+
+// Before a window's first showing: its frame goes to the middle of its
+// screen's free area. Its own frame is not known yet, so the frame of another
+// shown window of ours, which the same window manager draws, stands in.
+void CentreOnScreen(QWidget* window);
 
 }  // namespace platform

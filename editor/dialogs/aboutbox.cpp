@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include "productinfo.h"
 #include "prompts.h"
 #include "viewform.h"
+#include "windowframe.h"
 
 namespace {
 
@@ -174,6 +176,10 @@ void TAboutBox::MailLabelClick() {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
+  if (!shownOnce_ && !event->spontaneous()) {
+    shownOnce_ = true;
+    platform::CentreOnScreen(this);
+  }
   FormShow();
   QDialog::showEvent(event);
 }

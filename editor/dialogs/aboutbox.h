@@ -60,4 +60,5 @@ class TAboutBox : public QDialog {
 
  private:
   EditorApp& app_;
+  bool shownOnce_ = false;
 };

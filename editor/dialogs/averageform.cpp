@@ -47,6 +47,9 @@ TAverageForm::TAverageForm(EditorApp& app, QWidget* parent)
   ToggleScrollBar->setRange(1, 30);
   ToggleScrollBar->setValue(StartTogglesPerSecond);
   ToggleScrollBar->setEnabled(false);
+  QStringList toggleCaptions;
+  for (int n = ToggleScrollBar->minimum(); n <= ToggleScrollBar->maximum(); ++n) toggleCaptions << ToggleCaption(n);
+  formparts::RoomForTexts(ToggleCheckBox, toggleCaptions);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   SetSwatch(swatch_);

@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 
 namespace formparts {
 
@@ -43,6 +45,21 @@ inline QGridLayout* ButtonGrid(QPushButton* all, QPushButton* selected, QPushBut
   grid->addWidget(undo, 1, 0);
   grid->addWidget(cancel, 1, 1);
   return grid;
+}
+
+// A control whose text changes while its window is shown gets the room of
+// the widest text it takes, from the start: otherwise the window grows under
+// the pointer when a longer text comes.
+template <typename Control>
+void RoomForTexts(Control* c, const QStringList& texts) {
+  const QString shown = c->text();
+  int widest = c->minimumWidth();
+  for (const QString& t : texts) {
+    c->setText(t);
+    widest = std::max(widest, c->sizeHint().width());
+  }
+  c->setText(shown);
+  c->setMinimumWidth(widest);
 }
 
 // Names a control and gives it its hint.

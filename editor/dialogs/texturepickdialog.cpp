@@ -44,6 +44,10 @@ TTexturePickDialog::TTexturePickDialog(EditorApp& app, const Captions& c, QWidge
   TransPanel->setAutoFillBackground(true);
   RGBLabel = new QLabel(this);
   RGBLabel->setObjectName(QStringLiteral("RGBLabel"));
+  // The widest number of each channel is the widest grey's.
+  QStringList rgbTexts;
+  for (int level = 0; level <= 255; ++level) rgbTexts << RgbLabelText(QColor(level, level, level));
+  formparts::RoomForTexts(RGBLabel, rgbTexts);
   OKButton = formparts::Button(this, "OKButton", c.okButton, c.okHint);
   CancelButton = formparts::Button(this, "CancelButton", QStringLiteral("Cancel"), QStringLiteral("Close This Window"));
 

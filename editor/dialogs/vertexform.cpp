@@ -9,7 +9,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "modelsync.h"
 #include "numtext.h"
 #include "rowlistmodel.h"
+#include "windowframe.h"
 
 namespace {
 
@@ -248,11 +248,7 @@ void TVertexform::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   if (!shownOnce_) {
     shownOnce_ = true;
-    if (const QScreen* screen = this->screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    platform::CentreOnScreen(this);
   }
   FormShow();
 }

@@ -7,6 +7,7 @@
 #include "asewriter.h"
 #include "bytes.h"
 #include "conversion.h"
+#include "model_builders.h"
 #include "run_program.h"
 #include "threedo_file.h"
 
@@ -16,30 +17,13 @@ namespace {
 
 const std::string kTrivexc = std::string(KESTRANO_BIN_DIR) + "/trivexc";
 
-ObjectData Polygon(std::vector<int32_t> corners, int32_t texture, std::vector<TexCoordData> coords) {
-  ObjectData o;
-  o.ObjectType = ObjectTypeTexturedPolygon;
-  o.VertexIdx = corners;
-  o.VertexIdx.push_back(corners.front());
-  o.TextureIdx = texture;
-  o.TexCoords = std::move(coords);
-  return o;
-}
-
-TextureData Texture(const std::string& file, int32_t back = DefaultBackColor) {
-  TextureData t;
-  t.Filename = file;
-  t.BackColor = back;
-  return t;
-}
-
 const std::vector<TexCoordData> kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 Project TriangleProject() {
   Project p;
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   p.Textures = {Texture("C:\\tex\\wall.bmp")};
-  p.Polygons = {Polygon({0, 1, 2}, 0, {{0, 0}, {1, 0}, {0, 1}})};
+  p.Polygons = {PolygonOnTexture({0, 1, 2}, 0, {{0, 0}, {1, 0}, {0, 1}})};
   return p;
 }
 
@@ -47,7 +31,7 @@ Project QuadProject() {
   Project p;
   p.Vertices = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
   p.Textures = {Texture("C:\\tex\\wall.bmp")};
-  p.Polygons = {Polygon({0, 1, 2, 3}, 0, kSquare)};
+  p.Polygons = {PolygonOnTexture({0, 1, 2, 3}, 0, kSquare)};
   return p;
 }
 
@@ -59,7 +43,7 @@ Project BoxProject() {
   p.Textures = {Texture("C:\\tex\\wall.bmp")};
   for (const auto& q : std::vector<std::vector<int32_t>>{
            {4, 7, 6, 5}, {0, 1, 2, 3}, {1, 5, 6, 2}, {0, 3, 7, 4}, {3, 2, 6, 7}, {0, 4, 5, 1}}) {
-    p.Polygons.push_back(Polygon(q, 0, kSquare));
+    p.Polygons.push_back(PolygonOnTexture(q, 0, kSquare));
   }
   return p;
 }
@@ -74,8 +58,8 @@ Project TwoTexturesProject() {
   Project p;
   p.Vertices = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 2}, {0, 4, 2}, {4, 0, 2}};
   p.Textures = {Texture("C:\\tex\\wall.bmp"), Texture("C:\\tex\\grass.bmp", 0x00408000)};
-  p.Polygons = {Polygon({0, 1, 2}, 0, {{0, 0}, {1, 0}, {0, 1}}),
-                Polygon({3, 4, 5}, 1, {{0, 0}, {0, 2.5f}, {0.25f, 0}})};
+  p.Polygons = {PolygonOnTexture({0, 1, 2}, 0, {{0, 0}, {1, 0}, {0, 1}}),
+                PolygonOnTexture({3, 4, 5}, 1, {{0, 0}, {0, 2.5f}, {0.25f, 0}})};
   p.DisplayClass = 5;
   return p;
 }

@@ -11,23 +11,31 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 #include <functional>
 
 #include "all_windows.h"
+#include "imagebox.h"
 #include "modal_dialogs.h"
 #include "model_builders.h"
 #include "prompts.h"
 #include "textures.h"
+#include "window_manager.h"
 
 namespace {
 
 QString g_folder;
 int g_failures = 0;
 
-// The whole screen, window manager's frames included.
-void Shoot(const QString& name) {
-  QTest::qWait(400);  // the manager frames and paints, the view draws
+// The whole screen, window manager's frames included, once the manager has
+// framed `shown` (the window that just came up) and done all else asked of it.
+void Shoot(const QString& name, QWidget* shown = nullptr) {
+  if (!(shown ? wm::WaitUntilManaged(shown) : wm::Sync())) {
+    std::fprintf(stderr, "%s: the window manager did not answer\n", qPrintable(name));
+    ++g_failures;
+  }
+  QApplication::processEvents();  // our own windows paint
   const QString path = g_folder + QLatin1Char('/') + name + QStringLiteral(".png");
   if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -40,9 +48,14 @@ void Shoot(const QString& name) {
 // Shoots while the modal window that `open` shows is up, then closes it.
 template <typename Dialog>
 void ShootModal(const QString& name, const std::function<void()>& open,
-                const std::function<void(Dialog&)>& close = [](Dialog& d) { d.reject(); }) {
+                const std::function<void(Dialog&)>& close = [](Dialog& d) { d.reject(); },
+                const std::function<void(Dialog&)>& before = nullptr) {
   OnModal<Dialog> modal([&](Dialog& d) {
-    Shoot(name);
+    if (before) {
+      if (!wm::WaitUntilManaged(&d)) ++g_failures;
+      before(d);
+    }
+    Shoot(name, &d);
     close(d);
   });
   open();
@@ -87,11 +100,11 @@ int main(int argc, char** argv) {
   p.Textures.push_back(NewTextureRecord(texture.toStdString()));
   p.StructureChanged();
   UpdateBounds(p);
+  if (!wm::WaitUntilManaged(app.MainForm)) std::fprintf(stderr, "the main window was not framed\n");
   app.RepaintView();
-  QTest::qWait(300);
   if (!app.ViewForm->HasContext())
     std::fprintf(stderr, "the 3D view has no OpenGL context: %s\n", qPrintable(app.ViewForm->ContextLog()));
-  Shoot(QStringLiteral("main-window"));
+  Shoot(QStringLiteral("main-window"), app.MainForm);
 
   // The texture library (stays on top) with "Transparency" open from it.
   app.MainForm->LoadRemTexfileMenuClick();
@@ -99,10 +112,25 @@ int main(int argc, char** argv) {
   ShootModal<TTransForm>(QStringLiteral("texture-library-transparency"), [&] { app.Textureform->TransButton->click(); });
   ShootModal<TAverageForm>(QStringLiteral("texture-library-background-color"),
                            [&] { app.Textureform->AverageButton->click(); });
+  // After a pick: the colour's text is in, and the window as large as before.
+  ShootModal<TAverageForm>(QStringLiteral("texture-library-background-color-picked"),
+                           [&] { app.Textureform->AverageButton->click(); },
+                           [](TAverageForm& f) { f.CancelButton->click(); },
+                           [](TAverageForm& f) {
+                             f.AverageButton->click();
+                             QTest::mouseMove(f.Image1, QPoint(12, 3));
+                             QTest::mouseClick(f.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(12, 3));
+                           });
   app.Textureform->CancelTexButton->click();
 
   ShootModal<TOptionsForm>(QStringLiteral("options"), [&] { app.MainForm->OptionsMenuClick(); },
                            [](TOptionsForm& f) { f.ApplyButton->click(); });
+  // Shown again, where it was.
+  ShootModal<TOptionsForm>(QStringLiteral("options-again"), [&] { app.MainForm->OptionsMenuClick(); },
+                           [](TOptionsForm& f) { f.ApplyButton->click(); });
+  // Centred on the screen.
+  ShootModal<TAboutBox>(QStringLiteral("about"), [&] { app.MainForm->About1Click(); });
+  ShootModal<TAboutBox>(QStringLiteral("about-again"), [&] { app.MainForm->About1Click(); });
 
   // The next-polygon prompt shows its question in the window.
   ShootModal<TPolygonColorForm>(QStringLiteral("create-new-polygon-prompt"), [&] { app.ShowPolygonColorForm(); },
@@ -110,14 +138,14 @@ int main(int argc, char** argv) {
 
   // The assignment dialog at its own client size.
   app.MainForm->AssignTexMenuClick();
-  Shoot(QStringLiteral("assign-texture"));
+  Shoot(QStringLiteral("assign-texture"), app.SelectTextureForm);
   app.SelectTextureForm->OKButton->click();
 
   // The rotate dialog stays while its pivot is picked.
   app.MainForm->RotateMenuClick();
   ShootModal<QMessageBox>(QStringLiteral("rotate-pivot-message"), [&] { app.RotateBox->VertexRadio->click(); },
                           [](QMessageBox& b) { b.accept(); });
-  Shoot(QStringLiteral("rotate-waiting-for-pivot"));
+  Shoot(QStringLiteral("rotate-waiting-for-pivot"), app.RotateBox);
   app.RotateBox->CancelButton->click();
   return g_failures == 0 ? 0 : 1;
 }

@@ -6,19 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 #include "all_windows.h"
+#include "imagebox.h"
 #include "modal_dialogs.h"
 #include "prompts.h"
 #include "texture_support.h"
+#include "wait_until.h"
 #include "window_manager.h"
 
 namespace {
@@ -197,12 +202,125 @@ TEST_F(DesktopTest, TheRotateDialogStaysOnTopWhileItsPivotIsPicked) {
   OnModal<QMessageBox> box([](QMessageBox& b) { b.accept(); });  // "Pick vertex as pivot point !"
   rotate.VertexRadio->click();
   ASSERT_TRUE(box.ran());
-  QTest::qWait(200);
+  // Whatever the dialog asked of the window manager, it has been answered.
+  ASSERT_TRUE(wm::Sync());
+  EXPECT_TRUE(WaitUntil([&] { return wm::States(&rotate).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
+  EXPECT_TRUE(WaitUntil([&] { return wm::StackedAbove(&rotate, &main()); }));
   EXPECT_TRUE(rotate.isVisible());
-  EXPECT_TRUE(wm::States(&rotate).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-  EXPECT_TRUE(wm::StackedAbove(&rotate, &main()));
   EXPECT_EQ(project().PivotPickMode, -1);
   rotate.CancelButton->click();
+}
+
+// Where a window shown again must come back: where the program put it at
+// first, or where the user moved it since.
+TEST_F(DesktopTest, EveryWindowShownAgainComesBackWhereItWasAsLargeAsItWas) {
+  main().showNormal();
+  ASSERT_TRUE(wm::WaitUntilManaged(&main()));
+  const QPoint screenCentre(ScreenWidth / 2, ScreenHeight / 2);
+  auto showAgain = [](QWidget* w) {
+    w->hide();
+    if (!wm::WaitUntilWithdrawn(w)) return false;
+    w->show();
+    return wm::WaitUntilManaged(w);
+  };
+  for (auto& [name, w] : AllWindows(*app)) {
+    if (w == app->ViewForm) continue;  // inside the main window
+    SCOPED_TRACE(name);
+    w->show();
+    ASSERT_TRUE(wm::WaitUntilManaged(w));
+    const QRect first = wm::FrameGeometry(w);
+    ASSERT_TRUE(showAgain(w));
+    EXPECT_EQ(wm::FrameGeometry(w), first);
+
+    // A step towards the middle keeps the frame on the screen.
+    const QPoint step(first.center().x() < screenCentre.x() ? 30 : -30,
+                      first.center().y() < screenCentre.y() ? 20 : -20);
+    ASSERT_TRUE(wm::MoveFrame(w, first.topLeft() + step));
+    ASSERT_TRUE(showAgain(w));
+    EXPECT_EQ(wm::FrameGeometry(w), first.translated(step));
+    if (w != app->MainForm) w->hide();
+  }
+}
+
+TEST_F(DesktopTest, TheAboutBoxIsCentredOnTheScreenAtEveryShowing) {
+  main().showMaximized();
+  ASSERT_TRUE(wm::WaitUntilManaged(&main()));
+  const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  for (int showing = 1; showing <= 2; ++showing) {
+    SCOPED_TRACE(showing);
+    OnModal<TAboutBox> about([&](TAboutBox& box) {
+      if (wm::WaitUntilManaged(&box)) {
+        const QPoint off = wm::FrameGeometry(&box).center() - centre;
+        EXPECT_LE(off.manhattanLength(), 1) << off.x() << "," << off.y();
+      } else {
+        ADD_FAILURE() << "not managed";
+      }
+      box.reject();
+    });
+    main().About1Click();
+    EXPECT_TRUE(about.ran());
+    ASSERT_TRUE(wm::WaitUntilWithdrawn(app->AboutBox));
+  }
+}
+
+// A pick fills in the colour's text; the window keeps its size, so the
+// buttons stay under the pointer.
+TEST_F(DesktopTest, PickingAColourKeepsTheDialogsSize) {
+  AddPolygons();
+  AddTexture(Bitmap(QStringLiteral("road.bmp"), 32, 16, QColor(255, 255, 255)));
+  main().LoadRemTexfileMenuClick();
+  TTextureform& library = *app->Textureform;
+  ASSERT_TRUE(wm::WaitUntilManaged(&library));
+  library.StringGrid1SelectCell(0, 1);
+
+  const struct {
+    const char* name;
+    QPushButton* opens;
+    // More text that changes while the dialog is shown.
+    std::function<void(TTexturePickDialog&)> more;
+  } cases[] = {
+      {"transparency", library.TransButton, nullptr},
+      {"background colour", library.AverageButton,
+       [](TTexturePickDialog& d) {
+         auto& average = static_cast<TAverageForm&>(d);
+         average.ToggleCheckBox->setChecked(true);
+         for (int n : {30, 11, 1}) average.ToggleScrollBar->setValue(n);
+         average.ToggleCheckBox->setChecked(false);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnModal<TTexturePickDialog> pick([&](TTexturePickDialog& d) {
+      if (!wm::WaitUntilManaged(&d)) {
+        ADD_FAILURE() << "not managed";
+        d.reject();
+        return;
+      }
+      const QRect frame = wm::FrameGeometry(&d);
+      const QSize size = d.size();
+      QWidget* const buttons[] = {d.OKButton, d.CancelButton};
+      std::vector<QPoint> aims;
+      for (QWidget* b : buttons) aims.push_back(b->mapToGlobal(b->rect().center()));
+
+      d.PickButton->click();
+      QTest::mouseMove(d.Image1, QPoint(5, 5));
+      QTest::mouseClick(d.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+      EXPECT_EQ(d.RGBLabel->text(), QStringLiteral("RGB: 255,255,255"));
+      if (c.more) c.more(d);
+      // Whatever the dialog asked of the window manager, it has been answered.
+      QCoreApplication::sendPostedEvents();
+      EXPECT_TRUE(wm::Sync());
+      EXPECT_TRUE(wm::WaitUntilManaged(&d));
+
+      EXPECT_EQ(d.size(), size);
+      EXPECT_EQ(wm::FrameGeometry(&d), frame);
+      for (size_t i = 0; i < aims.size(); ++i)
+        EXPECT_EQ(QApplication::widgetAt(aims[i]), buttons[i]) << buttons[i]->objectName().toStdString();
+      d.CancelButton->click();
+    });
+    c.opens->click();
+    EXPECT_TRUE(pick.ran());
+  }
 }
 
 }  // namespace

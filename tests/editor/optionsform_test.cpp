@@ -143,7 +143,7 @@ TEST_F(OptionsTest, ControlsWriteTheirKeysAtOnce) {
   prompts.ThenFile(QStringLiteral("/opt/tools/My Viewer.exe")).ThenColor(QColor(0, 0, 255));
   o.BrowseViewerButtonClick();
   EXPECT_EQ(prompts.requests[0].caption, QStringLiteral("Select Executable of 3DO- Viewer Application"));
-  EXPECT_EQ(prompts.requests[0].filterIndex, 3);
+  EXPECT_EQ(prompts.requests[0].filterIndex, 6);  // "Executable Files"
   EXPECT_EQ(o.ReadIniViewerPath(), QStringLiteral("/opt/tools/My Viewer.exe"));
   EXPECT_EQ(main().ViewerStartMenu->text(), QStringLiteral("Start My Viewer"));
   o.GridColorButtonClick();

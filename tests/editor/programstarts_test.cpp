@@ -3,7 +3,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSortFilterProxyModel>
+#include <QTest>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,10 +19,13 @@
 
 #include "editorapp.h"
 #include "mainform.h"
+#include "modal_dialogs.h"
 #include "model_builders.h"
 #include "optionsform.h"
+#include "qt_files.h"
 #include "scripted_prompts.h"
 #include "standin_program.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -295,6 +305,124 @@ TEST_F(ProgramStartsTest, ViewerAndUserProgramFromTheSettingsFile) {
   ScriptedPrompts prompts;
   main().UserStartMenuClick();
   EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("File /no/such/tool not found !")});
+}
+
+// The real file dialog of the three path "Browse" buttons, as a user works it:
+// the listing, then a name typed into it and Return; then "Start ..." runs the
+// program chosen.
+TEST_F(ProgramStartsTest, PathBrowseTakesNativeProgramsScriptsAndWindowsPrograms) {
+  const QString bin = program + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(bin));
+  const QString wrapper = bin + QStringLiteral("/gpl-wrapper");
+  WriteStandIn(wrapper);
+  const QString viewer = bin + QStringLiteral("/meshlab");
+  WriteStandIn(viewer);
+  const QString tool = bin + QStringLiteral("/tool.exe");
+  WriteWindowsProgram(tool, false);
+  WriteAll(bin + QStringLiteral("/notes.txt"), "not a program");
+  // Stands in for wine, which runs the Windows program.
+  const QString wineFolder = dir.path() + QStringLiteral("/wine here");
+  ASSERT_TRUE(QDir().mkpath(wineFolder));
+  const QString wine = wineFolder + QStringLiteral("/wine");
+  WriteStandIn(wine);
+  PathGuard path(wineFolder);
+
+  struct Row {
+    const char* name;
+    void (TOptionsForm::*browse)();
+    QString typed;  // into the dialog's name box, in the folder of the programs
+    QString chosen;
+    const char* key;
+    QAction* menu;  // captioned from the path; null for the game
+    QString caption;
+  };
+  const Row rows[] = {
+      {"game through a wrapper script", &TOptionsForm::BrowseGPLButtonClick, "gpl-wrapper", wrapper, "GPLPath", nullptr,
+       {}},
+      {"native viewer", &TOptionsForm::BrowseViewerButtonClick, "meshlab", viewer, "ViewerPath",
+       main().ViewerStartMenu, QStringLiteral("Start meshlab")},
+      // Not there as typed: the default extension is added.
+      {"Windows program typed without .exe", &TOptionsForm::BrowseUserButtonClick, "tool", tool,
+       "UserPath", main().UserStartMenu, QStringLiteral("Start tool")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QStringList listed, filters;
+    QString selectedFilter;
+    OnModal<QMessageBox> refusal([](QMessageBox& box) {
+      ADD_FAILURE() << box.text().toStdString();
+      box.reject();
+    });
+    OnModal<QFileDialog> dialog([&](QFileDialog& d) {
+      filters = d.nameFilters();
+      selectedFilter = d.selectedNameFilter();
+      d.setDirectory(bin);
+      auto* list = d.findChild<QListView*>(QStringLiteral("listView"));
+      auto* proxy = list ? qobject_cast<QSortFilterProxyModel*>(list->model()) : nullptr;
+      auto* files = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel())
+                          : list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+      // Every file of the folder known to the dialog, whatever it then shows.
+      const int onDisk = int(QDir(bin).entryList(QDir::Files).size());
+      if (files)
+        EXPECT_TRUE(WaitUntil([&] { return files->rowCount(files->index(bin)) == onDisk; }));
+      else
+        ADD_FAILURE() << "no file list";
+      if (list)
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+          listed << list->model()->index(r, 0, list->rootIndex()).data().toString();
+      auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name) {
+        ADD_FAILURE() << "no name box";
+        d.reject();
+        return;
+      }
+      name->setText(row.typed);
+      QTest::keyClick(name, Qt::Key_Return);
+      if (d.isVisible()) {
+        ADD_FAILURE() << "the dialog took no file";
+        d.reject();
+      }
+    });
+    (options().*row.browse)();
+    ASSERT_TRUE(dialog.ran());
+    // The entries of the Windows names stay; one lists every program.
+    for (const char* entry : {"GPL Executable (gpl.exe)", "3DO Viewer Application (*.exe)", "Bitmaps (*.bmp)"})
+      EXPECT_TRUE(filters.contains(QString::fromLatin1(entry))) << entry;
+    EXPECT_EQ(selectedFilter, QStringLiteral("Executable Files (*)"));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"gpl-wrapper", "meshlab", "tool.exe"}));
+    EXPECT_EQ(options().SettingsIni().ReadString("General Options", row.key, ""), row.chosen.toStdString());
+    if (row.menu) EXPECT_EQ(row.menu->text(), row.caption);
+  }
+
+  ScriptedPrompts prompts;
+  main().OstrelMenuClick();
+  main().ViewerStartMenuClick();
+  main().UserStartMenuClick();
+  EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join('|').toStdString();
+  for (const QString& started : {wrapper, viewer}) {
+    const auto record = WaitForStandIn(started);
+    ASSERT_TRUE(record) << started.toStdString();
+    EXPECT_TRUE(record->arguments.isEmpty());
+  }
+  const auto wineRun = WaitForStandIn(wine);
+  ASSERT_TRUE(wineRun);
+  EXPECT_EQ(wineRun->arguments, QStringList{tool});
+}
+
+TEST(StartMenuCaption, DropsAWindowsProgramsEndingOnly) {
+  const struct {
+    const char* path;
+    const char* caption;
+  } cases[] = {
+      {"", "Start "},
+      {"C:\\Tools\\Viewer3D.exe", "Start Viewer3D"},
+      {"/opt/v/VIEWER.EXE", "Start VIEWER"},
+      {"/usr/bin/meshlab", "Start meshlab"},
+      {"/home/me/bin/view.sh", "Start view.sh"},
+      {"/opt/viewer-2.1/viewer-2.1", "Start viewer-2.1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartMenuCaption(QString::fromUtf8(c.path)).toStdString(), c.caption) << c.path;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "scripted_prompts.h"
 #include "texture_support.h"
 #include "view_shot.h"
+#include "wait_until.h"
 #include "viewform.h"
 
 namespace {
@@ -62,7 +63,8 @@ TEST_F(TextureInView, AssignedTextureIsDrawnOnThePolygon) {
   EXPECT_TRUE(main().ShowTexturesMenu->isChecked());
 
   view.repaint();
-  QTest::qWait(50);
+  // The frame is on the screen once its first checked pixel is.
+  EXPECT_TRUE(WaitUntil([&] { return ViewShot(view).At(60, 0) == QColor(0, 255, 0); }));
   const ViewShot shot(view);
   ASSERT_TRUE(shot.HasCamera());
   // The entire texture: V runs from corner 0 to corner 1, along X, so the

@@ -27,12 +27,6 @@
 
 namespace {
 
-void ExpectNear(const Coords& actual, const Coords& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < actual.size(); ++i)
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], 1e-5) << "vertex " << i << " axis " << k;
-}
-
 class TransformsTest : public EditorFixture {
  protected:
   void SetVertices(const Coords& coords) {

@@ -19,6 +19,7 @@
 #include "projectfile.h"
 #include "qt_files.h"
 #include "viewform.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(CommandLineProjectTest, OpensAfterTheViewsFirstPaintAlsoWithoutOpenGL) {
   };
   main().show();
   EXPECT_FALSE(project().HasProjectFile());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return project().HasProjectFile(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return project().HasProjectFile(); }));
   EXPECT_EQ(QString::fromStdString(project().ProjectFileName), file);
   EXPECT_GE(paintsWhenOpened, 1);
   EXPECT_EQ(app->ViewCaption(), QStringLiteral("tri.3dp"));
@@ -137,10 +138,9 @@ TEST_F(ViewInput, NoTitleBarLeavesTheWholeFrameToTheView) {
   app->OptionsForm->NoCaptionCheckBox->setChecked(true);
   view().hide();
   view().show();
-  QTest::qWait(10);
   EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(frame->isMaximized());
-  EXPECT_EQ(view().height(), frame->height());
+  EXPECT_TRUE(WaitUntil([&] { return view().height() == frame->height(); }));
 }
 
 TEST_F(ViewInput, ADragPansOneUnitPerPixelAndLeavesTheMarkersOutMeanwhile) {

@@ -14,6 +14,7 @@
 #include "projectfile.h"
 #include "qt_files.h"
 #include "view_shot.h"
+#include "wait_until.h"
 #include "viewform.h"
 
 namespace {
@@ -34,17 +35,20 @@ class ViewInEditor : public EditorFixture {
 TEST_F(ViewInEditor, KeepsItsOneContextThroughCloseRequestsResizesResetsAndNoTitleBar) {
   ShowAndWait();
   const gl::GlContext* context = app->ViewForm->Context();
-  EXPECT_FALSE(main().MdiArea->subWindowList().value(0)->close());
+  QMdiSubWindow* frame = main().MdiArea->subWindowList().value(0);
+  EXPECT_FALSE(frame->close());
+  const QSize before = app->ViewForm->size();
   main().resize(main().width() + 150, main().height() + 100);
-  QTest::qWait(50);
+  EXPECT_TRUE(WaitUntil([&] {
+    return app->ViewForm->width() > before.width() && app->ViewForm->height() > before.height();
+  }));
   main().ClearAllMenuClick();
   app->RepaintView();
   app->ViewForm->HideViewCaption();  // "No Title Bar for View Window"
-  QTest::qWait(50);
+  EXPECT_TRUE(WaitUntil([&] { return app->ViewForm->height() == frame->height(); }));
   app->RepaintView();
   EXPECT_EQ(app->ViewForm->Context(), context);
   EXPECT_TRUE(app->ViewForm->MakeCurrent());
-  EXPECT_EQ(app->ViewForm->height(), main().MdiArea->subWindowList().value(0)->height());
 }
 
 class StartedOnAProject : public ViewInEditor {
@@ -83,13 +87,13 @@ class StartedOnAProject : public ViewInEditor {
 
 TEST_F(StartedOnAProject, ShowsItOnTheScreen) {
   ShowAndWait();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return project().HasProjectFile(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return project().HasProjectFile(); }));
   ASSERT_EQ(project().PolygonCount(), 1);
   TViewForm& view = *app->ViewForm;
   view.repaint();
-  QTest::qWait(50);
 
-  // What the X server shows in the view's window.
+  // What the X server shows in the view's window, once the frame is there.
+  EXPECT_TRUE(WaitUntil([&] { return ViewShot(view).At(60, -70) == QColor(0, 0, 255); }));
   const ViewShot shot(view);
   shot.image.save(QStringLiteral(KESTRANO_BIN_DIR "/../tests/editor_view_screenshot.png"));
   ASSERT_EQ(shot.image.width(), view.ClientWidth());
@@ -105,8 +109,7 @@ TEST_F(StartedOnAProject, ShowsItOnTheScreen) {
   // Textures switched off: the square in its own colour.
   main().ShowTexturesMenu->trigger();
   view.repaint();
-  QTest::qWait(50);
-  EXPECT_EQ(ViewShot(view).At(60, -70), QColor(255, 0, 0));
+  EXPECT_TRUE(WaitUntil([&] { return ViewShot(view).At(60, -70) == QColor(255, 0, 0); }));
 }
 
 }  // namespace

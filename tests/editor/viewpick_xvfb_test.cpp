@@ -19,6 +19,7 @@
 #include "scripted_prompts.h"
 #include "view_clicks.h"
 #include "viewform.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class PickInView : public ViewClickFixture {
                        Qt::NoButton, Qt::NoModifier);
       QApplication::sendEvent(&view(), &move);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view().HoverPicks() > before; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return view().HoverPicks() > before; }));
     EXPECT_EQ(view().HoverPicks(), before + 1);  // one pick for the whole movement
   }
 };

@@ -173,6 +173,7 @@ TEST_F(OstrelRun, ClosingTheLauncherStartsTheEditorAtOnceAndLeavesTheGameRunning
   EXPECT_TRUE(form.Ending());
   ASSERT_TRUE(WaitForStandIn(editor_));
   EXPECT_FALSE(ReadStandInRecord(game));
+  EXPECT_TRUE(StandInRunning(game));
   ReleaseStandIn(game);
   ASSERT_TRUE(WaitForStandIn(game));
   EXPECT_EQ(OrderLog(dir_), (QStringList{"gpl start", "Kes trano $(id) start", "Kes trano $(id) end", "gpl end"}));
@@ -190,6 +191,7 @@ TEST_F(OstrelRun, RefusalsShowTheirMessageAndStartNoEditor) {
   f.close();
   const QString noWine = tmp_.path() + "/empty";
   ASSERT_TRUE(QDir().mkpath(noWine));
+  WriteStandIn(editor_, {true, {}});
   const Case cases[] = {
       {"missing", dir_ + "/absent", "GPL not found !"},
       {"folder", dir_, "GPL not found !"},
@@ -205,8 +207,10 @@ TEST_F(OstrelRun, RefusalsShowTheirMessageAndStartNoEditor) {
     EXPECT_TRUE(form.Ending());
     EXPECT_EQ(prompts.Texts(), QStringList{c.message});
   }
-  // A started editor records itself within milliseconds; give it far longer.
-  QTest::qWait(300);
+  // A started program is running once its start has returned, and this
+  // editor keeps running until it is released.
+  EXPECT_FALSE(StandInRunning(editor_));
+  ReleaseStandIn(editor_);
   EXPECT_TRUE(OrderLog(dir_).isEmpty());
 }
 

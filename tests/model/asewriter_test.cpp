@@ -9,36 +9,17 @@
 
 #include "asewriter.h"
 #include "colortext.h"
+#include "model_builders.h"
+#include "plain_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 struct RecordingLog : LogSink {
   std::vector<std::string> lines;
   void AddLog(const std::string& Msg) override { lines.push_back(Msg); }
 };
-
-ObjectData Polygon(std::vector<int32_t> corners, int32_t texture, std::vector<TexCoordData> coords) {
-  ObjectData o;
-  o.VertexIdx = corners;
-  if (!corners.empty()) o.VertexIdx.push_back(corners.front());
-  o.TextureIdx = texture;
-  o.TexCoords = std::move(coords);
-  return o;
-}
-
-TextureData Texture(std::string file, int32_t back = DefaultBackColor) {
-  TextureData t;
-  t.Filename = std::move(file);
-  t.BackColor = back;
-  return t;
-}
 
 // Two textures (one with the button-face colour), a quadrilateral, two
 // triangles, a polygon of two corners, a line and one collision volume.
@@ -48,10 +29,10 @@ Project SmallModel() {
                 {0, 0, 5},  {10, 0, 5}, {0, 10, 5},  {1234.5678f, -3.25f, 12.5f}};
   p.Textures = {Texture("C:\\GPL\\tracks\\wall.bmp"), Texture("/home/u/tex/road.bmp", SystemColorButtonFace)};
   p.Polygons = {
-      Polygon({0, 1, 2, 3}, 0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}),
-      Polygon({0, 1, 4}, 1, {{0, 0}, {2, 0}, {0.015625f, -0.25f}}),
-      Polygon({4, 5, 6}, 1, {{0, 0}, {1, 0}, {0, 1}}),
-      Polygon({2, 3}, 0, {{0.5f, 0.5f}, {0.75f, 0.125f}}),  // no face, no plane
+      PolygonOnTexture({0, 1, 2, 3}, 0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}),
+      PolygonOnTexture({0, 1, 4}, 1, {{0, 0}, {2, 0}, {0.015625f, -0.25f}}),
+      PolygonOnTexture({4, 5, 6}, 1, {{0, 0}, {1, 0}, {0, 1}}),
+      PolygonOnTexture({2, 3}, 0, {{0.5f, 0.5f}, {0.75f, 0.125f}}),  // no face, no plane
   };
   ObjectData line;
   line.VertexIdx = {2, 7};
@@ -131,7 +112,7 @@ TEST(WriteASE, NumberFormsTable) {
     Project p;
     p.Vertices = {{c.x, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     p.Textures = {Texture("t.bmp")};
-    p.Polygons = {Polygon({0, 1, 2}, 0, {{0, 0}, {0, 0}, {0, 0}})};
+    p.Polygons = {PolygonOnTexture({0, 1, 2}, 0, {{0, 0}, {0, 0}, {0, 0}})};
     const auto lines = AseLines(p);
     EXPECT_EQ(lines.at(8), "*MESH_VERTEX 0 " + std::string(c.text) + " 0.00000 0.00000") << c.x;
   }
@@ -143,7 +124,7 @@ TEST(WriteASE, CollisionPlaneLine) {
   Project p;
   p.Vertices = {{0, 0, 3.90625f}, {0, 16, -8.09375f}, {16, 0, -11.09375f}};
   p.Textures = {Texture("t.bmp")};
-  p.Polygons = {Polygon({0, 1, 2}, 0, {{0, 0}, {0, 0}, {0, 0}})};
+  p.Polygons = {PolygonOnTexture({0, 1, 2}, 0, {{0, 0}, {0, 0}, {0, 0}})};
   p.CollisionVolumes = {CollVol{{0}, {3}}};
   const auto lines = AseLines(p);
   ASSERT_GE(lines.size(), 5u);
@@ -156,7 +137,7 @@ TEST(WriteASE, CollisionPlaneLine) {
 TEST(WriteASE, PolygonsWithoutTexturesGetOnlyTheSeparator) {
   Project p;
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  p.Polygons = {Polygon({0, 1, 2}, NoTexture, {})};
+  p.Polygons = {Polygon({0, 1, 2, 0})};
   const auto lines = AseLines(p);
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[2], " ");
@@ -190,7 +171,7 @@ TEST(WriteASE, TexturesWithoutPolygonsWriteNoMaterials) {
 TEST(WriteASE, DegeneratePolygonOutsideVolumesAndUnusedBadVertexDoNotBlock) {
   Project p = SmallModel();
   p.Vertices.push_back({std::numeric_limits<float>::quiet_NaN(), 0, 0});  // used by nothing
-  p.Polygons.push_back(Polygon({0, 1, 1}, 0, {{0, 0}, {0, 0}, {0, 0}}));
+  p.Polygons.push_back(PolygonOnTexture({0, 1, 1}, 0, {{0, 0}, {0, 0}, {0, 0}}));
   std::string text, refusal;
   EXPECT_TRUE(BuildAseText(p, text, refusal)) << refusal;
 }

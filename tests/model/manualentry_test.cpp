@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "manualentry.h"
+#include "model_builders.h"
 
 namespace {
 
 using Outcome = ManualEntryStep::Outcome;
-
-Project WithVertices(int n) {
-  Project p;
-  p.Vertices.resize(n);
-  return p;
-}
 
 struct Typed {
   const char* text;
@@ -39,7 +34,7 @@ TEST(ManualEntry, ModeFollowsTheRepickFlags) {
 }
 
 TEST(ManualEntry, NewPolygonCollectsNumbersAndRefusesNonVertices) {
-  Project p = WithVertices(5);
+  Project p = WithVertices(std::vector<VertexData>(5));
   int count = 0;
   TypeAll(p, ManualEntryMode::NewPolygon, count,
           {{"0", Outcome::Next, "Vertex No. 2 = "},
@@ -59,13 +54,13 @@ TEST(ManualEntry, NewPolygonCollectsNumbersAndRefusesNonVertices) {
   EXPECT_EQ(p.PickList, (std::vector<int32_t>{0, 1, 1, 4}));
   EXPECT_EQ(count, 0);
 
-  Project two = WithVertices(3);
+  Project two = WithVertices(std::vector<VertexData>(3));
   two.PickList = {0, 1};
   EXPECT_FALSE(CanCloseTypedPolygon(two));
 }
 
 TEST(ManualEntry, PolygonRepickWritesEachCornerAndKeepsTheLoopClosed) {
-  Project p = WithVertices(8);
+  Project p = WithVertices(std::vector<VertexData>(8));
   ObjectData tri;
   tri.VertexIdx = {0, 1, 2, 0};
   p.Polygons = {tri};
@@ -87,7 +82,7 @@ TEST(ManualEntry, PolygonRepickWritesEachCornerAndKeepsTheLoopClosed) {
 }
 
 TEST(ManualEntry, LineRepickTakesTwoEnds) {
-  Project p = WithVertices(10);
+  Project p = WithVertices(std::vector<VertexData>(10));
   ObjectData line;
   line.VertexIdx = {0, 1};
   p.Lines = {line};

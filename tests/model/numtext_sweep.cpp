@@ -1,6 +1,6 @@
 // Every finite float and its negative, written in general notation and in
 // fixed notation with 3 and 5 decimals, checked against the exact expansion.
-// It takes about an hour of processor time, so it is a separate check, not
+// It takes about three hours of processor time, so it is a separate check, not
 // part of the tests (build it without the sanitizers):
 //   numtext_sweep [threads] [first last]   (float bit patterns in hex)
 #include <algorithm>
@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t FirstNonFinite = 0x7F800000;
 constexpr uint32_t ChunkSize = 1 << 20;
 constexpr int MaxReported = 20;
-constexpr uint64_t CrossCheckEvery = 4099;  // how often the quick expansion is checked against the slow one
+constexpr uint64_t CrossCheckEvery = 4099;  // how often the big-number expansion is checked against the library's
 
 std::atomic<uint64_t> mismatches{0};
 std::mutex reportLock;
@@ -37,10 +37,10 @@ void Report(float f, const char* what, const std::string& got, const std::string
 }
 
 void Check(float f, bool crossCheck) {
-  const oracle::Decimal exact = oracle::ExactDecimal(std::fabs(f));
+  const oracle::Decimal exact = oracle::Expand(std::fabs(f));
   if (crossCheck) {
-    const oracle::Decimal slow = oracle::ExactDecimalScientific(std::fabs(f));
-    if (slow.digits != exact.digits || slow.point != exact.point) Report(f, "expansion", "", "");
+    const oracle::Decimal library = oracle::ExpandByLibrary(std::fabs(f));
+    if (library.digits != exact.digits || library.point != exact.point) Report(f, "expansion", "", "");
   }
   for (const float x : {f, -f}) {
     const std::string general = FormatGeneral(x);

@@ -184,19 +184,19 @@ const std::vector<double>& TrickyValues() {
 
 TEST(NumberTextJudge, BothExpansionsAgree) {
   const std::vector<double>& values = TrickyValues();
-  constexpr size_t Stride = 7;  // the scientific one is slow
+  constexpr size_t Stride = 7;  // the library's long scientific form is slow
   for (size_t i = 0; i < values.size(); i += Stride) {
-    const oracle::Decimal quick = oracle::ExactDecimal(std::fabs(values[i]));
-    const oracle::Decimal slow = oracle::ExactDecimalScientific(std::fabs(values[i]));
-    ASSERT_EQ(quick.digits, slow.digits) << std::hexfloat << values[i];
-    ASSERT_EQ(quick.point, slow.point) << std::hexfloat << values[i];
+    const oracle::Decimal big = oracle::Expand(std::fabs(values[i]));
+    const oracle::Decimal library = oracle::ExpandByLibrary(std::fabs(values[i]));
+    ASSERT_EQ(big.digits, library.digits) << std::hexfloat << values[i];
+    ASSERT_EQ(big.point, library.point) << std::hexfloat << values[i];
   }
 }
 
 TEST(FormatFixed, MatchesTheExactRoundingOnTrickyValues) {
   int ties = 0, exponentForms = 0;
   for (const double x : TrickyValues()) {
-    const oracle::Decimal exact = oracle::ExactDecimal(std::fabs(x));
+    const oracle::Decimal exact = oracle::Expand(std::fabs(x));
     ASSERT_EQ(FixedFitsWithoutExponent(x), oracle::FitsWithoutExponent(exact)) << std::hexfloat << x;
     for (const int decimals : {0, 3, 5, 10}) {
       ties += oracle::IsTie(exact, oracle::FixedKeep(exact, decimals));
@@ -215,7 +215,7 @@ TEST(FormatGeneral, MatchesTheExactRoundingOnTrickyValues) {
   for (const double x : TrickyValues()) {
     const float f = static_cast<float>(x);
     if (!std::isfinite(f)) continue;
-    const oracle::Decimal exact = oracle::ExactDecimal(std::fabs(f));
+    const oracle::Decimal exact = oracle::Expand(std::fabs(f));
     ties += oracle::IsTie(exact, 15);
     ASSERT_EQ(FormatGeneral(f), oracle::General(exact, std::signbit(f))) << std::hexfloat << f;
   }

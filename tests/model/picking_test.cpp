@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "host_fakes.h"
+#include "model_builders.h"
 #include "projectfile.h"
 #include "temp_folder.h"
 
@@ -18,13 +19,6 @@ Project TenVertices() {
   Project p;
   for (int i = 0; i < 10; ++i) p.Vertices.push_back({float(i), 0, 0});
   return p;
-}
-
-ObjectData Loop(std::vector<int32_t> idx) {
-  ObjectData o;
-  o.VertexIdx = std::move(idx);
-  o.TextureIdx = NoTexture;
-  return o;
 }
 
 TEST(PickMode, TheFirstActiveModeInTheFixedOrderTakesTheClick) {
@@ -173,7 +167,7 @@ TEST(PickSteps, APolygonClosesOnItsFirstVertexAndFinishPickedPolygonMakesIt) {
 
 TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   Project p = TenVertices();
-  p.Polygons = {Loop({0, 1, 2, 3, 0}), Loop({0, 1, 2, 3, 0})};
+  p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({0, 1, 2, 3, 0})};
   p.SelectedPolygon = 1;
   p.PolygonRepickMode = -1;
   Clicks c(p);
@@ -194,7 +188,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   EXPECT_EQ(p.PickCount(), 0);
   EXPECT_EQ(p.Vertices[8].Selected, 0);
 
-  p.Lines = {Loop({2, 3})};
+  p.Lines = {Line(2, 3)};
   p.SelectedLine = 0;
   p.LineRepickMode = -1;
   c.log.lines.clear();
@@ -246,8 +240,8 @@ TEST(PickSteps, APickThatNoLongerFitsTheModelEndsAndChangesNothing) {
   };
   for (const Case& k : cases) {
     Project p = TenVertices();
-    p.Polygons = {Loop({0, 1, 2, 0})};
-    p.Lines = {Loop({0, 1})};
+    p.Polygons = {Polygon({0, 1, 2, 0})};
+    p.Lines = {Line(0, 1)};
     k.Start(p);
     p.Vertices.resize(5);
     const Project before = p;

@@ -3,15 +3,10 @@
 
 #include <cmath>
 
+#include "model_builders.h"
 #include "project.h"
 
 namespace {
-
-Project WithVertices(std::initializer_list<VertexData> vs) {
-  Project p;
-  p.Vertices.assign(vs.begin(), vs.end());
-  return p;
-}
 
 struct BoundsCase {
   const char* name;
@@ -52,14 +47,6 @@ TEST(UpdateBounds, NoVerticesKeepsTheLastBox) {
   EXPECT_EQ(p.CenterY, 0.5f);
 }
 
-ObjectData Polygon(std::vector<int32_t> corners) {
-  ObjectData o;
-  o.VertexIdx = corners;
-  o.VertexIdx.push_back(corners.front());
-  o.TextureIdx = NoTexture;
-  return o;
-}
-
 struct PlaneCase {
   const char* name;
   std::vector<VertexData> vertices;  // taken as one polygon in this order
@@ -81,6 +68,7 @@ TEST(BuildPlanes, OrientationAndScale) {
     p.Vertices = c.vertices;
     std::vector<int32_t> corners;
     for (int i = 0; i < static_cast<int>(c.vertices.size()); ++i) corners.push_back(i);
+    corners.push_back(0);
     p.Polygons.push_back(Polygon(corners));
     EXPECT_TRUE(BuildPlanes(p).empty());
     ASSERT_EQ(p.PlaneCount(), 1);
@@ -94,10 +82,10 @@ TEST(BuildPlanes, OrientationAndScale) {
 
 TEST(BuildPlanes, DegeneratePolygonsKeepTheirPlaceAndAreReported) {
   Project p = WithVertices({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}});
-  p.Polygons.push_back(Polygon({0, 1, 2}));  // collinear
-  p.Polygons.push_back(Polygon({0, 1, 3}));
-  p.Polygons.push_back(Polygon({0, 0, 3}));  // shares a vertex
-  p.Polygons.push_back(Polygon({0, 1, 9}));  // index out of range
+  p.Polygons.push_back(Polygon({0, 1, 2, 0}));  // collinear
+  p.Polygons.push_back(Polygon({0, 1, 3, 0}));
+  p.Polygons.push_back(Polygon({0, 0, 3, 0}));  // shares a vertex
+  p.Polygons.push_back(Polygon({0, 1, 9, 0}));  // index out of range
   const std::vector<int> failed = BuildPlanes(p);
   EXPECT_EQ(failed, (std::vector<int>{0, 2, 3}));
   ASSERT_EQ(p.PlaneCount(), 4);
@@ -112,14 +100,14 @@ TEST(BuildPlanes, DegeneratePolygonsKeepTheirPlaceAndAreReported) {
 TEST(BuildPlanes, ReplacesEarlierPlanes) {
   Project p = WithVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   p.Planes.resize(5);
-  p.Polygons.push_back(Polygon({0, 1, 2}));
+  p.Polygons.push_back(Polygon({0, 1, 2, 0}));
   BuildPlanes(p);
   EXPECT_EQ(p.PlaneCount(), 1);
 }
 
 TEST(ResetProject, EmptiesArraysAndRestoresViewStateButKeepsPlanesAndName) {
   Project p = WithVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  p.Polygons.push_back(Polygon({0, 1, 2}));
+  p.Polygons.push_back(Polygon({0, 1, 2, 0}));
   BuildPlanes(p);
   p.Lines.push_back(ObjectData{});
   p.VisLines.push_back(ObjectData{});

@@ -16,22 +16,14 @@
 #include "projectfile.h"
 #include "file_size_limit.h"
 #include "hostile_files.h"
+#include "model_builders.h"
+#include "plain_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 const std::string GoldenPath = KESTRANO_FIXTURES "/project/small.3dp";
 const std::string WindowsPath = KESTRANO_FIXTURES "/project/windows.3dp";
@@ -86,16 +78,6 @@ ObjectData Poly(std::vector<int32_t> loop, float r, float g, float b, int32_t te
   o.TextureIdx = texture;
   o.TexCoords = std::move(coords);
   return o;
-}
-
-TextureData Texture(std::string file, int transparent, std::string mask, int repeat, int32_t back) {
-  TextureData t;
-  t.Filename = std::move(file);
-  t.Transparent = transparent;
-  t.MaskFilename = std::move(mask);
-  t.RepeatValue = repeat;
-  t.BackColor = back;
-  return t;
 }
 
 // The golden file's project: a textured quad, an untextured triangle, a line,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_size_limit.h"
+#include "plain_files.h"
 #include "temporary_names.h"
 #include "temp_folder.h"
 #include "textfile.h"
@@ -17,15 +18,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 TEST(SplitLines, Table) {
   const struct {

@@ -9,22 +9,8 @@
 
 namespace {
 
-Project WithVertices(const Coords& coords) {
-  Project p;
-  for (const auto& c : coords) p.Vertices.push_back({c[0], c[1], c[2]});
-  p.HasGeometry = !p.Vertices.empty();
-  p.StructureChanged();
-  return p;
-}
-
 void Mark(Project& p, std::initializer_list<int> indices) {
   for (int i : indices) p.Vertices[i].Selected = 1;
-}
-
-void ExpectNear(const Coords& actual, const Coords& expected, float tolerance = 1e-5f) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < actual.size(); ++i)
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], tolerance) << "vertex " << i << " axis " << k;
 }
 
 int Item(const char* caption) {
@@ -163,7 +149,8 @@ TEST(MirrorTest, NegatesOrAppendsMirroredCopies) {
     int changed;
     Coords after;
   };
-  const Coords start = {{1, 2, 3}, {0, -1, 0}, {-2, 0, 5}, {4, 4, 0}};
+  const Project startModel = WithVertices({{1, 2, 3}, {0, -1, 0}, {-2, 0, 5}, {4, 4, 0}});
+  const Coords start = CoordsOf(startModel);
   const Case cases[] = {
       {Axis::X, false, Applies::All, 4, {{-1, 2, 3}, {0, -1, 0}, {2, 0, 5}, {-4, 4, 0}}},
       {Axis::Z, false, Applies::Marked, 2, {{1, 2, -3}, {0, -1, 0}, {-2, 0, 5}, {4, 4, 0}}},
@@ -172,7 +159,7 @@ TEST(MirrorTest, NegatesOrAppendsMirroredCopies) {
       {Axis::Z, true, Applies::Marked, 1, {{1, 2, 3}, {0, -1, 0}, {-2, 0, 5}, {4, 4, 0}, {1, 2, -3}}},
   };
   for (const Case& c : cases) {
-    Project p = WithVertices(start);
+    Project p = startModel;
     Mark(p, {0, 1});
     const uint64_t revision = p.StructureRevision;
     TransformUndo undo;

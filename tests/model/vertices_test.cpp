@@ -15,13 +15,6 @@ namespace {
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-Project WithVertices(std::vector<VertexData> vs) {
-  Project p;
-  p.Vertices = std::move(vs);
-  p.HasGeometry = p.GeometryShown = !p.Vertices.empty();
-  return p;
-}
-
 // Bit for bit, so a surviving -0 or NaN is told apart.
 void ExpectSameVertices(const Project& a, const Project& b) {
   ASSERT_EQ(a.VertexCount(), b.VertexCount());

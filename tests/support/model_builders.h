@@ -1,12 +1,23 @@
 // Small builders and views of project records for tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "project.h"
+
+// A project holding these vertices and nothing else, shown.
+inline Project WithVertices(std::vector<VertexData> vertices) {
+  Project p;
+  p.Vertices = std::move(vertices);
+  p.HasGeometry = p.GeometryShown = !p.Vertices.empty();
+  p.StructureChanged();
+  return p;
+}
 
 inline ObjectData Line(int32_t a, int32_t b) {
   ObjectData o;
@@ -24,18 +35,41 @@ inline ObjectData Polygon(std::vector<int32_t> loop) {
   return o;
 }
 
+// A textured polygon on these corners (the loop is closed here), with the
+// texture coordinates given.
+inline ObjectData PolygonOnTexture(std::vector<int32_t> corners, int32_t texture, std::vector<TexCoordData> coords) {
+  ObjectData o;
+  o.ObjectType = ObjectTypeTexturedPolygon;
+  o.VertexIdx = std::move(corners);
+  if (!o.VertexIdx.empty()) o.VertexIdx.push_back(o.VertexIdx.front());
+  o.TextureIdx = texture;
+  o.TexCoords = std::move(coords);
+  return o;
+}
+
+// A library entry for a bitmap, with its background colour.
+inline TextureData Texture(std::string file, int32_t back = DefaultBackColor) {
+  TextureData t;
+  t.Filename = std::move(file);
+  t.BackColor = back;
+  return t;
+}
+
+// With every field a project file stores.
+inline TextureData Texture(std::string file, int transparent, std::string mask, int repeat, int32_t back) {
+  TextureData t = Texture(std::move(file), back);
+  t.Transparent = transparent;
+  t.MaskFilename = std::move(mask);
+  t.RepeatValue = repeat;
+  return t;
+}
+
 // One triangle textured with the bitmap at `bitmap`: what a conversion needs.
 inline void MakeTexturedTriangle(Project& p, const std::string& bitmap) {
   p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   p.HasGeometry = true;
-  ObjectData poly;
-  poly.VertexIdx = {0, 1, 2, 0};
-  poly.TextureIdx = 0;
-  poly.TexCoords = {{0, 0}, {1, 0}, {0, 1}};
-  p.Polygons = {poly};
-  TextureData t;
-  t.Filename = bitmap;
-  p.Textures = {t};
+  p.Polygons = {PolygonOnTexture({0, 1, 2}, 0, {{0, 0}, {1, 0}, {0, 1}})};
+  p.Textures = {Texture(bitmap)};
 }
 
 // make(0) .. make(count - 1), object i tagged i by its R value, so tests can
@@ -69,6 +103,12 @@ inline Coords CoordsOf(const Project& p) {
   Coords c;
   for (const auto& v : p.Vertices) c.push_back({v.X, v.Y, v.Z});
   return c;
+}
+
+inline void ExpectNear(const Coords& actual, const Coords& expected, float tolerance = 1e-5f) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(actual[i][k], expected[i][k], tolerance) << "vertex " << i << " axis " << k;
 }
 
 // Indices of the vertices whose Selected mark is set.

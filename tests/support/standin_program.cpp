@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
+
+#include "wait_until.h"
 
 namespace {
 
-constexpr int StandInBoundMs = 20000;  // only reached when something is broken
+constexpr std::chrono::milliseconds StandInBound{20000};  // only reached when something is broken
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -51,7 +52,7 @@ std::optional<StandInRecord> ReadStandInRecord(const QString& path) {
 }
 
 std::optional<StandInRecord> WaitForStandIn(const QString& path) {
-  if (!QTest::qWaitFor([&] { return QFileInfo::exists(path + ".done"); }, StandInBoundMs))
+  if (!WaitUntil([&] { return QFileInfo::exists(path + ".done"); }, StandInBound))
     return std::nullopt;
   return ReadStandInRecord(path);
 }
@@ -63,6 +64,17 @@ QStringList OrderLog(const QString& folder) {
 }
 
 void ReleaseStandIn(const QString& path) { WriteFile(path + ".release", {}); }
+
+bool StandInRunning(const QString& path) {
+  // The shell that runs the script has its path among its arguments.
+  const QByteArray script = QFile::encodeName(path);
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (!pid.front().isDigit()) continue;
+    QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(script)) return true;
+  }
+  return false;
+}
 
 QString HostileName() { return QStringLiteral("a b 'q' \"dq\" ;x; $(touch injected) `id` \\"); }
 

@@ -33,6 +33,9 @@ std::optional<StandInRecord> WaitForStandIn(const QString& path);
 // Lines of order.log in a folder.
 QStringList OrderLog(const QString& folder);
 void ReleaseStandIn(const QString& path);
+// True while a program started from the stand-in runs (a held one runs until
+// it is released).
+bool StandInRunning(const QString& path);
 
 // A folder name holding blanks, quotes, ';' and a command substitution, for
 // proving that nothing passes through a shell.

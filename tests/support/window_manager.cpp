@@ -2,13 +2,14 @@
 
 // Qt's headers first: Xlib defines macros (Status, Bool) that clash with them.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+
+#include "wait_until.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -56,6 +57,12 @@ QStringList AtomNames(Window w, const char* property) {
 
 Window Root() { return DefaultRootWindow(Dpy()); }
 
+// Among the windows the manager manages now.
+bool Listed(unsigned long id) {
+  const std::vector<unsigned long> clients = Longs(Root(), "_NET_CLIENT_LIST", XA_WINDOW);
+  return id != 0 && std::find(clients.begin(), clients.end(), id) != clients.end();
+}
+
 }  // namespace
 
 // The platform window's own id: the toolkit makes a new X window when a
@@ -66,23 +73,73 @@ unsigned long WindowId(QWidget* window) {
   return handle ? handle->winId() : window->window()->winId();
 }
 
+QRect ClientGeometry(QWidget* widget) {
+  Display* d = Dpy();
+  const QWindow* handle = widget ? widget->windowHandle() : nullptr;
+  const Window w = handle ? handle->winId() : widget ? widget->winId() : 0;
+  XWindowAttributes attributes{};
+  if (!d || !w || !XGetWindowAttributes(d, w, &attributes)) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, w, Root(), 0, 0, &x, &y, &child);
+  return QRect(x, y, attributes.width, attributes.height);
+}
+
 bool Running() {
   if (!Dpy()) return false;
   const std::vector<unsigned long> check = Longs(Root(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   return !check.empty() && check[0] != 0;
 }
 
+bool Sync() {
+  Display* d = Dpy();
+  if (!d) return false;
+  // Never mapped: the manager only answers for it.
+  static const Window probe = XCreateSimpleWindow(d, Root(), 0, 0, 1, 1, 0, 0, 0);
+  const Atom extents = AtomOf("_NET_FRAME_EXTENTS");
+  XDeleteProperty(d, probe, extents);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = AtomOf("_NET_REQUEST_FRAME_EXTENTS");
+  request.xclient.format = 32;
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  return WaitUntil([&] { return Longs(probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; });
+}
+
 bool WaitUntilManaged(QWidget* window) {
   if (!QTest::qWaitForWindowExposed(window)) return false;
-  // The frame extents come with the manager's framing; then let it settle.
-  QElapsedTimer clock;
-  clock.start();
-  while (Longs(WindowId(window), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() < 4 && clock.elapsed() < 5000)
-    QTest::qWait(20);
-  XSync(Dpy(), False);
-  QTest::qWait(100);
-  QApplication::processEvents();
-  return Longs(WindowId(window), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
+  const bool framed = WaitUntil([&] {
+    return Listed(WindowId(window)) && Longs(WindowId(window), "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
+  });
+  // The frame extents come before the manager's last word on the window's
+  // place; once it has had it, the toolkit must have taken it in too.
+  return framed && Sync() && WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
+}
+
+bool WaitUntilWithdrawn(QWidget* window) {
+  const unsigned long id = WindowId(window);
+  return WaitUntil([&] { return !Listed(id); }) && Sync();
+}
+
+bool MoveFrame(QWidget* window, QPoint frameTopLeft) {
+  Display* d = Dpy();
+  if (!d) return false;
+  // North-west gravity: the point is the frame's corner; the move comes from a user.
+  constexpr long NorthWest = 1, XGiven = 1 << 8, YGiven = 1 << 9, FromUser = 2 << 12;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = WindowId(window);
+  request.xclient.message_type = AtomOf("_NET_MOVERESIZE_WINDOW");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = NorthWest | XGiven | YGiven | FromUser;
+  request.xclient.data.l[1] = frameTopLeft.x();
+  request.xclient.data.l[2] = frameTopLeft.y();
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  return WaitUntil([&] { return FrameGeometry(window).topLeft() == frameTopLeft; }) && Sync() &&
+         WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
 }
 
 unsigned long TransientFor(QWidget* window) {
@@ -96,17 +153,11 @@ QStringList States(QWidget* window) { return AtomNames(WindowId(window), "_NET_W
 QStringList AllowedActions(QWidget* window) { return AtomNames(WindowId(window), "_NET_WM_ALLOWED_ACTIONS"); }
 
 QRect FrameGeometry(QWidget* window) {
-  Display* d = Dpy();
-  const Window w = WindowId(window);
-  XWindowAttributes attributes{};
-  if (!d || !XGetWindowAttributes(d, w, &attributes)) return {};
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(d, w, Root(), 0, 0, &x, &y, &child);
-  std::vector<unsigned long> e = Longs(w, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  const QRect client = ClientGeometry(window);
+  if (client.isNull()) return {};
+  std::vector<unsigned long> e = Longs(WindowId(window), "_NET_FRAME_EXTENTS", XA_CARDINAL);
   e.resize(4, 0);  // left, right, top, bottom
-  return QRect(x - int(e[0]), y - int(e[2]), attributes.width + int(e[0] + e[1]),
-               attributes.height + int(e[2] + e[3]));
+  return client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
 }
 
 std::vector<unsigned long> Stacking() { return Longs(Root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW); }

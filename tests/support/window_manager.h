@@ -2,6 +2,7 @@
 // tests that run under a real window manager (tests/support/openbox_session.sh).
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -14,9 +15,18 @@ namespace wm {
 // True when a window manager announces itself on the root window.
 bool Running();
 
-// Waits until the window manager has mapped and framed the window, and the
-// event queue is quiet.
+// Waits until the window manager has done what it does when it takes a
+// window: mapped and framed it, listed it, and told us where it put it.
 bool WaitUntilManaged(QWidget* window);
+// Waits until the window manager has let go of a window we hid.
+bool WaitUntilWithdrawn(QWidget* window);
+// Waits until the window manager has handled every request we made before:
+// it answers one more, of its own kind, after them.
+bool Sync();
+
+// Moves the window's frame to `frameTopLeft` as a user's drag does: asked of
+// the manager, not by the program.
+bool MoveFrame(QWidget* window, QPoint frameTopLeft);
 
 // The client window the widget's window is transient for (0: none).
 unsigned long TransientFor(QWidget* window);
@@ -28,6 +38,9 @@ QStringList AllowedActions(QWidget* window);
 
 // The frame around the client as the window manager draws it.
 QRect FrameGeometry(QWidget* window);
+// Where the X server has the widget's own native window, on the screen (with
+// or without a window manager).
+QRect ClientGeometry(QWidget* widget);
 
 // Our client windows as the manager stacks them, bottom first.
 std::vector<unsigned long> Stacking();

@@ -19,7 +19,7 @@ TEST(ViewWithoutDisplay, HasNoContextAndNeverDraws) {
     widget.DrawFrame = [&] { ++frames; };
     widget.resize(120, 90);
     widget.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     widget.repaint();
     widget.resize(200, 100);
     EXPECT_FALSE(widget.EnsureContext());

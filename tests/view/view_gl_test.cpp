@@ -19,6 +19,8 @@
 #include "pickname.h"
 #include "scene.h"
 #include "texture.h"
+#include "wait_until.h"
+#include "window_manager.h"
 
 namespace view {
 namespace {
@@ -454,7 +456,7 @@ TEST_F(ViewWindow, TheFirstFrameAfterAResizeHasTheNewSize) {
 
     // No swap since that frame, as after a pick.
     window.resize(320, 240);
-    QTest::qWait(20);
+    ASSERT_TRUE(WaitUntil([&] { return wm::ClientGeometry(&window).size() == QSize(320, 240); }));
     context->Resize(320, 240);
     SetViewport(320, 240);
     // Zoom 10 shows 120 units across the width, so the quad now reaches
@@ -483,7 +485,10 @@ TEST_F(ViewWindow, TheContextFollowsTheViewIntoAMaximisedMdiChild) {
   main.show();
   sub->showMaximized();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-  QTest::qWait(50);
+  // The view's window has its place in the maximised child on the server too.
+  ASSERT_TRUE(WaitUntil([&] {
+    return wm::ClientGeometry(view).size() == QSize(view->ClientWidth(), view->ClientHeight());
+  }));
   ASSERT_TRUE(view->HasContext()) << view->ContextLog().toStdString();
   ASSERT_TRUE(view->MakeCurrent());
 
@@ -504,7 +509,7 @@ TEST_F(ViewWindow, TheContextFollowsTheViewIntoAMaximisedMdiChild) {
     corner = ColourAt(in, {55, -40, 0});
   };
   main.resize(700, 500);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return seen; }));
   EXPECT_TRUE(Near(centre, Byte(1, 0, 1))) << centre;
   EXPECT_TRUE(Near(corner, Byte(Bg[0], Bg[1], Bg[2]))) << corner;
 }
