@@ -39,7 +39,9 @@ void ExpectIndicesFit(const Project& p) {
   for (const auto* objects : {&p.Lines, &p.Polygons})
     for (const ObjectData& o : *objects) {
       for (int32_t v : o.VertexIdx) EXPECT_TRUE(v >= 0 && v < p.VertexCount()) << v;
-      if (objects == &p.Polygons) EXPECT_TRUE(o.TextureIdx == NoTexture || o.TextureIdx < p.TextureCount());
+      if (objects == &p.Polygons) {
+        EXPECT_TRUE(o.TextureIdx == NoTexture || o.TextureIdx < p.TextureCount());
+      }
     }
   for (const CollVol& c : p.CollisionVolumes)
     for (int32_t poly : c.PolygonIdx) EXPECT_TRUE(poly >= 0 && poly < p.PolygonCount()) << poly;

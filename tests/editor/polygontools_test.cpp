@@ -126,7 +126,9 @@ TEST_F(PolygonToolsTest, CopyRefusesUntouchedOrBadOffsetsBeforeChangingAnything)
     SetOffset(copy(), c.x, c.y, c.z);
     copy().CopyButton->click();
     ASSERT_EQ(prompts.Texts().size(), 1) << c.y.toStdString();
-    if (!c.message.isEmpty()) EXPECT_EQ(prompts.Texts()[0], c.message);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(prompts.Texts()[0], c.message);
+    }
     EXPECT_EQ(project().PolygonCount(), 2);
     EXPECT_EQ(project().VertexCount(), 6);
     EXPECT_EQ(project().StructureRevision, revision);

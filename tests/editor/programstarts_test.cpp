@@ -160,8 +160,9 @@ TEST_F(ProgramStartsTest, OnlyANormalEndWithANewFileCountsAsWritten) {
     EXPECT_EQ(LastLog(), QStringLiteral("3DO ") + ThreeDO() + QStringLiteral(" not written !"));
     ASSERT_EQ(prompts.Texts().size(), 1);
     EXPECT_TRUE(prompts.Texts()[0].contains(QString::fromUtf8(c.why))) << prompts.Texts()[0].toStdString();
-    if (QString::fromUtf8(c.name) == QStringLiteral("exit 3"))
+    if (QString::fromUtf8(c.name) == QStringLiteral("exit 3")) {
       EXPECT_TRUE(prompts.Texts()[0].contains(QStringLiteral("cannot read the ASE file")));
+    }
   }
   // An old 3DO file that the converter leaves alone is not taken for a new one.
   QFile old(ThreeDO());
@@ -392,7 +393,9 @@ TEST_F(ProgramStartsTest, PathBrowseTakesNativeProgramsScriptsAndWindowsPrograms
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"gpl-wrapper", "meshlab", "tool.exe"}));
     EXPECT_EQ(options().SettingsIni().ReadString("General Options", row.key, ""), row.chosen.toStdString());
-    if (row.menu) EXPECT_EQ(row.menu->text(), row.caption);
+    if (row.menu) {
+      EXPECT_EQ(row.menu->text(), row.caption);
+    }
   }
 
   ScriptedPrompts prompts;

@@ -49,8 +49,6 @@ Exported Split(const std::string& text) {
   return e;
 }
 
-Lines Entities(const std::string& text) { return Split(text).entities; }
-
 Lines Append(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
