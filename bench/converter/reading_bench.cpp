@@ -13,17 +13,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "ase_reader.h"
 #include "bench_summary.h"
 #include "conversion.h"
 #include "meshes.h"
+#include "plain_files.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
@@ -183,12 +183,12 @@ void AssimpPeer(benchmark::State& state) {
     return;
   }
   const auto faces = static_cast<int>(state.range(0));
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("kestrano-bench-full-" + std::to_string(getpid()) + ".ase");
-  std::ofstream(path, std::ios::binary) << FullFormText(faces);
+  const TempFolder folder;
+  const std::string path = folder.File("full.ase");
+  Put(path, FullFormText(faces));
   double best = 1e30;
   for (auto _ : state) {
-    const double seconds = RunAssimp(path.string());
+    const double seconds = RunAssimp(path);
     if (seconds < 0) {
       state.SkipWithError("assimp did not import the file");
       break;
@@ -196,8 +196,6 @@ void AssimpPeer(benchmark::State& state) {
     best = std::min(best, seconds);
     state.SetIterationTime(seconds);
   }
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
   if (best < 1e30) summary::Record("assimp/full_form/" + std::to_string(faces), best);
 }
 

@@ -13,14 +13,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "bench_summary.h"
 #include "memory_budget.h"
 #include "meshes.h"
+#include "plain_files.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
@@ -60,8 +60,7 @@ Run RunConverter(const std::filesystem::path& folder, std::vector<std::string> a
   if (wait4(pid, &status, 0, &usage) != pid) return run;
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.peakKB = usage.ru_maxrss;
-  std::ifstream text(out);
-  run.out.assign(std::istreambuf_iterator<char>(text), {});
+  run.out = Slurp(out.string());
   return run;
 }
 
@@ -73,19 +72,14 @@ long RunConverter(const std::filesystem::path& folder, const std::string& input,
 
 void WholeRun(benchmark::State& state) {
   const auto faces = static_cast<int>(state.range(0));
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kestrano-bench-run-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path input = folder / "box.ase", output = folder / "box.3do";
-  {
-    std::ofstream file(input, std::ios::binary);
-    file << meshes::AseText(meshes::ClosedBox(faces));
-  }
+  const TempFolder folder;
+  const std::filesystem::path input = folder.File("box.ase"), output = folder.File("box.3do");
+  Put(input, meshes::AseText(meshes::ClosedBox(faces)));
   const double fileMB = static_cast<double>(std::filesystem::file_size(input)) / (1024.0 * 1024.0);
   double peakMB = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const long kb = RunConverter(folder, input.string(), output.string());
+    const long kb = RunConverter(folder.path(), input.string(), output.string());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (kb < 0) {
       state.SkipWithError("trivexc did not convert the file");
@@ -93,8 +87,6 @@ void WholeRun(benchmark::State& state) {
     }
     peakMB = std::max(peakMB, static_cast<double>(kb) / 1024.0);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   state.counters["file_MB"] = fileMB;
   state.counters["peak_MB"] = peakMB;
   state.counters["peak_per_file"] = peakMB / fileMB;
@@ -125,24 +117,17 @@ int64_t PolygonsAfterSplitting(const std::string& stats) {
 // convert, and the others end with -7 near it.
 void PeakAgainstBudget(benchmark::State& state, const char* mesh, Project (*make)(int)) {
   const auto faces = static_cast<int>(state.range(0));
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kestrano-bench-budget-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  {
-    std::ofstream file(folder / "object.ase", std::ios::binary);
-    file << meshes::AseText(make(faces));
-  }
+  const TempFolder folder;
+  Put(folder.File("object.ase"), meshes::AseText(make(faces)));
   const auto budgetMiB = static_cast<double>(trivex::kDefaultMemoryBudget / trivex::kMiB);
   const std::string budget = std::string(trivex::kMemoryBudgetOption) + std::to_string(trivex::kDefaultMemoryBudget / trivex::kMiB);
   Run needed, budgeted;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    needed = RunConverter(folder, {"--stats", kAmpleBudget, "object.ase", "needed.3do"});
-    budgeted = RunConverter(folder, {budget, "object.ase", "budgeted.3do"});
+    needed = RunConverter(folder.path(), {"--stats", kAmpleBudget, "object.ase", "needed.3do"});
+    budgeted = RunConverter(folder.path(), {budget, "object.ase", "budgeted.3do"});
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   if (needed.exitCode != 0) {
     state.SkipWithError("trivexc did not convert the object with an ample budget");
     return;

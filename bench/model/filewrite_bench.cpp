@@ -18,6 +18,7 @@
 
 #include "asewriter.h"
 #include "projectfile.h"
+#include "temp_folder.h"
 #include "textfile.h"
 
 namespace {
@@ -214,12 +215,9 @@ class SaveHost : public ProjectFileHost {
   void RebuildGLTextures() override {}
 };
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "filewrite_bench.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
-  }();
+// Removed at the end of the run.
+const TempFolder& Folder() {
+  static const TempFolder folder;
   return folder;
 }
 
@@ -270,7 +268,7 @@ void Text(benchmark::State& state, MakeText make) {
 
 void Write(benchmark::State& state, WriteFile write, const char* name) {
   Project p = Model();
-  const std::string path = Folder() + name;
+  const std::string path = Folder().File(name);
   std::string why;
   for (auto _ : state)
     if (!write(p, path, why)) state.SkipWithError(why.c_str());
@@ -325,6 +323,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();
-  std::filesystem::remove_all(Folder());
   return 0;
 }

@@ -6,20 +6,18 @@
 // Last, a file whose bad number line is 1 MB long: the time to refuse it and
 // the length of the message that the editor's box would show.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "projectfile.h"
 #include "randomcolor.h"
+#include "temp_folder.h"
 #include "textfile.h"
 #include "textformats.h"
 
@@ -54,21 +52,8 @@ struct QuietImportHost : ImportHost {
 };
 
 // A folder of our own, removed at the end of the run.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrano-bench-XXXXXX").string();
-    if (char* made = ::mkdtemp(pattern.data())) path = made;
-  }
-  ~Folder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string File(const std::string& name) const { return path + "/" + name; }
-};
-
-const Folder& TheFolder() {
-  static const Folder folder;
+const TempFolder& TheFolder() {
+  static const TempFolder folder;
   return folder;
 }
 
@@ -117,7 +102,7 @@ struct Files {
 
 const Files& TheFiles() {
   static const Files files = [] {
-    const Folder& folder = TheFolder();
+    const TempFolder& folder = TheFolder();
     Files f;
     const std::string bitmap = folder.File("wall.bmp");
     Put(bitmap, "BM");

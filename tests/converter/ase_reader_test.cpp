@@ -11,6 +11,7 @@
 #include "bytes.h"
 #include "conversion.h"
 #include "errors.h"
+#include "plain_files.h"
 #include "run_program.h"
 
 using namespace trivex;
@@ -24,7 +25,7 @@ std::unique_ptr<Conversion> Read(const std::string& text) {
 }
 
 std::unique_ptr<Conversion> ReadFixture(const std::string& name) {
-  return Read(ReadFileBytes(std::string(KESTRANO_FIXTURES) + "/ase/" + name));
+  return Read(Slurp(std::string(KESTRANO_FIXTURES) + "/ase/" + name));
 }
 
 const std::string kFortyDigits = "0.1234567890123456789012345678901234567890";
@@ -377,7 +378,7 @@ TEST(AseReader, ObjectsMadeIntoPolygonsAtOnceGiveThePolygonsOfTheScene) {
   std::vector<std::string> inputs = {text};
   for (const char* name : {"triangle.ase", "quad.ase", "box.ase", "box_collision.ase", "two_textures.ase",
                            "line_object.ase", "max_stand.ase", "small.ase"}) {
-    inputs.push_back(ReadFileBytes(std::string(KESTRANO_FIXTURES) + "/ase/" + name));
+    inputs.push_back(Slurp(std::string(KESTRANO_FIXTURES) + "/ase/" + name));
   }
   for (const std::string& input : inputs) {
     Conversion kept, streamed;

@@ -9,7 +9,9 @@
 
 #include "input_file.h"
 #include "memory_budget.h"
+#include "plain_files.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -48,30 +50,30 @@ ProgramOptions WithoutBudget() { return {.environment = {{trivex::kMemoryBudgetV
 TEST(Trivexc, FewerThanTwoPathsPrintUsageAndCreateNothing) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"only.ase"}, {"--stats", "x.ase"}}) {
     TempFolder cwd;
-    const ProgramResult r = RunProgram(kTrivexc, args, cwd.Path());
+    const ProgramResult r = RunProgram(kTrivexc, args, cwd.path());
     EXPECT_EQ(r.exitCode, 248);
     EXPECT_NE(r.err.find("usage: trivexc"), std::string::npos);
-    EXPECT_TRUE(FolderEntries(cwd.Path()).empty());
+    EXPECT_TRUE(cwd.Entries().empty());
   }
 }
 
 TEST(Trivexc, MissingInputEndsWithMinusTwoAndAnEmptyReport) {
   TempFolder cwd;
-  const ProgramResult r = RunProgram(kTrivexc, {"missing.ase", "out.3do"}, cwd.Path());
+  const ProgramResult r = RunProgram(kTrivexc, {"missing.ase", "out.3do"}, cwd.path());
   EXPECT_EQ(r.exitCode, 254);
   EXPECT_EQ(r.out, "Error opening file: 'missing.ase'\n");
   EXPECT_NE(r.err.find("missing.ase"), std::string::npos);
-  EXPECT_EQ(FolderEntries(cwd.Path()), std::vector<std::string>{"trivexout.txt"});
-  EXPECT_EQ(ReadFileBytes(cwd / "trivexout.txt"), "");
+  EXPECT_EQ(cwd.Entries(), std::set<std::string>{"trivexout.txt"});
+  EXPECT_EQ(Slurp(cwd.File("trivexout.txt")), "");
 }
 
 TEST(Trivexc, UncreatableReportEndsWithMinusOneBeforeTouchingTheInput) {
   TempFolder cwd;
-  std::filesystem::create_directory(cwd / "trivexout.txt");
-  const ProgramResult r = RunProgram(kTrivexc, {"missing.ase", cwd / "out.3do"}, cwd.Path());
+  std::filesystem::create_directory(cwd.File("trivexout.txt"));
+  const ProgramResult r = RunProgram(kTrivexc, {"missing.ase", cwd.File("out.3do")}, cwd.path());
   EXPECT_EQ(r.exitCode, 255);
   EXPECT_EQ(r.out, "could not open output file 'trivexc.txt'\n");
-  EXPECT_FALSE(FileExists(cwd / "out.3do"));
+  EXPECT_FALSE(fs::exists(cwd.File("out.3do")));
 }
 
 TEST(Trivexc, InputsThatGiveNoFileEndWithTheirOwnCodes) {
@@ -95,16 +97,16 @@ TEST(Trivexc, InputsThatGiveNoFileEndWithTheirOwnCodes) {
   };
   for (const Case& c : cases) {
     TempFolder cwd;
-    WriteFileBytes(cwd / "in.ase", c.ase);
-    WriteFileBytes(cwd / "out.3do", "older");
-    const ProgramResult r = RunProgram(kTrivexc, {"in.ase", "out.3do"}, cwd.Path());
+    Put(cwd.File("in.ase"), c.ase);
+    Put(cwd.File("out.3do"), "older");
+    const ProgramResult r = RunProgram(kTrivexc, {"in.ase", "out.3do"}, cwd.path());
     EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older") << c.what;
+    EXPECT_EQ(Slurp(cwd.File("out.3do")), "older") << c.what;
     if (c.exitCode == 252) {
       EXPECT_EQ(r.err.rfind("ARSE!\n", 0), 0u) << r.err;
     }
-    EXPECT_EQ(FolderEntries(cwd.Path()), (std::vector<std::string>{"in.ase", "out.3do", "trivexout.txt"}));
+    EXPECT_EQ(cwd.Entries(), (std::set<std::string>{"in.ase", "out.3do", "trivexout.txt"}));
   }
 }
 
@@ -112,14 +114,14 @@ TEST(Trivexc, ReportFileIsNeverOpenedThroughALink) {
   for (const char* pointsTo : {"precious.txt", "created.txt"}) {
     SCOPED_TRACE(pointsTo);
     TempFolder cwd;
-    WriteFileBytes(cwd / "precious.txt", "precious");
-    fs::create_symlink(pointsTo, cwd / "trivexout.txt");
-    const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path());
+    Put(cwd.File("precious.txt"), "precious");
+    fs::create_symlink(pointsTo, cwd.File("trivexout.txt"));
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.path());
     EXPECT_EQ(r.exitCode, 255);
     EXPECT_EQ(r.out, "could not open output file 'trivexc.txt'\n");
     EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFileBytes(cwd / "precious.txt"), "precious");
-    EXPECT_EQ(FolderEntries(cwd.Path()), (std::vector<std::string>{"precious.txt", "trivexout.txt"}));
+    EXPECT_EQ(Slurp(cwd.File("precious.txt")), "precious");
+    EXPECT_EQ(cwd.Entries(), (std::set<std::string>{"precious.txt", "trivexout.txt"}));
   }
 }
 
@@ -134,24 +136,24 @@ TEST(Trivexc, HostileInputsAreRefusedPromptlyWithABoundedMessage) {
   const Case cases[] = {
       {"FIFO without a writer",
        [](const TempFolder& f) {
-         EXPECT_EQ(::mkfifo((f / "in.ase").c_str(), 0600), 0);
-         return f / "in.ase";
+         EXPECT_EQ(::mkfifo(f.File("in.ase").c_str(), 0600), 0);
+         return f.File("in.ase");
        },
        254},
       {"endless device", [](const TempFolder&) { return std::string("/dev/zero"); }, 254},
-      {"folder", [](const TempFolder& f) { return f.Path(); }, 254},
+      {"folder", [](const TempFolder& f) { return f.path(); }, 254},
       {"file larger than any object's",
        [](const TempFolder& f) {
-         WriteFileBytes(f / "in.ase", "*GEOMOBJECT\r\n");
-         fs::resize_file(f / "in.ase", trivex::kMaxInputBytes + 1);  // sparse: takes no room on the disk
-         return f / "in.ase";
+         Put(f.File("in.ase"), "*GEOMOBJECT\r\n");
+         fs::resize_file(f.File("in.ase"), trivex::kMaxInputBytes + 1);  // sparse: takes no room on the disk
+         return f.File("in.ase");
        },
        254},
       {"a 1 MB line and no face",
        [](const TempFolder& f) {
-         WriteFileBytes(f / "in.ase", "*BITMAP \"" + std::string(1 << 20, 'x') + "\r\n*MESH_VERTEX " +
+         Put(f.File("in.ase"), "*BITMAP \"" + std::string(1 << 20, 'x') + "\r\n*MESH_VERTEX " +
                                           std::string(1 << 20, '9') + "\r\n");
-         return f / "in.ase";
+         return f.File("in.ase");
        },
        252},
   };
@@ -159,29 +161,29 @@ TEST(Trivexc, HostileInputsAreRefusedPromptlyWithABoundedMessage) {
     SCOPED_TRACE(c.what);
     TempFolder cwd;
     const std::string input = c.make(cwd);
-    WriteFileBytes(cwd / "out.3do", "older");
-    const ProgramResult r = RunProgram(kTrivexc, {input, "out.3do"}, cwd.Path(), {.timeoutSeconds = 20});
+    Put(cwd.File("out.3do"), "older");
+    const ProgramResult r = RunProgram(kTrivexc, {input, "out.3do"}, cwd.path(), {.timeoutSeconds = 20});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (c.exitCode == 254) {
       EXPECT_EQ(r.out, "Error opening file: '" + input + "'\n");
     }
     EXPECT_FALSE(r.err.empty());
     EXPECT_LT(r.err.size(), kBoundedMessage) << r.err.substr(0, 1000);
-    EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
+    EXPECT_EQ(Slurp(cwd.File("out.3do")), "older");
   }
 }
 
 TEST(Trivexc, RunningOutOfMemoryEndsWithMinusSevenAndKeepsTheOlderFile) {
   TempFolder cwd;
-  WriteFileBytes(cwd / "in.ase", CrossingTriangles(1000));
-  WriteFileBytes(cwd / "out.3do", "older");
+  Put(cwd.File("in.ase"), CrossingTriangles(1000));
+  Put(cwd.File("out.3do"), "older");
   ProgramOptions limited = WithoutBudget();
   limited.addressSpace = 256 * trivex::kMiB;
-  const ProgramResult r = RunProgram(kPlainTrivexc, {"in.ase", "out.3do"}, cwd.Path(), limited);
+  const ProgramResult r = RunProgram(kPlainTrivexc, {"in.ase", "out.3do"}, cwd.path(), limited);
   EXPECT_EQ(r.exitCode, 249) << r.err;
   EXPECT_NE(r.err.find("out of memory"), std::string::npos) << r.err;
-  EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
-  EXPECT_EQ(FolderEntries(cwd.Path()), (std::vector<std::string>{"in.ase", "out.3do", "trivexout.txt"}));
+  EXPECT_EQ(Slurp(cwd.File("out.3do")), "older");
+  EXPECT_EQ(cwd.Entries(), (std::set<std::string>{"in.ase", "out.3do", "trivexout.txt"}));
 }
 
 TEST(Trivexc, MemoryBudgetBoundsTheSplitting) {
@@ -212,15 +214,15 @@ TEST(Trivexc, MemoryBudgetBoundsTheSplitting) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder cwd;
-    WriteFileBytes(cwd / "soup.ase", CrossingTriangles(200));
-    WriteFileBytes(cwd / "out.3do", "older");
+    Put(cwd.File("soup.ase"), CrossingTriangles(200));
+    Put(cwd.File("out.3do"), "older");
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {c.input, "out.3do"});
     const ProgramResult r =
-        RunProgram(kTrivexc, args, cwd.Path(), {.environment = {{trivex::kMemoryBudgetVariable, c.variable}}});
+        RunProgram(kTrivexc, args, cwd.path(), {.environment = {{trivex::kMemoryBudgetVariable, c.variable}}});
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFileBytes(cwd / "out.3do") == "older", c.exitCode != 0);
+    EXPECT_EQ(Slurp(cwd.File("out.3do")) == "older", c.exitCode != 0);
   }
 }
 
@@ -253,20 +255,20 @@ TEST(Trivexc, MemoryBudgetRefusesOnlyWhatNeedsMore) {
     int exitCode;
   };
   TempFolder cwd;
-  WriteFileBytes(cwd / "flat.ase", FlatTriangles(80000));
+  Put(cwd.File("flat.ase"), FlatTriangles(80000));
   for (const Case c : {Case{64, 0}, Case{400, 0}, Case{24, 249}}) {
     SCOPED_TRACE(c.budgetMiB);
-    WriteFileBytes(cwd / "out.3do", "older");
+    Put(cwd.File("out.3do"), "older");
     const std::string budget = "--memory-budget=" + std::to_string(c.budgetMiB);
     // Sanitizers take memory of their own on every allocation.
-    const ProgramResult r = RunProgram(kPlainTrivexc, {budget, "flat.ase", "out.3do"}, cwd.Path(), WithoutBudget());
+    const ProgramResult r = RunProgram(kPlainTrivexc, {budget, "flat.ase", "out.3do"}, cwd.path(), WithoutBudget());
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (c.exitCode == 0) {
       EXPECT_EQ(r.err, "");
-      EXPECT_NE(ReadFileBytes(cwd / "out.3do"), "older");
+      EXPECT_NE(Slurp(cwd.File("out.3do")), "older");
     } else {
       EXPECT_NE(r.err.find("memory budget " + std::to_string(c.budgetMiB) + " MiB"), std::string::npos) << r.err;
-      EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
+      EXPECT_EQ(Slurp(cwd.File("out.3do")), "older");
     }
   }
 }
@@ -276,39 +278,41 @@ TEST(Trivexc, MemoryBudgetRefusesOnlyWhatNeedsMore) {
 TEST(Trivexc, ReadOnlyFolderGetsItsWritableFileRewrittenInPlace) {
   TempFolder top;
   const std::string expected = [&] {
-    const ProgramResult r = RunProgram(kTrivexc, {kBox, "expected.3do"}, top.Path());
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, "expected.3do"}, top.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    return ReadFileBytes(top / "expected.3do");
+    return Slurp(top.File("expected.3do"));
   }();
   // Run as another user when we are root, whom permissions would not stop.
-  fs::copy_file(kTrivexc, top / "trivexc");
-  fs::copy_file(kBox, top / "in.ase");
-  fs::create_directories(top / "cwd");
-  fs::create_directories(top / "locked");
-  WriteFileBytes(top / "locked/object.3do", "older");
-  fs::permissions(top.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+  fs::copy_file(kTrivexc, top.File("trivexc"));
+  fs::copy_file(kBox, top.File("in.ase"));
+  fs::create_directories(top.File("cwd"));
+  fs::create_directories(top.File("locked"));
+  Put(top.File("locked/object.3do"), "older");
+  fs::permissions(top.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(top / "cwd", fs::perms::all);
-  fs::permissions(top / "locked/object.3do", fs::perms::all);
-  fs::permissions(top / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+  fs::permissions(top.File("cwd"), fs::perms::all);
+  fs::permissions(top.File("locked/object.3do"), fs::perms::all);
+  fs::permissions(top.File("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   struct stat before {};
-  ASSERT_EQ(::stat((top / "locked/object.3do").c_str(), &before), 0);
+  ASSERT_EQ(::stat(top.File("locked/object.3do").c_str(), &before), 0);
 
   ProgramOptions asUser = WithoutBudget();
   asUser.user = kNobody;
   // The leak checker's suppressions may lie where that user cannot read them.
   asUser.environment.insert(asUser.environment.end(), {{"LSAN_OPTIONS", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}});
-  const ProgramResult r = RunProgram(top / "trivexc", {top / "in.ase", top / "locked/object.3do"}, top / "cwd", asUser);
+  const ProgramResult r =
+      RunProgram(top.File("trivexc"), {top.File("in.ase"), top.File("locked/object.3do")}, top.File("cwd"), asUser);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(top / "locked/object.3do"), expected);
+  EXPECT_EQ(Slurp(top.File("locked/object.3do")), expected);
   struct stat after {};
-  ASSERT_EQ(::stat((top / "locked/object.3do").c_str(), &after), 0);
+  ASSERT_EQ(::stat(top.File("locked/object.3do").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(FolderEntries(top / "locked"), std::vector<std::string>{"object.3do"});
+  EXPECT_EQ(top.Entries("locked"), std::set<std::string>{"object.3do"});
 
   // Without a file there, there is nothing to write in place.
-  const ProgramResult refused = RunProgram(top / "trivexc", {top / "in.ase", top / "locked/new.3do"}, top / "cwd", asUser);
+  const ProgramResult refused =
+      RunProgram(top.File("trivexc"), {top.File("in.ase"), top.File("locked/new.3do")}, top.File("cwd"), asUser);
   EXPECT_EQ(refused.exitCode, 253) << refused.err;
-  EXPECT_EQ(FolderEntries(top / "locked"), std::vector<std::string>{"object.3do"});
+  EXPECT_EQ(top.Entries("locked"), std::set<std::string>{"object.3do"});
 }

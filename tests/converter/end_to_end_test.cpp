@@ -8,7 +8,9 @@
 #include "bytes.h"
 #include "conversion.h"
 #include "model_builders.h"
+#include "plain_files.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "threedo_file.h"
 
 using namespace trivex;
@@ -117,7 +119,7 @@ TEST(EndToEnd, FixturesAreWhatTheEditorsAseWriterWrites) {
       {"two_textures.ase", TwoTexturesProject()},  {"line_object.ase", LineObjectProject()},
   };
   for (const auto& [name, project] : projects) {
-    EXPECT_EQ(WrittenAse(project), ReadFileBytes(std::string(KESTRANO_FIXTURES) + "/ase/" + name)) << name;
+    EXPECT_EQ(WrittenAse(project), Slurp(std::string(KESTRANO_FIXTURES) + "/ase/" + name)) << name;
   }
 }
 
@@ -245,26 +247,26 @@ TEST(EndToEnd, TwoTexturesKeepTheirNamesColoursAndDisplayClass) {
 
 TEST(EndToEnd, TrivexcWritesTheSameBytesEveryRunAndRefusesUnopenableOutputs) {
   TempFolder cwd;
-  WriteFileBytes(cwd / "box.ase", WrittenAse(BoxWithVolumeProject()));
+  Put(cwd.File("box.ase"), WrittenAse(BoxWithVolumeProject()));
   for (const char* out : {"a.3do", "b.3do"}) {
-    const ProgramResult r = RunProgram(kTrivexc, {"box.ase", out}, cwd.Path());
+    const ProgramResult r = RunProgram(kTrivexc, {"box.ase", out}, cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  const std::string a = ReadFileBytes(cwd / "a.3do");
-  EXPECT_EQ(a, ReadFileBytes(cwd / "b.3do"));
+  const std::string a = Slurp(cwd.File("a.3do"));
+  EXPECT_EQ(a, Slurp(cwd.File("b.3do")));
   const auto inProcess = Convert3DO(WrittenAse(BoxWithVolumeProject()));
   EXPECT_EQ(a, std::string(inProcess.begin(), inProcess.end()));
 
-  const ProgramResult stats = RunProgram(kTrivexc, {"--stats", "box.ase", "c.3do"}, cwd.Path());
+  const ProgramResult stats = RunProgram(kTrivexc, {"--stats", "box.ase", "c.3do"}, cwd.path());
   EXPECT_EQ(stats.exitCode, 0);
   EXPECT_NE(stats.out.find("faces read: 12\n"), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("BSP depth: 6\n"), std::string::npos) << stats.out;
 
-  for (const std::string& out : {cwd / "missing/x.3do", cwd.Path()}) {
-    const ProgramResult r = RunProgram(kTrivexc, {"box.ase", out}, cwd.Path());
+  for (const std::string& out : {cwd.File("missing/x.3do"), cwd.path()}) {
+    const ProgramResult r = RunProgram(kTrivexc, {"box.ase", out}, cwd.path());
     EXPECT_EQ(r.exitCode, 253);
     EXPECT_EQ(r.out, "Error when opening '" + out + "' for output.");
   }
-  EXPECT_EQ(FolderEntries(cwd.Path()), (std::vector<std::string>{"a.3do", "b.3do", "box.ase", "c.3do", "trivexout.txt"}));
+  EXPECT_EQ(cwd.Entries(), (std::set<std::string>{"a.3do", "b.3do", "box.ase", "c.3do", "trivexout.txt"}));
 }

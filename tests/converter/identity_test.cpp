@@ -3,11 +3,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-
-#include <unistd.h>
 
 #include "ase_reader.h"
 #include "binary_io.h"
@@ -16,7 +13,9 @@
 #include "input_file.h"
 #include "meshes.h"
 #include "node_tree.h"
+#include "plain_files.h"
 #include "task_pool.h"
+#include "temp_folder.h"
 #include "threedo_file.h"
 
 using namespace trivex;
@@ -212,11 +211,12 @@ TEST(FastBuilder, ConvertingFromTheFileGivesBackItsTextAsReadAndWritesTheSameByt
   // while the rest is read.
   const std::string ase = meshes::AseText(meshes::ClosedBox(24000));
   ASSERT_GT(ase.size(), size_t{6} << 20);
-  const auto path = std::filesystem::temp_directory_path() / ("kestrano-release-" + std::to_string(getpid()) + ".ase");
-  std::ofstream(path, std::ios::binary) << ase;
+  TempFolder dir;
+  const std::string path = dir.File("large.ase");
+  Put(path, ase);
   InputBytes bytes;
   std::string error;
-  ASSERT_TRUE(ReadInputFile(path.string(), bytes, error)) << error;
+  ASSERT_TRUE(ReadInputFile(path, bytes, error)) << error;
   std::filesystem::remove(path);
 
   Conversion fromFile;

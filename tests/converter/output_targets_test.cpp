@@ -11,7 +11,9 @@
 #include <set>
 
 #include "descriptors.h"
+#include "plain_files.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "temporary_names.h"
 
 namespace fs = std::filesystem;
@@ -24,14 +26,9 @@ const std::string kBox = std::string(KESTRANO_FIXTURES) + "/ase/box.ase";
 // The 3DO file of the box, written to a plain file.
 std::string BoxBytes() {
   TempFolder cwd;
-  const ProgramResult r = RunProgram(kTrivexc, {kBox, "box.3do"}, cwd.Path());
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "box.3do"}, cwd.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  return ReadFileBytes(cwd / "box.3do");
-}
-
-std::set<std::string> Entries(const std::string& folder) {
-  const std::vector<std::string> names = FolderEntries(folder);
-  return {names.begin(), names.end()};
+  return Slurp(cwd.File("box.3do"));
 }
 
 }  // namespace
@@ -50,24 +47,24 @@ TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
                         Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}}) {
     SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file"));
     TempFolder cwd, files;
-    const std::string bundle = files / "bundle.bin";
-    WriteFileBytes(bundle, "earlier content");
+    const std::string bundle = files.File("bundle.bin");
+    Put(bundle, "earlier content");
     ProgramOptions options;
     if (c.pipe) options.outputThroughPipe = true;
     else options.appendOutputTo = bundle;
-    const ProgramResult r = RunProgram(kTrivexc, {kBox, c.output}, cwd.Path(), options);
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, c.output}, cwd.path(), options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Compared as a whole: a failure prints sizes, not the bytes.
     if (c.pipe) {
       EXPECT_TRUE(r.out == box) << r.out.size() << " bytes piped, " << box.size() << " expected";
-      EXPECT_EQ(ReadFileBytes(bundle), "earlier content");
+      EXPECT_EQ(Slurp(bundle), "earlier content");
     } else {
-      const std::string got = ReadFileBytes(bundle);
+      const std::string got = Slurp(bundle);
       EXPECT_TRUE(got == "earlier content" + box)
           << "the file holds " << got.size() << " bytes, beginning " << testing::PrintToString(got.substr(0, 15));
     }
-    EXPECT_EQ(Entries(files.Path()), std::set<std::string>{"bundle.bin"});
-    EXPECT_EQ(Entries(cwd.Path()), std::set<std::string>{"trivexout.txt"});
+    EXPECT_EQ(files.Entries(), std::set<std::string>{"bundle.bin"});
+    EXPECT_EQ(cwd.Entries(), std::set<std::string>{"trivexout.txt"});
   }
 }
 
@@ -79,18 +76,18 @@ TEST(TrivexcOutput, FileSizeLimitEndsWithMinusFiveAndKeepsTheOlderFile) {
   for (const bool hardLink : {false, true}) {
     SCOPED_TRACE(hardLink ? "a file with a second hard link" : "a plain file");
     TempFolder cwd;
-    WriteFileBytes(cwd / "out.3do", "older");
-    if (hardLink) fs::create_hard_link(cwd / "out.3do", cwd / "other.3do");
-    const std::set<std::string> before = Entries(cwd.Path());
+    Put(cwd.File("out.3do"), "older");
+    if (hardLink) fs::create_hard_link(cwd.File("out.3do"), cwd.File("other.3do"));
+    const std::set<std::string> before = cwd.Entries();
     const ProgramResult r =
-        RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path(), {.fileSizeLimit = box.size() / 2});
+        RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.path(), {.fileSizeLimit = box.size() / 2});
     EXPECT_EQ(r.exitCode, 251) << r.err;
     EXPECT_NE(r.err.find("out.3do"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFileBytes(cwd / "out.3do"), "older");
+    EXPECT_EQ(Slurp(cwd.File("out.3do")), "older");
     std::set<std::string> after = before;
     after.insert("trivexout.txt");
-    EXPECT_EQ(Entries(cwd.Path()), after);
+    EXPECT_EQ(cwd.Entries(), after);
   }
 }
 
@@ -99,14 +96,14 @@ TEST(TrivexcOutput, FileSizeLimitEndsWithMinusFiveAndKeepsTheOlderFile) {
 TEST(TrivexcOutput, FifoWithoutAReaderSaysThatItWaits) {
   const std::string box = BoxBytes();
   TempFolder cwd;
-  const std::string fifo = cwd / "out.3do";
+  const std::string fifo = cwd.File("out.3do");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   int reader = -1;
   ProgramOptions options;
   options.timeoutSeconds = 30;  // a converter that waits without a word is ended
   options.whenErrorHolds = "waiting for a reader";
   options.then = [&] { reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC); };
-  const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path(), options);
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.path(), options);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("out.3do is a FIFO that no program reads yet; waiting for a reader\n"), std::string::npos)
       << r.err;
@@ -123,12 +120,12 @@ TEST(TrivexcOutput, FifoWithoutAReaderSaysThatItWaits) {
 // left beside the target, and nothing else.
 TEST(TrivexcOutput, SuccessRemovesOnlyOurLeftoversBesideTheTarget) {
   TempFolder cwd;
-  const LeftoversBeside beside(cwd.Path(), "out.3do");
-  const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.Path());
+  const LeftoversBeside beside(cwd.path(), "out.3do");
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "out.3do"}, cwd.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::set<std::string> expected = beside.Kept();
   expected.insert({"out.3do", "trivexout.txt"});
-  EXPECT_EQ(Entries(cwd.Path()), expected);
+  EXPECT_EQ(cwd.Entries(), expected);
 }
 
 // Every message names at most 260 characters of a path, and shows control
@@ -136,7 +133,7 @@ TEST(TrivexcOutput, SuccessRemovesOnlyOurLeftoversBesideTheTarget) {
 TEST(TrivexcOutput, MessagesShowBoundedReadablePaths) {
   TempFolder top;
   // 613 characters of folders, each name within the system's limit.
-  std::string deep = top.Path();
+  std::string deep = top.path();
   while (deep.size() < 600) {
     deep += "/" + std::string(200, 'd');
     fs::create_directory(deep);
@@ -156,7 +153,7 @@ TEST(TrivexcOutput, MessagesShowBoundedReadablePaths) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder cwd;
-    const ProgramResult r = RunProgram(kTrivexc, c.args, cwd.Path());
+    const ProgramResult r = RunProgram(kTrivexc, c.args, cwd.path());
     EXPECT_NE(r.exitCode, 0);
     EXPECT_FALSE(r.err.empty());
     for (const std::string& text : {r.out, r.err}) {

@@ -10,19 +10,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+
+#include "plain_files.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& folder, const ProgramOptions& options) {
   TempFolder capture;
-  const std::string outPath = capture / "out", errPath = capture / "err";
+  const std::string outPath = capture.File("out"), errPath = capture.File("err");
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -80,7 +80,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (options.outputThroughPipe) drainPipe();
-    if (!thenRun && ReadFileBytes(errPath).find(options.whenErrorHolds) != std::string::npos) {
+    if (!thenRun && Slurp(errPath).find(options.whenErrorHolds) != std::string::npos) {
       thenRun = true;
       if (options.then) options.then();
     }
@@ -98,39 +98,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     drainPipe();
     ::close(pipeEnds[0]);
   }
-  result.out = options.outputThroughPipe ? piped : ReadFileBytes(outPath);
-  result.err = ReadFileBytes(errPath);
+  result.out = options.outputThroughPipe ? piped : Slurp(outPath);
+  result.err = Slurp(errPath);
   return result;
-}
-
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trivexc-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "large_pages.h"
+#include "plain_files.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 using trivex::PlanLargePageRestart;
 using trivex::ProcessStart;
@@ -28,7 +30,7 @@ constexpr const char* kTaskset = "/usr/bin/taskset";
 
 // The dynamic loader an executable names in its program headers.
 std::string Interpreter(const std::string& program) {
-  const std::string elf = ReadFileBytes(program);
+  const std::string elf = Slurp(program);
   Elf64_Ehdr header{};
   if (elf.size() < sizeof header) return {};
   std::memcpy(&header, elf.data(), sizeof header);
@@ -47,7 +49,7 @@ std::string Interpreter(const std::string& program) {
 
 // Whether this machine hands out large pages, so that a restart is made.
 bool MachineGivesLargePages() {
-  const std::string mode = ReadFileBytes(kLargePageMode);
+  const std::string mode = Slurp(kLargePageMode);
   return mode.find("[always]") != std::string::npos || mode.find("[madvise]") != std::string::npos;
 }
 
@@ -156,7 +158,7 @@ TEST(LargePageRestart, ArgumentsAndEnvironmentReachTheRestartedProgram) {
     SCOPED_TRACE(c.what);
     TempFolder cwd;
     const ProgramResult r =
-        RunProgram(c.program, c.args, cwd.Path(),
+        RunProgram(c.program, c.args, cwd.path(),
                    {.environment = {{"GLIBC_TUNABLES", "glibc.malloc.arena_max=4"}, {"PROBE_KEEP", "kept: yes"},
                                     {"PROBE_CHURNED", ""}}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -180,12 +182,12 @@ TEST(LargePageRestart, TrivexcStartedThroughTheLoaderWritesWhatADirectRunWrites)
   const std::string loader = Interpreter(kTrivexc);
   ASSERT_FALSE(loader.empty());
   TempFolder cwd;
-  const ProgramResult direct = RunProgram(kTrivexc, {kBox, "direct.3do"}, cwd.Path());
+  const ProgramResult direct = RunProgram(kTrivexc, {kBox, "direct.3do"}, cwd.path());
   ASSERT_EQ(direct.exitCode, 0) << direct.err;
-  const ProgramResult loaded = RunProgram(loader, {kTrivexc, kBox, "loaded.3do"}, cwd.Path());
+  const ProgramResult loaded = RunProgram(loader, {kTrivexc, kBox, "loaded.3do"}, cwd.path());
   EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
   EXPECT_EQ(loaded.err, "");
-  EXPECT_TRUE(ReadFileBytes(cwd / "loaded.3do") == ReadFileBytes(cwd / "direct.3do"));
+  EXPECT_TRUE(Slurp(cwd.File("loaded.3do")) == Slurp(cwd.File("direct.3do")));
 }
 
 // As taskset or a container limits the CPUs, so many threads work: the
@@ -204,7 +206,7 @@ TEST(TaskPool, StartsAWorkerForEveryCpuItMayUseButOne) {
     for (size_t k = 0; k < allowed; ++k) list += (k ? "," : "") + std::to_string(cpus[k]);
     SCOPED_TRACE("CPUs " + list);
     TempFolder cwd;
-    const ProgramResult r = RunProgram(kTaskset, {"-c", list, kProbe, "workers"}, cwd.Path());
+    const ProgramResult r = RunProgram(kTaskset, {"-c", list, kProbe, "workers"}, cwd.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(allowed - 1) + "\n");
   }

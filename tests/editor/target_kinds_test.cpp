@@ -23,9 +23,11 @@
 #include "imagebox.h"
 #include "inifile.h"
 #include "model_builders.h"
+#include "plain_files.h"
 #include "projectfile.h"
 #include "run_program.h"
 #include "scripted_prompts.h"
+#include "temp_folder.h"
 #include "textformats.h"
 
 namespace {
@@ -82,7 +84,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     else if (S_ISDIR(st.st_mode)) d = "folder";
     else if (S_ISFIFO(st.st_mode)) d = "FIFO";
     else if (S_ISCHR(st.st_mode)) d = "device " + std::to_string(st.st_rdev);
-    else d = FileContent(ReadFileBytes(e.path()));
+    else d = FileContent(Slurp(e.path()));
   }
   return entries;
 }
@@ -106,11 +108,11 @@ void Make(Kind kind, const std::string& folder, const std::string& name, Target&
   t.contentAt = name;
   switch (kind) {
     case Kind::Regular:
-      WriteFileBytes(at, OldContent);
+      Put(at, OldContent);
       break;
     case Kind::Symlink:
       fs::create_directory(folder + "/real");
-      WriteFileBytes(folder + "/real/" + name, OldContent);
+      Put(folder + "/real/" + name, OldContent);
       fs::create_symlink("real/" + name, at);
       t.contentAt = "real/" + name;
       break;
@@ -120,7 +122,7 @@ void Make(Kind kind, const std::string& folder, const std::string& name, Target&
       t.contentAt = "real/" + name;
       break;
     case Kind::HardLink:
-      WriteFileBytes(at, OldContent);
+      Put(at, OldContent);
       fs::create_hard_link(at, folder + "/other");
       break;
     case Kind::Fifo:
@@ -134,13 +136,13 @@ void Make(Kind kind, const std::string& folder, const std::string& name, Target&
       break;
     case Kind::ReadOnlyFolder:
       fs::create_directory(folder + "/locked");
-      WriteFileBytes(folder + "/locked/" + name, OldContent);
+      Put(folder + "/locked/" + name, OldContent);
       ::chmod((folder + "/locked").c_str(), 0555);
       t.path = folder + "/locked/" + name;
       t.contentAt = "locked/" + name;
       break;
     case Kind::NoRoomForTemporary:
-      WriteFileBytes(at, OldContent);
+      Put(at, OldContent);
       break;
     case Kind::Device:
       // A null device of our own where we may make one; else a link to the
@@ -165,11 +167,11 @@ class TargetKindsTest : public EditorFixture {
   void SetUp() override {
     EditorFixture::SetUp();
     Project& p = project();
-    MakeTexturedTriangle(p, sources / "wall.bmp");
-    WriteFileBytes(sources / "wall.bmp", BmpBytes(16, 16));
+    MakeTexturedTriangle(p, sources.File("wall.bmp"));
+    Put(sources.File("wall.bmp"), BmpBytes(16, 16));
     std::string refusal;
     ASSERT_TRUE(BuildAseText(p, aseText, refusal)) << refusal;
-    WriteFileBytes(sources / "object.ase", aseText);
+    Put(sources.File("object.ase"), aseText);
     main().AddLog(std::string("a line of the log"));
   }
 
@@ -177,13 +179,13 @@ class TargetKindsTest : public EditorFixture {
   // after the target, the project file goes elsewhere.
   bool WriteSideFile(const std::string& target, bool copy, std::string& error) {
     const fs::path path(target);
-    const std::string bitmap = sources / (path.stem().string() + ".bmp");
-    if (!fs::exists(bitmap)) WriteFileBytes(bitmap, BmpBytes(16, 16));
+    const std::string bitmap = sources.File(path.stem().string() + ".bmp");
+    if (!fs::exists(bitmap)) Put(bitmap, BmpBytes(16, 16));
     Project p = project();
     p.Textures[0].Filename = bitmap;
     const ProjectSideFiles side{true, copy, !copy, path.parent_path().string() + "/"};
     QuietHost host;
-    const bool saved = WriteProjectFile(p, elsewhere / "side.3dp", ProjectOptions{}, side, host);
+    const bool saved = WriteProjectFile(p, elsewhere.File("side.3dp"), ProjectOptions{}, side, host);
     if (!host.errors.empty()) error = host.errors.front();
     return saved && host.errors.empty();
   }
@@ -243,7 +245,7 @@ class TargetKindsTest : public EditorFixture {
          }},
         {"converter", ".3do", false,
          [this](const std::string& target, std::string& error) {
-           const ProgramResult r = RunProgram(Converter, {sources / "object.ase", target}, scratch.Path());
+           const ProgramResult r = RunProgram(Converter, {sources.File("object.ase"), target}, scratch.path());
            error = r.err;
            return r.exitCode == 0;
          }},
@@ -263,18 +265,18 @@ TEST_F(TargetKindsTest, EveryWriterKeepsWhatItsTargetIs) {
       // What the writer writes to a plain file holding the same.
       TempFolder reference;
       const bool hasOld = k.kind != Kind::DanglingSymlink && k.kind != Kind::Fifo && k.kind != Kind::Device;
-      if (hasOld) WriteFileBytes(reference / name, OldContent);
+      if (hasOld) Put(reference.File(name), OldContent);
       std::string error;
-      if (!w.write(reference / name, error)) {
+      if (!w.write(reference.File(name), error)) {
         ADD_FAILURE() << "not written to a plain file: " << error;
         continue;
       }
-      const std::string expected = ReadFileBytes(reference / name);
+      const std::string expected = Slurp(reference.File(name));
 
       TempFolder folder;
       Target t;
-      Make(k.kind, folder.Path(), name, t);
-      std::map<std::string, std::string> after = Snapshot(folder.Path());
+      Make(k.kind, folder.path(), name, t);
+      std::map<std::string, std::string> after = Snapshot(folder.path());
       error.clear();
       const bool written = w.write(t.path, error);
       if (w.readsTargetFirst && t.special) {
@@ -292,18 +294,18 @@ TEST_F(TargetKindsTest, EveryWriterKeepsWhatItsTargetIs) {
         if (!t.contentAt.empty()) after[t.contentAt] = FileContent(expected);
         if (k.kind == Kind::HardLink) after["other"] = FileContent(expected);
       }
-      EXPECT_EQ(Snapshot(folder.Path()), after);
+      EXPECT_EQ(Snapshot(folder.path()), after);
       if (k.kind == Kind::HardLink) {
         struct stat a {}, b {};
         ::stat(t.path.c_str(), &a);
-        ::stat((folder / "other").c_str(), &b);
+        ::stat(folder.File("other").c_str(), &b);
         EXPECT_EQ(a.st_ino, b.st_ino);
         EXPECT_EQ(a.st_nlink, 2u);
       }
       if (k.kind == Kind::Device) {
         EXPECT_TRUE(fs::is_character_file("/dev/null"));
       }
-      if (k.kind == Kind::ReadOnlyFolder) ::chmod((folder / "locked").c_str(), 0755);
+      if (k.kind == Kind::ReadOnlyFolder) ::chmod(folder.File("locked").c_str(), 0755);
     }
   }
 }

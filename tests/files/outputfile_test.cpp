@@ -16,7 +16,9 @@
 
 #include "descriptors.h"
 #include "file_size_limit.h"
+#include "plain_files.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "temporary_names.h"
 
 namespace fs = std::filesystem;
@@ -41,25 +43,25 @@ bool Write(const std::string& target, const std::string& text, bool commit, std:
 
 TEST(OutputFileTest, ReplacesTheTargetOnlyWhenCommitted) {
   TempFolder folder;
-  const std::string target = folder / "object.3do";
-  WriteFileBytes(target, "old");
+  const std::string target = folder.File("object.3do");
+  Put(target, "old");
   {
     OutputFile out;
     std::string error;
     ASSERT_TRUE(out.Open(target, error)) << error;
     std::fputs("half", out.Stream());
-    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_EQ(Slurp(target), "old");
   }  // dropped without commit, as after a failed run
-  EXPECT_EQ(ReadFileBytes(target), "old");
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
+  EXPECT_EQ(Slurp(target), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"object.3do"});
 
   OutputFile out;
   std::string error;
   ASSERT_TRUE(out.Open(target, error)) << error;
   std::fputs("new", out.Stream());
   ASSERT_TRUE(out.Commit(error)) << error;
-  EXPECT_EQ(ReadFileBytes(target), "new");
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
+  EXPECT_EQ(Slurp(target), "new");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"object.3do"});
 }
 
 // What the user pointed at stays what it was: links stay links, other names
@@ -78,55 +80,55 @@ TEST(OutputFileTest, KeepsWhatTheTargetIs) {
   const Case cases[] = {
       {"symbolic link into another folder",
        [](const TempFolder& f) {
-         fs::create_directory(f / "real");
-         WriteFileBytes(f / "real/object.3do", "old");
-         fs::create_symlink("real/object.3do", f / "object.3do");
-         return f / "object.3do";
+         fs::create_directory(f.File("real"));
+         Put(f.File("real/object.3do"), "old");
+         fs::create_symlink("real/object.3do", f.File("object.3do"));
+         return f.File("object.3do");
        },
        "real/object.3do", false,
        [](const TempFolder& f) {
-         EXPECT_TRUE(fs::is_symlink(f / "object.3do"));
-         EXPECT_EQ(fs::read_symlink(f / "object.3do"), "real/object.3do");
-         EXPECT_EQ(FolderEntries(f / "real"), std::vector<std::string>{"object.3do"});
+         EXPECT_TRUE(fs::is_symlink(f.File("object.3do")));
+         EXPECT_EQ(fs::read_symlink(f.File("object.3do")), "real/object.3do");
+         EXPECT_EQ(f.Entries("real"), std::set<std::string>{"object.3do"});
        }},
       {"chain of links ending nowhere yet",
        [](const TempFolder& f) {
-         fs::create_directory(f / "real");
-         fs::create_symlink(f / "real/new.3do", f / "second.3do");
-         fs::create_symlink("second.3do", f / "object.3do");
-         return f / "object.3do";
+         fs::create_directory(f.File("real"));
+         fs::create_symlink(f.File("real/new.3do"), f.File("second.3do"));
+         fs::create_symlink("second.3do", f.File("object.3do"));
+         return f.File("object.3do");
        },
        "real/new.3do", false,
        [](const TempFolder& f) {
-         EXPECT_TRUE(fs::is_symlink(f / "object.3do"));
-         EXPECT_TRUE(fs::is_symlink(f / "second.3do"));
+         EXPECT_TRUE(fs::is_symlink(f.File("object.3do")));
+         EXPECT_TRUE(fs::is_symlink(f.File("second.3do")));
        }},
       {"file with a second hard link",
        [](const TempFolder& f) {
-         WriteFileBytes(f / "object.3do", "old");
-         fs::create_hard_link(f / "object.3do", f / "other.3do");
-         return f / "object.3do";
+         Put(f.File("object.3do"), "old");
+         fs::create_hard_link(f.File("object.3do"), f.File("other.3do"));
+         return f.File("object.3do");
        },
        "other.3do", true,
        [](const TempFolder& f) {
-         EXPECT_EQ(Stat(f / "object.3do").st_ino, Stat(f / "other.3do").st_ino);
-         EXPECT_EQ(Stat(f / "object.3do").st_nlink, 2u);
-         EXPECT_EQ(FolderEntries(f.Path()), (std::vector<std::string>{"object.3do", "other.3do"}));
+         EXPECT_EQ(Stat(f.File("object.3do")).st_ino, Stat(f.File("other.3do")).st_ino);
+         EXPECT_EQ(Stat(f.File("object.3do")).st_nlink, 2u);
+         EXPECT_EQ(f.Entries(), (std::set<std::string>{"object.3do", "other.3do"}));
        }},
       {"name too long for a temporary file beside it",
        [&](const TempFolder& f) {
-         WriteFileBytes(f / longName, "old");
-         return f / longName;
+         Put(f.File(longName), "old");
+         return f.File(longName);
        },
-       longName, true, [&](const TempFolder& f) { EXPECT_EQ(FolderEntries(f.Path()), std::vector<std::string>{longName}); }},
+       longName, true, [&](const TempFolder& f) { EXPECT_EQ(f.Entries(), std::set<std::string>{longName}); }},
       {"device through a link",
        [](const TempFolder& f) {
-         fs::create_symlink("/dev/null", f / "object.3do");
-         return f / "object.3do";
+         fs::create_symlink("/dev/null", f.File("object.3do"));
+         return f.File("object.3do");
        },
        "", false,
        [](const TempFolder& f) {
-         EXPECT_EQ(fs::read_symlink(f / "object.3do"), "/dev/null");
+         EXPECT_EQ(fs::read_symlink(f.File("object.3do")), "/dev/null");
          EXPECT_TRUE(fs::is_character_file("/dev/null"));
        }},
   };
@@ -134,16 +136,16 @@ TEST(OutputFileTest, KeepsWhatTheTargetIs) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
     const std::string target = c.make(folder);
-    const std::string content = c.contentAt.empty() ? "" : folder / c.contentAt;
-    const ino_t inode = content.empty() || !FileExists(content) ? 0 : Stat(content).st_ino;
+    const std::string content = c.contentAt.empty() ? "" : folder.File(c.contentAt);
+    const ino_t inode = content.empty() || !fs::exists(content) ? 0 : Stat(content).st_ino;
     std::string error;
     ASSERT_TRUE(Write(target, "half", false, error)) << error;
     if (inode) {
-      EXPECT_EQ(ReadFileBytes(content), "old");
+      EXPECT_EQ(Slurp(content), "old");
     }
     ASSERT_TRUE(Write(target, "new", true, error)) << error;
     if (!content.empty()) {
-      EXPECT_EQ(ReadFileBytes(content), "new");
+      EXPECT_EQ(Slurp(content), "new");
     }
     c.check(folder);
     if (c.inPlace) {
@@ -154,7 +156,7 @@ TEST(OutputFileTest, KeepsWhatTheTargetIs) {
 
 TEST(OutputFileTest, FifoGetsTheContentOnceItIsComplete) {
   TempFolder folder;
-  const std::string fifo = folder / "object.3do";
+  const std::string fifo = folder.File("object.3do");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Held open for reading and writing, so that neither side waits.
   const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
@@ -168,18 +170,18 @@ TEST(OutputFileTest, FifoGetsTheContentOnceItIsComplete) {
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"object.3do"});
 }
 
 TEST(OutputFileTest, RefusesTargetsThatCannotBeWritten) {
   TempFolder folder;
   std::string error;
-  fs::create_symlink("loop.3do", folder / "loop.3do");
-  for (const std::string& target : {folder.Path(), folder / "missing/object.3do", folder / "loop.3do"}) {
+  fs::create_symlink("loop.3do", folder.File("loop.3do"));
+  for (const std::string& target : {folder.path(), folder.File("missing/object.3do"), folder.File("loop.3do")}) {
     OutputFile out;
     EXPECT_FALSE(out.Open(target, error)) << target;
   }
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"loop.3do"});
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"loop.3do"});
 }
 
 // A killed write leaves its temporary file behind; the next write of that
@@ -187,18 +189,14 @@ TEST(OutputFileTest, RefusesTargetsThatCannotBeWritten) {
 // not another machine's, not the file of a write that is still under way.
 TEST(OutputFileTest, SuccessRemovesOnlyWhatEndedWritesOfThisMachineLeft) {
   TempFolder folder;
-  const std::string target = folder / "object.3do";
-  const LeftoversBeside beside(folder.Path(), "object.3do");
+  const std::string target = folder.File("object.3do");
+  const LeftoversBeside beside(folder.path(), "object.3do");
   std::set<std::string> before = beside.Kept();
   before.insert(beside.Ours().begin(), beside.Ours().end());
-  const auto entries = [&] {
-    const std::vector<std::string> names = FolderEntries(folder.Path());
-    return std::set<std::string>(names.begin(), names.end());
-  };
 
   std::string error;
   ASSERT_TRUE(Write(target, "half", false, error)) << error;
-  EXPECT_EQ(entries(), before) << "a failed write removes nothing";
+  EXPECT_EQ(folder.Entries(), before) << "a failed write removes nothing";
 
   OutputFile running;  // a second write of the same file, under way
   ASSERT_TRUE(running.Open(target, error)) << error;
@@ -206,7 +204,7 @@ TEST(OutputFileTest, SuccessRemovesOnlyWhatEndedWritesOfThisMachineLeft) {
   std::set<std::string> after = beside.Kept();
   after.insert("object.3do");
   std::set<std::string> extra;
-  for (const std::string& name : entries())
+  for (const std::string& name : folder.Entries())
     if (!after.contains(name)) extra.insert(name);
   ASSERT_EQ(extra.size(), 1u) << "the running write's file alone is left";
   EXPECT_TRUE(extra.begin()->starts_with(".object.3do.kestrano-temp." + MachineName() + "." +
@@ -215,16 +213,16 @@ TEST(OutputFileTest, SuccessRemovesOnlyWhatEndedWritesOfThisMachineLeft) {
 
   std::fputs("second", running.Stream());
   ASSERT_TRUE(running.Commit(error)) << error;
-  EXPECT_EQ(ReadFileBytes(target), "second");
-  EXPECT_EQ(entries(), after);
-  EXPECT_EQ(ReadFileBytes(folder / "victim"), "kept");
+  EXPECT_EQ(Slurp(target), "second");
+  EXPECT_EQ(folder.Entries(), after);
+  EXPECT_EQ(Slurp(folder.File("victim")), "kept");
 }
 
 // Descriptors named as files are written where they stand: a file opened for
 // appending grows, a pipe gets the bytes; nothing is renamed or made.
 TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
   TempFolder folder;
-  const std::string bundle = folder / "bundle.bin";
+  const std::string bundle = folder.File("bundle.bin");
   struct Case {
     const char* what;
     int flags;
@@ -239,7 +237,7 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes(bundle, "old");
+    Put(bundle, "old");
     const int fd = ::open(bundle.c_str(), c.flags | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     if (!(c.flags & O_APPEND)) {
@@ -250,19 +248,19 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
     std::snprintf(name, sizeof name, c.name.c_str(), fd);
     std::string target = name;
     if (c.throughLink) {
-      fs::create_symlink(name, folder / "link");
-      target = folder / "link";
+      fs::create_symlink(name, folder.File("link"));
+      target = folder.File("link");
     }
     std::string error;
     ASSERT_TRUE(Write(target, "half", false, error)) << error;
-    EXPECT_EQ(ReadFileBytes(bundle), "old");
+    EXPECT_EQ(Slurp(bundle), "old");
     ASSERT_TRUE(Write(target, "new", true, error)) << error;
     ::close(fd);
-    EXPECT_EQ(ReadFileBytes(bundle), c.flags & O_APPEND ? "oldnew" : "onew");
+    EXPECT_EQ(Slurp(bundle), c.flags & O_APPEND ? "oldnew" : "onew");
     EXPECT_EQ(Stat(bundle).st_ino, inode);
-    EXPECT_EQ(FolderEntries(folder.Path()),
-              c.throughLink ? (std::vector<std::string>{"bundle.bin", "link"}) : std::vector<std::string>{"bundle.bin"});
-    fs::remove(folder / "link");
+    EXPECT_EQ(folder.Entries(),
+              c.throughLink ? (std::set<std::string>{"bundle.bin", "link"}) : std::set<std::string>{"bundle.bin"});
+    fs::remove(folder.File("link"));
   }
 
   int pipe[2];
@@ -279,7 +277,7 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
 // A FIFO that nobody reads: refused at once, or waited for after saying so.
 TEST(OutputFileTest, FifoWithoutAReaderIsRefusedOrWaitedForAfterAWord) {
   TempFolder folder;
-  const std::string fifo = folder / "object.3do";
+  const std::string fifo = folder.File("object.3do");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string error;
   {
@@ -301,7 +299,7 @@ TEST(OutputFileTest, FifoWithoutAReaderIsRefusedOrWaitedForAfterAWord) {
   ASSERT_TRUE(out.Commit(error)) << error;
   EXPECT_EQ(ReadWaiting(reader), "new");
   ::close(reader);
-  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"object.3do"});
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"object.3do"});
 }
 
 // Past the file-size limit (ulimit -f) a write fails like one on a full
@@ -315,10 +313,10 @@ TEST(OutputFileTest, FileSizeLimitFailsTheWriteAndKeepsTheOlderFile) {
   for (const Case& c : {Case{"a plain file", false}, Case{"a file with a second hard link", true}}) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    const std::string target = folder / "object.3do";
-    WriteFileBytes(target, "old");
-    if (c.hardLink) fs::create_hard_link(target, folder / "other.3do");
-    const std::vector<std::string> entries = FolderEntries(folder.Path());
+    const std::string target = folder.File("object.3do");
+    Put(target, "old");
+    if (c.hardLink) fs::create_hard_link(target, folder.File("other.3do"));
+    const std::set<std::string> entries = folder.Entries();
     const int status = StatusUnderFileSizeLimit(4096, [&] {
       std::string error;
       const bool written = WriteFileAtomic(target, std::string(100000, 'x'), error);
@@ -326,7 +324,7 @@ TEST(OutputFileTest, FileSizeLimitFailsTheWriteAndKeepsTheOlderFile) {
     });
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadFileBytes(target), "old");
-    EXPECT_EQ(FolderEntries(folder.Path()), entries);
+    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_EQ(folder.Entries(), entries);
   }
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -236,7 +235,7 @@ TEST(WriteASE, RefusalsNameTheItemAndKeepTheOldFile) {
     SCOPED_TRACE(c.name);
     TempFolder dir;
     const std::string path = dir.File("old.ase");
-    { std::ofstream(path, std::ios::binary) << "earlier file"; }
+    Put(path, "earlier file");
     Project p = SmallModel();
     c.spoil(p);
     RecordingLog log;

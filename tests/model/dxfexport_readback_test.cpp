@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "host_fakes.h"
 #include "model_builders.h"
 #include "run_program.h"
+#include "temp_folder.h"
 #include "textfile.h"
 
 namespace {
@@ -58,7 +60,9 @@ Project Triangulated(Project p) {
 }
 
 TEST(DxfExportReadBack, AnotherReaderKeepsEveryEntityHandleAndHeight) {
-  if (!FileExists(kPython)) GTEST_SKIP() << kPython << " is missing; scripts/setup.sh installs python3-ezdxf";
+  if (!std::filesystem::exists(kPython)) {
+    GTEST_SKIP() << kPython << " is missing; scripts/setup.sh installs python3-ezdxf";
+  }
   Project small = QuadGrid(20, 20, 150);
   small.Lines = {Line(0, 399), Line(5, 6)};
   const struct {
@@ -71,11 +75,11 @@ TEST(DxfExportReadBack, AnotherReaderKeepsEveryEntityHandleAndHeight) {
   TempFolder dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string file = dir / "export.dxf";
+    const std::string file = dir.File("export.dxf");
     RecordingLog log;
     std::string error;
     ASSERT_TRUE(WriteDXFFile(c.p, DxfExportMode::VerticesLinesPolygons, file, log, error)) << error;
-    const ProgramResult r = RunProgram(kPython, {kScript, file}, dir.Path());
+    const ProgramResult r = RunProgram(kPython, {kScript, file}, dir.path());
     if (r.exitCode == kNoEzdxf) GTEST_SKIP() << "python3-ezdxf is not installed; scripts/setup.sh installs it";
     ASSERT_EQ(r.exitCode, 0) << r.err;
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <set>
 
@@ -11,6 +10,7 @@
 #include "hostile_files.h"
 #include "model_builders.h"
 #include "numtext.h"
+#include "plain_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
@@ -34,16 +34,6 @@ std::string Dump(const Project& p) {
     }
   s += "box " + FormatGeneral(p.MinX) + " " + FormatGeneral(p.MaxX) + " " + FormatGeneral(p.CenterZ) + "\n";
   return s;
-}
-
-// Plainly, without the atomic save's flush to disk: the damage test writes
-// hundreds of files.
-void Write(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-  ASSERT_EQ(std::fclose(f), 0);
-  ASSERT_EQ(written, bytes.size());
 }
 
 // A drawing made of entity lines (each "code\nvalue" pair on two lines), LF.
@@ -149,9 +139,9 @@ TEST(DxfImport, ScanCountsEntitiesNotLinesThatReadLikeThem) {
 TEST(DxfImport, ScanRefusesWhatItCanNotImport) {
   TempFolder dir;
   const std::string empty = dir.File("empty.dxf"), none = dir.File("none.dxf"), broken = dir.File("broken.dxf");
-  Write(empty, "");
-  Write(none, Drawing("0\nCIRCLE\n10\n1\n20\n2\n40\n3\n"));
-  Write(broken, Drawing("0\nPOINT\nten\n1\n"));
+  ASSERT_TRUE(Put(empty, ""));
+  ASSERT_TRUE(Put(none, Drawing("0\nCIRCLE\n10\n1\n20\n2\n40\n3\n")));
+  ASSERT_TRUE(Put(broken, Drawing("0\nPOINT\nten\n1\n")));
   const std::string noEntities = "'\r No POINT, VERTEX, LINE or 3DFACE entities found !";
   const struct {
     std::string file;
@@ -207,8 +197,8 @@ TEST(DxfImport, AddingToGeometryAppliesTheOffsetAndReusesExistingVertices) {
   Project q = Existing();
   TempFolder dir;
   const std::string file = dir.File("line.dxf");
-  Write(file, Drawing("0\nLINE\n10\n1.5\n20\n-2.25\n30\n3\n11\n-1\n21\n-1\n31\n-1\n"
-                      "0\nLINE\n10\n1.5\n20\n-2.25\n30\n3\n11\n0\n21\n0\n31\n0\n"));
+  ASSERT_TRUE(Put(file, Drawing("0\nLINE\n10\n1.5\n20\n-2.25\n30\n3\n11\n-1\n21\n-1\n31\n-1\n"
+                                "0\nLINE\n10\n1.5\n20\n-2.25\n30\n3\n11\n0\n21\n0\n31\n0\n")));
   ScriptedImportHost noOffset;
   ASSERT_EQ(ReadDXFLines(q, file, noOffset), ImportOutcome::Done);
   EXPECT_EQ(q.VertexCount(), 3);
@@ -217,8 +207,8 @@ TEST(DxfImport, AddingToGeometryAppliesTheOffsetAndReusesExistingVertices) {
 
   // A face whose last two corners meet at a vertex the model has is a triangle too.
   Project r = Existing();
-  Write(file, Drawing("0\n3DFACE\n10\n9\n20\n9\n30\n9\n11\n8\n21\n8\n31\n8\n12\n-1\n22\n-1\n32\n-1\n"
-                      "13\n-1\n23\n-1\n33\n-1\n"));
+  ASSERT_TRUE(Put(file, Drawing("0\n3DFACE\n10\n9\n20\n9\n30\n9\n11\n8\n21\n8\n31\n8\n12\n-1\n22\n-1\n32\n-1\n"
+                                "13\n-1\n23\n-1\n33\n-1\n")));
   ASSERT_EQ(ReadDXF3DFaces(r, file, noOffset), ImportOutcome::Done);
   EXPECT_EQ(Refs(r.Polygons), (Refs2{{0, 1, 0, 0}, {2, 3, 1, 2}}));
   EXPECT_EQ(noOffset.log.back(), "1 additional Polygons added from file " + file);
@@ -290,7 +280,7 @@ TEST(DxfImport, BrokenFilesAreRefusedNamingTheLineWithTheModelUnchanged) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (adding ? " adding" : " first load"));
       const std::string file = dir.File("broken.dxf");
-      Write(file, c.text);
+      ASSERT_TRUE(Put(file, c.text));
       Project p = adding ? Existing() : Project{};
       const std::string before = Dump(p);
       ScriptedImportHost host;
@@ -315,10 +305,10 @@ TEST(DxfImport, HostileFilesAreRefusedPromptlyWithAShortMessage) {
   for (const HostileFile& h : MakeHostileFiles(dir.path(), DxfKind.MaxBytes))
     cases.push_back({h.what, h.path, h.wording});
   const std::string quoted = "'" + std::string(20, '7') + "..." + std::string(19, '7') + "x'";
-  Write(dir.File("number.dxf"), Drawing("0\nPOINT\n10\n" + LongBadNumber() + "\n20\n0\n"));
+  ASSERT_TRUE(Put(dir.File("number.dxf"), Drawing("0\nPOINT\n10\n" + LongBadNumber() + "\n20\n0\n")));
   cases.push_back({"a coordinate line of 1 MB", dir.File("number.dxf"),
                    "line 8: " + quoted + " is not a valid floating point value", false});
-  Write(dir.File("code.dxf"), Drawing("0\nPOINT\n" + LongBadNumber() + "\n1\n"));
+  ASSERT_TRUE(Put(dir.File("code.dxf"), Drawing("0\nPOINT\n" + LongBadNumber() + "\n1\n")));
   cases.push_back(
       {"a group code line of 1 MB", dir.File("code.dxf"), "line 7: a group code (an integer) was expected"});
   for (const Case& c : cases) {
@@ -363,7 +353,7 @@ TEST(DxfImport, HostileFilesAreRefusedPromptlyWithAShortMessage) {
 TEST(DxfImport, AnOffsetThatLeavesTheFloatRangeIsRefused) {
   TempFolder dir;
   const std::string file = dir.File("far.dxf");
-  Write(file, Drawing("0\nPOINT\n10\n0\n20\n0\n0\nPOINT\n10\n3e38\n20\n0\n"));
+  ASSERT_TRUE(Put(file, Drawing("0\nPOINT\n10\n0\n20\n0\n0\nPOINT\n10\n3e38\n20\n0\n")));
   Project p = Existing();
   const std::string before = Dump(p);
   ScriptedImportHost host;
@@ -380,16 +370,16 @@ TEST(DxfImport, LooseSpellingsOfOtherProgramsAreRead) {
   const std::string file = dir.File("loose.dxf");
   // Codes in wide fields, blanks around names, a comment, a drawing that
   // neither ends with "EOF" nor without blank lines, lone CR line ends.
-  Write(file,
-        "999\r  made elsewhere\r  0  \r  POINT \r    10\r 1.0E+01 \r    20\r-2.5e-1\r    30\r+3\r"
-        "  0\rPOINT\r 10\r.5\r 20\r5.\r\r\n\x1a");
+  ASSERT_TRUE(Put(file,
+                  "999\r  made elsewhere\r  0  \r  POINT \r    10\r 1.0E+01 \r    20\r-2.5e-1\r    30\r+3\r"
+                  "  0\rPOINT\r 10\r.5\r 20\r5.\r\r\n\x1a"));
   Project p;
   ScriptedImportHost host;
   ASSERT_EQ(ReadDXFPoints(p, file, host), ImportOutcome::Done) << (host.errors.empty() ? "" : host.errors[0]);
   EXPECT_EQ(CoordsOf(p), (Coords{{10, -0.25f, 3}, {0.5f, 5, 0}}));
 
   // Groups after "EOF" are not looked at.
-  Write(file, Drawing("0\nPOINT\n10\n1\n20\n2\n") + "junk\n0\nPOINT\n");
+  ASSERT_TRUE(Put(file, Drawing("0\nPOINT\n10\n1\n20\n2\n") + "junk\n0\nPOINT\n"));
   Project q;
   ASSERT_EQ(ReadDXFPoints(q, file, host), ImportOutcome::Done);
   EXPECT_EQ(CoordsOf(q), (Coords{{1, 2, 0}}));
@@ -403,7 +393,7 @@ TEST(DxfImport, FacesGetRandomColoursBelowOne) {
   }
   TempFolder dir;
   const std::string file = dir.File("faces.dxf");
-  Write(file, Drawing(faces));
+  ASSERT_TRUE(Put(file, Drawing(faces)));
   Project p;
   ScriptedImportHost host;
   ASSERT_EQ(ReadDXF3DFaces(p, file, host), ImportOutcome::Done);
@@ -430,7 +420,7 @@ TEST(DxfImport, TheEditorsOwnExportReadsBack) {
   ASSERT_TRUE(BuildDxfText(out, DxfExportMode::VerticesLinesPolygons, text, refusal)) << refusal;
   TempFolder dir;
   const std::string file = dir.File("export.dxf");
-  Write(file, text);
+  ASSERT_TRUE(Put(file, text));
 
   DxfEntityCounts counts;
   ASSERT_EQ(ScanDXFFile(file, counts, refusal), DxfScanOutcome::Ready) << refusal;
@@ -481,7 +471,7 @@ TEST(DxfImport, DamagedDrawingsNeverBreakTheModel) {
   const std::string file = dir.File("damaged.dxf");
   int done = 0, refused = 0;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    Write(file, inputs[i]);
+    ASSERT_TRUE(Put(file, inputs[i]));
     DxfEntityCounts counts;
     std::string refusal;
     const DxfScanOutcome scan = ScanDXFFile(file, counts, refusal);

@@ -1,33 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 #include "hostile_files.h"
 #include "inifile.h"
+#include "plain_files.h"
+#include "temp_folder.h"
 #include "textfile.h"
 
 namespace {
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("kestrano_ini_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    path = (dir / "Kestrano.ini").string();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  std::string Read() {
-    std::string bytes, error;
-    ReadFileBytes(path, bytes, error);
-    return bytes;
-  }
-  std::filesystem::path dir;
-  std::string path;
+  TempFolder dir;
+  const std::string path = dir.File("Kestrano.ini");
 };
 
 // As a user on Windows might have left it: CR LF, blanks in section names,
@@ -48,7 +35,7 @@ const char* const WindowsFile =
     "Anything=D:\\x=y.3dp\r\n";
 
 TEST_F(IniFileTest, ReadsAWindowsFileWithoutRegardToCase) {
-  Write(WindowsFile);
+  Put(path, WindowsFile);
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString("General Options", "GPLPath", ""), "C:\\Sierra\\GPL;old\\gpl.exe");
   EXPECT_EQ(ini.ReadInteger("General Options", "GridScale", 1), 10);
@@ -59,13 +46,13 @@ TEST_F(IniFileTest, ReadsAWindowsFileWithoutRegardToCase) {
 }
 
 TEST_F(IniFileTest, AChangedKeyLeavesEverythingElseInPlace) {
-  Write(WindowsFile);
+  Put(path, WindowsFile);
   IniFile ini(path);
   std::string error;
   ASSERT_TRUE(ini.WriteString("General Options", "ShowGrid", "0", error)) << error;
   ASSERT_TRUE(ini.WriteString("General Options", "MaxOnStartup", "1", error));
   ASSERT_TRUE(ini.WriteString("New Section", "Key", "v", error));
-  EXPECT_EQ(Read(),
+  EXPECT_EQ(Slurp(path),
             "; written by hand\r\n"
             "[Other Tool]\r\n"
             "Colour=red\r\n"
@@ -85,12 +72,12 @@ TEST_F(IniFileTest, AChangedKeyLeavesEverythingElseInPlace) {
 }
 
 TEST_F(IniFileTest, ReplaceSectionRewritesOnlyThatSection) {
-  Write(WindowsFile);
+  Put(path, WindowsFile);
   IniFile ini(path);
   std::string error;
   ASSERT_TRUE(ini.ReplaceSection("recent used files", {{"F0", "/b.3dp"}, {"F1", "/a.3dp"}}, error));
   ASSERT_TRUE(ini.ReplaceSection("Other Tool", {}, error));
-  const std::string text = Read();
+  const std::string text = Slurp(path);
   EXPECT_NE(text.find("[Other Tool]\r\n\r\n[general options]"), std::string::npos) << text;
   EXPECT_NE(text.find("[Recent Used Files]\r\nF0=/b.3dp\r\nF1=/a.3dp\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("barrier"), std::string::npos);
@@ -112,7 +99,7 @@ TEST_F(IniFileTest, IntegerTexts) {
 }
 
 TEST_F(IniFileTest, AFailedWriteNamesTheFile) {
-  IniFile ini((dir / "no such folder" / "Kestrano.ini").string());
+  IniFile ini(dir.File("no such folder/Kestrano.ini"));
   std::string error;
   EXPECT_FALSE(ini.WriteString("S", "K", "v", error));
   EXPECT_NE(error.find("no such folder"), std::string::npos);
@@ -122,7 +109,7 @@ TEST_F(IniFileTest, AFailedWriteNamesTheFile) {
 // file is not read, and never replaced: a write refuses with a message of
 // normal length, so nothing the file held is lost.
 TEST_F(IniFileTest, HostileFilesAreNeitherReadNorReplaced) {
-  const std::string folder = (dir / "hostile").string();
+  const std::string folder = dir.File("hostile");
   std::filesystem::create_directories(folder);
   for (const HostileFile& h : MakeHostileFiles(folder, SettingsKind.MaxBytes)) {
     SCOPED_TRACE(h.what);
@@ -151,13 +138,13 @@ TEST_F(IniFileTest, HostileFilesAreNeitherReadNorReplaced) {
 }
 
 TEST_F(IniFileTest, SettingsFileMovesToTheConfigFolderWhenTheProgramFolderIsReadOnly) {
-  const std::string program = (dir / "bin").string() + "/";
+  const std::string program = dir.File("bin") + "/";
   std::filesystem::create_directories(program);
   EXPECT_EQ(ChooseSettingsFile(program, "Kestrano"), program + "Kestrano.ini");
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
-  EXPECT_EQ(ChooseSettingsFile(program, "Kestrano"), (dir / "cfg" / "Kestrano" / "Kestrano.ini").string());
+  setenv("XDG_CONFIG_HOME", dir.File("cfg").c_str(), 1);
+  EXPECT_EQ(ChooseSettingsFile(program, "Kestrano"), dir.File("cfg/Kestrano/Kestrano.ini"));
   std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 
 #include "host_fakes.h"
 #include "model_builders.h"
+#include "plain_files.h"
 #include "projectfile.h"
 #include "temp_folder.h"
 
@@ -331,7 +331,7 @@ TEST(PickModes, AResetOrALoadEndsEveryPickMode) {
   std::string text, refusal;
   ASSERT_TRUE(BuildProjectFileText(saved, ProjectOptions{}, text, refusal)) << refusal;
   const std::string file = dir.File("ten.3dp");
-  std::ofstream(file, std::ios::binary) << text;
+  Put(file, text);
   start(p);
   QuietHost host;
   ProjectOptions options;

@@ -12,6 +12,7 @@
 #include "hostile_files.h"
 #include "model_builders.h"
 #include "numtext.h"
+#include "plain_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
 
@@ -41,17 +42,6 @@ std::string Dump(const Project& p) {
   return s;
 }
 
-std::string Read(const std::string& path) {
-  std::string bytes, error;
-  EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
-  return bytes;
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::string error;
-  ASSERT_TRUE(WriteFileAtomic(path, bytes, error)) << error;
-}
-
 Project WithGeometry(Coords coords) {
   Project p;
   for (const auto& c : coords) p.Vertices.push_back({c[0], c[1], c[2]});
@@ -79,7 +69,7 @@ TEST(VertexTextFile, WritesHeaderThenOneBlockPerVertex) {
   std::string error;
   const std::string file = dir.File("two.vtx");
   ASSERT_TRUE(WriteVertexTextFile(p, file, log, error)) << error;
-  EXPECT_EQ(Read(file), VertexHeader +
+  EXPECT_EQ(Slurp(file), VertexHeader +
                             "\r\n1\r\n0.5\r\n-2\r\n"
                             "\r\n0.100000001490116\r\n9.99999997475243E-7\r\n123456792\r\n");
   EXPECT_EQ(log.lines, std::vector<std::string>{"2 Vertices saved to file " + file});
@@ -93,7 +83,7 @@ TEST(ThreeDOTextFile, WritesVerticesThenPolygonsThenTheEndLine) {
   std::string error;
   const std::string file = dir.File("quad.txt");
   ASSERT_TRUE(Write3DOTextFile(p, file, log, error)) << error;
-  EXPECT_EQ(Read(file),
+  EXPECT_EQ(Slurp(file),
             "# 3DO Export\r\n4\r\np 0 0 0\r\np 1.5 0 0\r\np 0 2 -1\r\np 1 1 1\r\n"
             "v 3 -80808080 0 1 2 \r\nv 4 -80808080 3 2 1 0 \r\nv -1\r\n");
   EXPECT_EQ(log.lines, std::vector<std::string>{"Data saved to 3DO Text file " + file});
@@ -139,7 +129,9 @@ void ExpectRoundTrip(const Format& f, const TempFolder& dir) {
   // Written again, the file is the same.
   const std::string again = dir.File(std::string(f.name) + ".again");
   ASSERT_TRUE(f.write(back, again, log, error)) << error;
-  EXPECT_EQ(Read(again), Read(file));
+  const std::string first = Slurp(file);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Slurp(again), first);
 }
 
 TEST(TextFormats, RoundTripKeepsCoordinatesBitForBit) {
@@ -159,7 +151,7 @@ TEST(TextFormats, RoundTripUnderAGermanLocale) {
 TEST(VertexTextFile, FirstLoadTakesOneVertexPerEmptyLineAndLogs) {
   TempFolder dir;
   const std::string file = dir.File("three.vtx");
-  Write(file, VertexHeader + "\r\n1\r\n2\r\n3\r\n\n-2\n0\n5\n\r4 \r 1\r5");
+  ASSERT_TRUE(Put(file, VertexHeader + "\r\n1\r\n2\r\n3\r\n\n-2\n0\n5\n\r4 \r 1\r5"));
   Project p;
   ScriptedImportHost host;
   ASSERT_EQ(ReadVertexTextFile(p, file, host), ImportOutcome::Done);
@@ -177,7 +169,7 @@ TEST(VertexTextFile, FirstLoadTakesOneVertexPerEmptyLineAndLogs) {
 TEST(VertexTextFile, AddingAsksForTheOffsetAndMovesTheNewVertices) {
   TempFolder dir;
   const std::string file = dir.File("one.vtx");
-  Write(file, VertexHeader + "\r\n1\r\n2\r\n3\r\n");
+  ASSERT_TRUE(Put(file, VertexHeader + "\r\n1\r\n2\r\n3\r\n"));
   Project p = WithGeometry({{0, 0, 0}});
   ScriptedImportHost host;
   host.offset[0] = 10;
@@ -216,7 +208,7 @@ TEST(ThreeDOTextFile, ExampleTriangleReadsIntoEmptyAndExistingModels) {
   for (int i = 0; i < 10; ++i) text += "p " + FormatInt(i) + " 0 0\r\n";
   text += "v 3 -80808080 4 7 9 \r\nv -1\r\n";
   const std::string file = dir.File("triangle.txt");
-  Write(file, text);
+  ASSERT_TRUE(Put(file, text));
 
   Project empty;
   ScriptedImportHost host;
@@ -260,7 +252,7 @@ TEST(ThreeDOTextFile, ManyCornersAndAMissingEndLineAreRead) {
   ASSERT_TRUE(text.ends_with("\r\nv -1\r\n"));
   text.resize(text.size() - 6);
   const std::string file = dir.File("many.txt");
-  Write(file, text);
+  ASSERT_TRUE(Put(file, text));
   Project back;
   ScriptedImportHost host;
   ASSERT_EQ(Read3DOTextFile(back, file, host), ImportOutcome::Done) << host.errors.at(0);
@@ -314,7 +306,7 @@ TEST(TextFormats, BrokenFilesAreRefusedAndChangeNothing) {
   const std::string file = dir.File("broken");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Write(file, c.text);
+    ASSERT_TRUE(Put(file, c.text));
     for (const bool adding : {false, true}) {
       Project p = adding ? WithGeometry({{5, 5, 5}}) : Project{};
       const std::string before = Dump(p);
@@ -356,14 +348,14 @@ TEST(TextFormats, HostileFilesAreRefusedPromptlyWithAShortMessage) {
     cases.push_back({std::string("3DO text: ") + h.what, Read3DOTextFile, h.path, h.wording});
   }
   const std::string quoted = "'" + std::string(20, '7') + "..." + std::string(19, '7') + "x'";
-  Write(dir.File("long.vtx"), VertexHeader + "\r\n1\r\n" + LongBadNumber() + "\r\n3\r\n");
+  ASSERT_TRUE(Put(dir.File("long.vtx"), VertexHeader + "\r\n1\r\n" + LongBadNumber() + "\r\n3\r\n"));
   cases.push_back({"vertex text: a coordinate line of 1 MB", ReadVertexTextFile, dir.File("long.vtx"),
                    "line 8: " + quoted + " is not a valid floating point value"});
-  Write(dir.File("long.txt"), "# 3DO Export\r\n1\r\np 0 " + LongBadNumber() + " 0\r\nv -1\r\n");
+  ASSERT_TRUE(Put(dir.File("long.txt"), "# 3DO Export\r\n1\r\np 0 " + LongBadNumber() + " 0\r\nv -1\r\n"));
   cases.push_back({"3DO text: a vertex line of 1 MB", Read3DOTextFile, dir.File("long.txt"),
                    "line 3: " + quoted + " is not a valid floating point value"});
-  Write(dir.File("corner.txt"), "# 3DO Export\r\n3\r\np 0 0 0\r\np 1 0 0\r\np 0 1 0\r\nv 3 -80808080 0 1 " +
-                                    LongBadNumber() + " \r\n");
+  ASSERT_TRUE(Put(dir.File("corner.txt"), "# 3DO Export\r\n3\r\np 0 0 0\r\np 1 0 0\r\np 0 1 0\r\nv 3 -80808080 0 1 " +
+                                              LongBadNumber() + " \r\n"));
   cases.push_back({"3DO text: a corner index of 1 MB", Read3DOTextFile, dir.File("corner.txt"),
                    "line 6: " + quoted + " is not a valid integer value"});
   for (const Case& c : cases) {
@@ -394,7 +386,7 @@ TEST(TextFormats, HostileFilesAreRefusedPromptlyWithAShortMessage) {
 TEST(TextFormats, AnOffsetThatLeavesTheFloatRangeIsRefused) {
   TempFolder dir;
   const std::string file = dir.File("huge.vtx");
-  Write(file, VertexHeader + "\r\n3e38\r\n0\r\n0\r\n");
+  ASSERT_TRUE(Put(file, VertexHeader + "\r\n3e38\r\n0\r\n0\r\n"));
   Project p = WithGeometry({{0, 0, 0}});
   const std::string before = Dump(p);
   ScriptedImportHost host;
@@ -408,7 +400,7 @@ TEST(TextFormats, AnOffsetThatLeavesTheFloatRangeIsRefused) {
 TEST(TextFormats, WritersRefuseWhatCouldNotBeReadBackAndKeepTheOldFile) {
   TempFolder dir;
   const std::string file = dir.File("kept");
-  Write(file, "earlier");
+  ASSERT_TRUE(Put(file, "earlier"));
   Project nan = WithGeometry({{0, 0, 0}, {1, NAN, 0}, {0, 1, 0}});
   Project badIndex = WithGeometry({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
   badIndex.Polygons = {Polygon({0, 1, 2, 0}), Polygon({0, 1, 3, 0})};
@@ -432,7 +424,7 @@ TEST(TextFormats, WritersRefuseWhatCouldNotBeReadBackAndKeepTheOldFile) {
     EXPECT_FALSE(c.write(c.p, file, log, error));
     EXPECT_EQ(error, c.refusal);
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(Read(file), "earlier");
+    EXPECT_EQ(Slurp(file), "earlier");
   }
   RecordingLog log;
   std::string error;

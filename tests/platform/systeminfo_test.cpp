@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "plain_files.h"
 #include "systeminfo.h"
 #include "temp_folder.h"
 
@@ -63,7 +63,7 @@ TEST(SystemInfoTest, ThisMachineHasANameAndMemory) {
 TEST(SystemInfoTest, LibraryVersionComesFromTheRealFileName) {
   TempFolder dir;
   auto make = [&](const std::string& name) {
-    std::ofstream(dir.File(name)) << "x";
+    Put(dir.File(name), "x");
     return dir.File(name);
   };
   const std::string real = make("libFake.so.2.5.11");

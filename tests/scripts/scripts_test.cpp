@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "plain_files.h"
 #include "run_program.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,29 +26,29 @@ const std::string kRecorder =
 class ScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(top / "repo/scripts");
-    fs::create_directories(top / "repo/build/release/bin");
-    fs::create_directories(top / "bin");
-    fs::create_directories(top / "elsewhere");
+    fs::create_directories(top.File("repo/scripts"));
+    fs::create_directories(top.File("repo/build/release/bin"));
+    fs::create_directories(top.File("bin"));
+    fs::create_directories(top.File("elsewhere"));
     for (const char* script : {"run-editor.sh", "run-tests.sh"})
-      fs::copy_file(kScripts + "/" + script, top / ("repo/scripts/" + std::string(script)));
-    WriteFileBytes(top / "repo/scripts/setup.sh",
+      fs::copy_file(kScripts + "/" + script, top.File("repo/scripts/" + std::string(script)));
+    Put(top.File("repo/scripts/setup.sh"),
                    "kestrano_install_missing() { :; }\nkestrano_build() { :; }\nkestrano_ensure_test_locale() { :; }\n");
-    Executable(top / "repo/build/release/bin/Kestrano");
-    Executable(top / "bin/ctest");
+    Executable(top.File("repo/build/release/bin/Kestrano"));
+    Executable(top.File("bin/ctest"));
   }
   void Executable(const std::string& path) {
-    WriteFileBytes(path, kRecorder);
+    Put(path, kRecorder);
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
   }
   ProgramResult Run(const std::string& script, const std::vector<std::string>& args) {
-    return RunProgram(top / ("repo/scripts/" + script), args, top / "elsewhere",
-                      {.environment = {{"RECORD", top / "record"},
-                                       {"PATH", top / "bin:" + std::string(std::getenv("PATH"))}}});
+    return RunProgram(top.File("repo/scripts/" + script), args, top.File("elsewhere"),
+                      {.environment = {{"RECORD", top.File("record")},
+                                       {"PATH", top.File("bin:") + std::string(std::getenv("PATH"))}}});
   }
   std::vector<std::string> Recorded(const std::string& name) {
     std::vector<std::string> lines;
-    std::string text = ReadFileBytes(top / name);
+    std::string text = Slurp(top.File(name));
     for (size_t at = 0; at < text.size();) {
       const size_t end = text.find('\n', at);
       lines.push_back(text.substr(at, end - at));
@@ -64,14 +66,14 @@ TEST_F(ScriptsTest, EditorScriptOpensAProjectOfTheCallersFolder) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> record = Recorded("record");
   ASSERT_EQ(record.size(), 2u);
-  EXPECT_EQ(record[1], top / "elsewhere/car.3dp");
+  EXPECT_EQ(record[1], top.File("elsewhere/car.3dp"));
   // Absolute paths, and options with their values, stay as they are.
-  fs::create_directories(top / "elsewhere/tracks");
-  WriteFileBytes(top / "elsewhere/tracks/Oval.3DP", "");
-  fs::remove(top / "record");
+  fs::create_directories(top.File("elsewhere/tracks"));
+  Put(top.File("elsewhere/tracks/Oval.3DP"), "");
+  fs::remove(top.File("record"));
   ASSERT_EQ(Run("run-editor.sh", {"-platform", "offscreen", "/srv/tracks/b.3dp", "tracks/Oval.3DP"}).exitCode, 0);
-  EXPECT_EQ(Recorded("record"), (std::vector<std::string>{top / "repo", "-platform", "offscreen", "/srv/tracks/b.3dp",
-                                                          top / "elsewhere/tracks/Oval.3DP"}));
+  EXPECT_EQ(Recorded("record"), (std::vector<std::string>{top.File("repo"), "-platform", "offscreen",
+                                                          "/srv/tracks/b.3dp", top.File("elsewhere/tracks/Oval.3DP")}));
 }
 
 // The test command's temporary folders go when it ends, with what its tests left in them.

@@ -1,4 +1,5 @@
-// Whole files as bytes, for tests without Qt.
+// Whole files as bytes, read and written plainly: not through the program's
+// own reading and saving, which the tests check.
 #pragma once
 
 #include <fstream>
@@ -11,6 +12,10 @@ inline std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+// False when the file could not be written whole.
+inline bool Put(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  return !out.fail();
 }

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include "plain_files.h"
+
 // A process that has ended: its id names no running process (until the
 // system hands it out again, which takes a while).
 inline pid_t EndedProcess() {
@@ -39,7 +41,7 @@ inline std::string OurTemporaryName(const std::string& target, const std::string
 class LeftoversBeside {
  public:
   // Made in `folder` beside the target named `target`.
-  LeftoversBeside(const std::string& folder, const std::string& target) : folder_(folder) {
+  LeftoversBeside(const std::string& folder, const std::string& target) {
     const std::string host = MachineName();
     const pid_t ended = EndedProcess();
     const pid_t running = ::getppid();
@@ -57,25 +59,25 @@ class LeftoversBeside {
              OurTemporaryName(target, host + ".lan", ended, 0),      //
              OurTemporaryName(target, host, running, 3),             // a running process's
          }) {
-      Put(name, "not ours to remove");
+      Put(folder + "/" + name, "not ours to remove");
       kept_.insert(name);
     }
     // Held locked, as by a writer whose process id we cannot see.
     const std::string locked = OurTemporaryName(target, host, ended, 9);
-    Put(locked, "being written");
+    Put(folder + "/" + locked, "being written");
     kept_.insert(locked);
     lockFd_ = ::open((folder + "/" + locked).c_str(), O_RDONLY | O_CLOEXEC);
     ::flock(lockFd_, LOCK_EX);
     const std::string inner = OurTemporaryName(target, host, ended, 1);
     ::mkdir((folder + "/" + inner).c_str(), 0755);
     kept_.insert(inner);
-    Put("victim", "kept");
+    Put(folder + "/victim", "kept");
     kept_.insert("victim");
     const std::string link = OurTemporaryName(target, host, ended, 2);
     ::symlink("victim", (folder + "/" + link).c_str());
     kept_.insert(link);
     for (const std::string& name : {OurTemporaryName(target, host, ended, 0), OurTemporaryName(target, host, ended, 17)}) {
-      Put(name, "left by a killed save");
+      Put(folder + "/" + name, "left by a killed save");
       ours_.insert(name);
     }
   }
@@ -91,14 +93,6 @@ class LeftoversBeside {
   const std::set<std::string>& Ours() const { return ours_; }
 
  private:
-  void Put(const std::string& name, const std::string& text) {
-    const int fd = ::open((folder_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    [[maybe_unused]] const ssize_t n = ::write(fd, text.data(), text.size());
-    ::close(fd);
-  }
-
-  std::string folder_;
   std::set<std::string> kept_, ours_;
   int lockFd_ = -1;
 };
