@@ -32,8 +32,8 @@ if [ -n "$before" ]; then
     echo "run-bench: '$before' is no revision of this repository" >&2
     exit 2
   }
-  # The older program with today's benchmark sources: they use nothing the
-  # program did not already have.
+  # The older program with today's benchmark sources: they bring their own
+  # helpers (bench/support) and use nothing the program did not already have.
   rm -rf "$before_dir/src"
   mkdir -p "$before_dir/src"
   git archive "$revision" | tar -x -C "$before_dir/src"
