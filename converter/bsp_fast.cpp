@@ -82,8 +82,9 @@ class Arena {
     if (!chunk.load(std::memory_order_acquire)) {
       std::lock_guard lock(grow_);
       if (!chunk.load(std::memory_order_relaxed)) {
-        // Every entry of a chunk that is there has been made: after a chunk
-        // could not be had, none is made any more.
+        // The entries below the count in every chunk that is there are
+        // taken as made: once a chunk could not be had, none is made any
+        // more, since one made later could hold entries whose Add failed.
         if (outOfMemory_) throw std::bad_alloc();
         try {
           chunk.store(std::allocator<Entry>().allocate(Size(k)), std::memory_order_release);
