@@ -31,13 +31,26 @@ void MemorySink::Seek(int64_t position) {
   position_ = static_cast<size_t>(position);
 }
 
+std::pair<size_t, size_t> BlockSink::BlockOf(size_t position) {
+  constexpr size_t kGrown = kFirstBlock * ((size_t{1} << kGrowingBlocks) - 1);  // the growing blocks' bytes
+  if (position < kGrown) {
+    const size_t k = static_cast<size_t>(std::bit_width(position / kFirstBlock + 1)) - 1;
+    return {k, kFirstBlock * ((size_t{1} << k) - 1)};
+  }
+  const size_t k = kGrowingBlocks + (position - kGrown) / kLargestBlock;
+  return {k, kGrown + (k - kGrowingBlocks) * kLargestBlock};
+}
+
 void BlockSink::Put(const void* data, size_t size) {
   const auto* from = static_cast<const uint8_t*>(data);
   while (size > 0) {
-    const size_t at = size_ % kBlockSize;
-    if (at == 0 && size_ / kBlockSize == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockSize));
-    const size_t n = std::min(size, kBlockSize - at);
-    std::memcpy(blocks_[size_ / kBlockSize].get() + at, from, n);
+    if (size_ == blockEnd_) {
+      blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(BlockSize(blocks_.size())));
+      blockStart_ = blockEnd_;
+      blockEnd_ += BlockSize(blocks_.size() - 1);
+    }
+    const size_t n = std::min(size, blockEnd_ - size_);
+    std::memcpy(blocks_.back().get() + (size_ - blockStart_), from, n);
     from += n;
     size_ += n;
     size -= n;
@@ -51,11 +64,24 @@ void BlockSink::Seek(int64_t position) {
 void BlockSink::Truncate(size_t size) {
   if (size >= size_) return;
   size_ = size;
-  blocks_.resize((size_ + kBlockSize - 1) / kBlockSize);
+  if (size == 0) {
+    blocks_.clear();
+    blockStart_ = blockEnd_ = 0;
+    return;
+  }
+  const auto [last, start] = BlockOf(size - 1);
+  blocks_.resize(last + 1);
+  blockStart_ = start;
+  blockEnd_ = start + BlockSize(last);
 }
 
 void BlockSink::WriteTo(ByteSink& out) const {
-  for (size_t at = 0; at < size_; at += kBlockSize) out.Put(blocks_[at / kBlockSize].get(), std::min(kBlockSize, size_ - at));
+  size_t at = 0;
+  for (size_t k = 0; at < size_; ++k) {
+    const size_t n = std::min(BlockSize(k), size_ - at);
+    out.Put(blocks_[k].get(), n);
+    at += n;
+  }
 }
 
 void WriteUInt32(ByteSink& out, uint32_t value) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trivex {
@@ -56,7 +57,8 @@ class MemorySink : public ByteSink {
 };
 
 // Bytes appended in blocks, so that growing copies nothing; the end can be
-// cut back to an earlier size.
+// cut back to an earlier size. The blocks double in size up to a largest
+// one, so that a few bytes cost no more than they need.
 class BlockSink : public ByteSink {
  public:
   void Put(const void* data, size_t size) override;
@@ -67,9 +69,16 @@ class BlockSink : public ByteSink {
   void WriteTo(ByteSink& out) const;
 
  private:
-  static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr size_t kFirstBlock = size_t{1} << 12;
+  static constexpr size_t kLargestBlock = size_t{1} << 20;
+  static constexpr size_t kGrowingBlocks = 8;  // kFirstBlock << 8 is kLargestBlock
+  static size_t BlockSize(size_t k) { return k < kGrowingBlocks ? kFirstBlock << k : kLargestBlock; }
+  // The block that holds the byte at a position, and where that block starts.
+  static std::pair<size_t, size_t> BlockOf(size_t position);
+
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   size_t size_ = 0;
+  size_t blockStart_ = 0, blockEnd_ = 0;  // the positions the last block holds
 };
 
 void WriteInt32(ByteSink& out, int32_t value);

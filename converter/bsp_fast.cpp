@@ -26,6 +26,7 @@
 #include <bit>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <queue>
 #include <vector>
 
@@ -51,39 +52,70 @@ struct Entry {
   Side self = xdOnEither;  // against its own plane; no polygon is counted against itself
 };
 
+// The entries lie in chunks that double in size, the first one as large as
+// the root's polygons: a small object costs what it needs, a large one a few
+// chunks, and an entry stays where it was put. Room that no entry took yet is
+// not written, so the system gives it no memory.
 class Arena {
  public:
-  Arena() : chunks_(kChunks) {}
+  explicit Arena(size_t rootPolygons)
+      : shift_(std::bit_width(std::bit_ceil(std::max(rootPolygons, kSmallestChunk))) - 1) {}
   ~Arena() {
-    for (auto& c : chunks_) delete[] c.load();
+    const uint64_t made = std::min(next_.load(), kMaxEntries);
+    for (int k = 0; k < kChunks; ++k) {
+      Entry* chunk = chunks_[k].load();
+      if (!chunk) continue;
+      const uint64_t start = Start(k);
+      for (uint64_t id = start; id < std::min(start + Size(k), made); ++id) chunk[id - start].~Entry();
+      std::allocator<Entry>().deallocate(chunk, Size(k));
+    }
   }
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
   uint32_t Add(Poly&& poly, uint32_t key) {
-    const uint32_t id = next_.fetch_add(1);
-    if (id >= kChunks * kChunkSize - 1) throw ConversionError(kExitTooComplex, "splitting makes too many polygons");
-    std::atomic<Entry*>& chunk = chunks_[id / kChunkSize];
+    const uint64_t next = next_.fetch_add(1);
+    if (next >= kMaxEntries) throw ConversionError(kExitTooComplex, "splitting makes too many polygons");
+    const auto id = static_cast<uint32_t>(next);
+    const int k = ChunkOf(id);
+    std::atomic<Entry*>& chunk = chunks_[k];
     if (!chunk.load(std::memory_order_acquire)) {
       std::lock_guard lock(grow_);
-      if (!chunk.load(std::memory_order_relaxed)) chunk.store(new Entry[kChunkSize], std::memory_order_release);
+      if (!chunk.load(std::memory_order_relaxed)) {
+        // The entries below the count in every chunk that is there are
+        // taken as made: once a chunk could not be had, none is made any
+        // more, since one made later could hold entries whose Add failed.
+        if (outOfMemory_) throw std::bad_alloc();
+        try {
+          chunk.store(std::allocator<Entry>().allocate(Size(k)), std::memory_order_release);
+        } catch (const std::bad_alloc&) {
+          outOfMemory_ = true;
+          throw;
+        }
+      }
     }
-    Entry& e = (*this)[id];
-    e.poly = std::move(poly);
-    e.key = key;
-    e.self = Classify(e.poly.plane, e.poly);
+    Entry* e = new (&(*this)[id]) Entry{std::move(poly), key, xdOnEither};
+    e->self = Classify(e->poly.plane, e->poly);
     return id;
   }
   Entry& operator[](uint32_t id) const {
-    return chunks_[id / kChunkSize].load(std::memory_order_acquire)[id % kChunkSize];
+    const int k = ChunkOf(id);
+    return chunks_[k].load(std::memory_order_acquire)[id - Start(k)];
   }
 
  private:
-  static constexpr uint32_t kChunkSize = 1 << 14;
-  static constexpr uint32_t kChunks = 1 << 18;
-  std::vector<std::atomic<Entry*>> chunks_;
-  std::atomic<uint32_t> next_{0};
+  static constexpr size_t kSmallestChunk = 64;
+  static constexpr uint64_t kMaxEntries = kNone;  // kNone names no polygon
+  static constexpr int kChunks = 33;              // chunk k > 0 holds the ids of bit width k + shift
+  int ChunkOf(uint32_t id) const { return std::bit_width(id >> shift_); }
+  uint64_t Start(int k) const { return k == 0 ? 0 : uint64_t{1} << (k - 1 + shift_); }
+  uint64_t Size(int k) const { return uint64_t{1} << (k == 0 ? shift_ : k - 1 + shift_); }
+
+  const int shift_;  // the first chunk holds 1 << shift_ entries
+  std::array<std::atomic<Entry*>, kChunks> chunks_{};
+  std::atomic<uint64_t> next_{0};
   std::mutex grow_;
+  bool outOfMemory_ = false;  // under grow_
 };
 
 // What is known of one plane's counts against a set: bounds as they were
@@ -180,7 +212,8 @@ constexpr uint32_t kBack = 1u << 31;
 
 class Builder {
  public:
-  Builder(const BuildLimits& limits, TaskPool& pool) : limits_(limits), pool_(pool) {}
+  Builder(const BuildLimits& limits, TaskPool& pool, size_t rootPolygons)
+      : limits_(limits), pool_(pool), arena_(rootPolygons) {}
 
   void Run(BSPNode& root, BuildStats& stats) {
     std::vector<uint32_t> ids;
@@ -192,7 +225,16 @@ class Builder {
     root.polys = PolyList();
     polygons_ = static_cast<int64_t>(ids.size());
     auto item = std::make_shared<Item>(Item{&root, RootSet(std::move(ids)), {-1, -1, -1, -1}, 1});
-    pool_.Spawn(group_, [this, item] { Subtree(std::move(*item)); });
+    if (item->set.live < kSpawnPolygons) {
+      // No set holds more polygons than its parent's, so a small object is
+      // built on this thread alone: waking another would cost more than its
+      // tree. This thread may have measured its memory just now and end the
+      // build before it measures again, so it measures once first.
+      if (limits_.memory) limits_.memory->CheckNow();
+      Subtree(std::move(*item));
+    } else {
+      pool_.Spawn(group_, [this, item] { Subtree(std::move(*item)); });
+    }
     pool_.Wait(group_);
     stats.nodes = nodes_;
     stats.depth = depth_;
@@ -983,7 +1025,7 @@ void CountSidesFast(BSPNode& node, TaskPool& pool) {
 }
 
 void BuildFast(BSPNode& root, const BuildLimits& limits, BuildStats& stats, TaskPool& pool) {
-  Builder(limits, pool).Run(root, stats);
+  Builder(limits, pool, root.polys.size()).Run(root, stats);
 }
 
 }  // namespace trivex

@@ -26,21 +26,35 @@ done
 bench_options=(-DCMAKE_BUILD_TYPE=Release -DKESTRANO_TESTS=OFF -DKESTRANO_BENCH=ON)
 kestrano_build build/bench "${bench_options[@]}"
 
-before_dir=build/bench-before
+before_dir=
 if [ -n "$before" ]; then
   revision=$(git rev-parse --verify --quiet "$before^{commit}") || {
     echo "run-bench: '$before' is no revision of this repository" >&2
     exit 2
   }
-  # The older program with today's benchmark sources: they use nothing the
-  # program did not already have.
+  # A build of its own for each revision: the files of an archive carry
+  # their commit's time, so those of an older revision look older than
+  # what a newer one built, and would not be built again.
+  before_dir=build/bench-before/$revision
+  # The older program with today's benchmark sources: they bring their own
+  # helpers (bench/support) and use nothing the program did not already have.
   rm -rf "$before_dir/src"
   mkdir -p "$before_dir/src"
   git archive "$revision" | tar -x -C "$before_dir/src"
   rm -rf "$before_dir/src/bench"
   cp -r bench "$before_dir/src/bench"
   cmake -S "$before_dir/src" -B "$before_dir/build" -G Ninja "${bench_options[@]}" >/dev/null
-  cmake --build "$before_dir/build" -j"$(nproc)"
+  # A benchmark of what the older program did not have yet does not build;
+  # it runs on this build only.
+  find "$before_dir/build/bench" -maxdepth 1 -type f -executable -delete 2>/dev/null || true
+  if ! cmake --build "$before_dir/build" -j"$(nproc)" -- -k 0 >"$before_dir/build.log" 2>&1; then
+    missing=()
+    for b in build/bench/bench/*; do
+      if [ -f "$b" ] && [ -x "$b" ] && [ ! -x "$before_dir/build/bench/${b##*/}" ]; then missing+=("${b##*/}"); fi
+    done
+    echo "run-bench: at $before these benchmarks do not build (see $before_dir/build.log) and run only now:" \
+      "${missing[*]:-none, though the build failed}"
+  fi
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true

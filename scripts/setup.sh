@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 KESTRANO_PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config git
   qt6-base-dev libx11-dev
   libgl1 libglu1-mesa libgl1-mesa-dri libglx-mesa0
   fontconfig fonts-dejavu-core

@@ -38,6 +38,11 @@ void Print() {
       }
     }
   }
+  for (const auto& [mesh, faces] : {std::pair{"terrain_grid", 2}, {"closed_box", 12}, {"terrain_grid", 200}}) {
+    if (auto t = Get(std::string("small/") + mesh + "/" + std::to_string(faces))) {
+      std::printf("%-14s %7d faces, one conversion: %8.1f us\n", mesh, faces, *t * 1e6);
+    }
+  }
   if (auto small = Get("terrain_grid/10000/1"), big = Get("terrain_grid/100000/1"); small && big) {
     std::printf("terrain growth 10k -> 100k faces, one thread: %.1fx (n log n is about 12.5x)\n", *big / *small);
   }

@@ -2,7 +2,8 @@
 // and the peak memory of each conversion, on one thread (threads:1) and on
 // the machine's threads (threads:0). Peak memory includes what earlier cases
 // left to the allocator: for a case's own figure run it alone
-// (--benchmark_filter). The figures are set against their targets at the end.
+// (--benchmark_filter). Small objects are converted many times over, for the
+// cost of one. The figures are set against their targets at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,8 +79,39 @@ void Convert(benchmark::State& state, const char* mesh, const std::function<Proj
   state.counters["3do_KB"] = static_cast<double>(stats.fileBytes) / 1024.0;
 }
 
+// A small object costs what its size asks, as the fuzzing of the ASE reader,
+// which converts such objects by the thousand, needs: many conversions,
+// timed together.
+void SmallConvert(benchmark::State& state, const char* mesh, const std::function<Project(int)>& make) {
+  const auto faces = static_cast<int>(state.range(0));
+  const std::string ase = meshes::AseText(make(faces));
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(ase.data()), ase.size());
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    trivex::Conversion c;
+    trivex::Convert(bytes, c);
+    trivex::MemorySink sink;
+    WriteConversion(sink, c);
+    benchmark::DoNotOptimize(sink.Bytes().data());
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (state.iterations() > 0) {
+    summary::Record(std::string("small/") + mesh + "/" + std::to_string(faces),
+                    seconds / static_cast<double>(state.iterations()));
+  }
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(SmallConvert, terrain_grid, "terrain_grid", meshes::TerrainGrid)
+    ->ArgName("faces")
+    ->Arg(2)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SmallConvert, closed_box, "closed_box", meshes::ClosedBox)
+    ->ArgName("faces")
+    ->Arg(12)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Convert, terrain_grid, "terrain_grid", meshes::TerrainGrid)
     ->ArgNames({"faces", "threads"})
     ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})

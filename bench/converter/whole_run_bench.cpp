@@ -17,7 +17,12 @@
 #include <vector>
 
 #include "bench_summary.h"
+// Built against older checkouts too, for before-and-after figures: the
+// converter had no memory budget before this header came.
+#if __has_include("memory_budget.h")
 #include "memory_budget.h"
+#define KESTRANO_MEMORY_BUDGET 1
+#endif
 #include "meshes.h"
 #include "plain_files.h"
 #include "temp_folder.h"
@@ -100,6 +105,8 @@ void WholeRun(benchmark::State& state) {
 
 BENCHMARK(WholeRun)->ArgName("box_faces")->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+#ifdef KESTRANO_MEMORY_BUDGET
+
 namespace {
 
 constexpr double kKBPerMiB = 1024.0;
@@ -164,3 +171,4 @@ BENCHMARK_CAPTURE(PeakAgainstBudget, closed_box, "closed_box", meshes::ClosedBox
     ->Unit(benchmark::kSecond)
     ->UseManualTime()
     ->Iterations(1);
+#endif

@@ -476,6 +476,17 @@ TEST(NodeRecords, WrittenAsMadeAreTheBytesOfTheRecordTree) {
          return root;
        }},
       {"dropped root", [&] { return Lists({}, {twoCorners}); }},
+      // Megabytes of records, and a child of more than a megabyte dropped
+      // from the middle of them.
+      {"many records", [&] { return Lists(PolyList(40000, up), {down}); }},
+      {"dropped child of many records", [&] {
+         PolyList dropped(30000, up);
+         dropped.front() = twoCorners;
+         auto root = Lists(PolyList(20000, up), {down});
+         root->inback = Lists({}, std::move(dropped));
+         root->infront = Lists({above}, {});
+         return root;
+       }},
   };
   for (const auto& [name, make] : trees) {
     ZertexList vertices, planes;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "binary_io.h"
 #include "bytes.h"
@@ -142,4 +145,37 @@ TEST(BinaryIo, WritesLittleEndianAndReadsAreBounded) {
   EXPECT_EQ(in.ReadFloat32(), 0.1f);
   EXPECT_THROW(in.ReadInt32(), MalformedFile);
   EXPECT_THROW(in.Seek(10), MalformedFile);
+}
+
+TEST(BinaryIo, RecordBytesComeBackAsWrittenAcrossBlocksAndCutsAnywhere) {
+  // The record sink's blocks end at 4 KiB, then at each doubling of that up
+  // to 1 MiB blocks, then every 1 MiB: cut next to each of those ends, then
+  // append across them again.
+  std::vector<size_t> cuts = {0, 1, 100};
+  for (size_t end = 4096, block = 4096;; block = std::min<size_t>(2 * block, 1 << 20), end += block) {
+    for (size_t at : {end - 1, end, end + 1}) cuts.push_back(at);
+    if (end > (size_t{3} << 20)) break;
+  }
+  const size_t pieces[] = {1, 4, 13, 4096, 70001, 3};
+  for (size_t cut : cuts) {
+    BlockSink sink;
+    std::vector<uint8_t> expected;
+    auto write = [&](size_t upTo) {
+      for (size_t k = 0; expected.size() < upTo; ++k) {
+        std::vector<uint8_t> piece(std::min(pieces[k % std::size(pieces)], upTo - expected.size()));
+        for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<uint8_t>((expected.size() + i) * 31 + 7);
+        sink.Put(piece.data(), piece.size());
+        expected.insert(expected.end(), piece.begin(), piece.end());
+      }
+    };
+    write(cut + 300000);
+    sink.Truncate(cut);
+    expected.resize(cut);
+    ASSERT_EQ(sink.Size(), cut);
+    write(cut + 1200000);
+    MemorySink out;
+    sink.WriteTo(out);
+    ASSERT_EQ(out.Bytes().size(), expected.size()) << "cut at " << cut;
+    ASSERT_TRUE(out.Bytes() == expected) << "cut at " << cut;
+  }
 }

@@ -1,5 +1,5 @@
 // Whole files as bytes, read and written plainly: not through the program's
-// own reading and saving, which the tests check.
+// own reading and saving, which the tests check and the benchmarks time.
 #pragma once
 
 #include <fstream>
