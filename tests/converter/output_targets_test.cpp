@@ -218,7 +218,7 @@ TEST(TrivexcOutput, ClosedDescriptorsAndItsOwnFilesTakeNoOutput) {
     const ProgramResult r = RunProgram(kTrivexc, c.args, cwd.path(), options);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
-    EXPECT_EQ(Slurp(cwd.File("trivexout.txt")), "") << "the report file got what was meant elsewhere";
+    EXPECT_EQ(Slurp(cwd.File("trivexout.txt")).size(), 0u) << "the report file got what was meant elsewhere";
     const bool written = c.exitCode == 0;
     EXPECT_EQ(cwd.Entries(), written ? (std::set<std::string>{"out.3do", "trivexout.txt"}) : std::set<std::string>{"trivexout.txt"});
     if (written) {

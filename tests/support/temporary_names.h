@@ -60,14 +60,14 @@ class LeftoversBeside {
              "." + target + ".Zz9Aa0",       //
              "." + target + ".tmp" + std::to_string(ended) + "_0",
              target + ".kestrano-temp." + host + "." + std::to_string(ended) + ".0",  // no leading dot
-             OurTemporaryName(target, host, ended, "a1") + ".old",
+             OurTemporaryName(target, host, ended, "0") + ".old",
              "." + target + ".kestrano-temp." + host + "." + std::to_string(ended),
              "." + target + ".kestrano-temp." + host + ".x." + std::to_string(ended) + "x.0",
-             OurTemporaryName(target, host, ended, "a1") + "-copy",    // a user's copy of one
-             OurTemporaryName("other.3do", host, ended, "a1"),        // another target's
-             OurTemporaryName(target, "elsewhere", ended, "a1"),      // another machine's
-             OurTemporaryName(target, host + ".lan", ended, "a1"),    //
-             OurTemporaryName(target, host, running, "Zq3"),          // a running process's
+             OurTemporaryName(target, host, ended, "1") + "-copy",    // a user's copy of one
+             OurTemporaryName("other.3do", host, ended, "1"),        // another target's
+             OurTemporaryName(target, "elsewhere", ended, "1"),      // another machine's
+             OurTemporaryName(target, host + ".lan", ended, "1"),    //
+             OurTemporaryName(target, host, running, "3"),          // a running process's
          }) {
       Put(folder + "/" + name, "not ours to remove");
       kept_.insert(name);
@@ -77,32 +77,32 @@ class LeftoversBeside {
     // file or on all of it. (A record lock of our own would go with the first
     // descriptor of the file that this process closes.)
     std::vector<std::string> lockedPaths;
-    for (const char* unique : {"flock9", "fcntl9", "lockf9"}) {
+    for (const char* unique : {"91", "92", "93"}) {
       const std::string name = OurTemporaryName(target, host, ended, unique);
       Put(folder + "/" + name, "being written");
       kept_.insert(name);
       lockedPaths.push_back(folder + "/" + name);
     }
     HoldLocks(lockedPaths);
-    const std::string inner = OurTemporaryName(target, host, ended, "dir1");
+    const std::string inner = OurTemporaryName(target, host, ended, "11");
     ::mkdir((folder + "/" + inner).c_str(), 0755);
     kept_.insert(inner);
     Put(folder + "/victim", "kept");
     kept_.insert("victim");
-    const std::string link = OurTemporaryName(target, host, ended, "link2");
+    const std::string link = OurTemporaryName(target, host, ended, "21");
     ::symlink("victim", (folder + "/" + link).c_str());
     kept_.insert(link);
     // Special files named like leftovers: never even opened.
     watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    const std::string fifo = folder + "/" + OurTemporaryName(target, host, ended, "fifo3");
-    const std::string device = folder + "/" + OurTemporaryName(target, host, ended, "null4");
+    const std::string fifo = folder + "/" + OurTemporaryName(target, host, ended, "31");
+    const std::string device = folder + "/" + OurTemporaryName(target, host, ended, "41");
     ::mkfifo(fifo.c_str(), 0600);
-    kept_.insert(OurTemporaryName(target, host, ended, "fifo3"));
+    kept_.insert(OurTemporaryName(target, host, ended, "31"));
     // A device where we may make one (as root).
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) kept_.insert(OurTemporaryName(target, host, ended, "null4"));
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) kept_.insert(OurTemporaryName(target, host, ended, "41"));
     for (const std::string& special : {fifo, device}) ::inotify_add_watch(watch_, special.c_str(), IN_OPEN);
     // Another user's leftover: only its owner's saves may take it.
-    const std::string others = OurTemporaryName(target, host, ended, "nobody5");
+    const std::string others = OurTemporaryName(target, host, ended, "51");
     Put(folder + "/" + others, "left by another user's save");
     if (::geteuid() == 0 && ::chown((folder + "/" + others).c_str(), 65534, 65534) == 0) kept_.insert(others);
     else ours_.insert(others);
