@@ -1,7 +1,4 @@
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +12,10 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <functional>
-#include <thread>
 
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
+#include "descriptors.h"
 #include "dialogs/textureform.h"
 #include "editor_fixture.h"
 #include "event_loop.h"
@@ -115,19 +112,13 @@ TEST_F(ProjectCommandsTest, AReaderThatGoesAwayFailsTheSaveAndTheEditorGoesOn) {
   project().Vertices.resize(20000, VertexData{1.5f, 2.5f, 3.5f});
   const QString fifo = Path(QStringLiteral("reader.3dp"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  std::thread readTheStartAndGo([reader] {
-    pollfd ready{reader, POLLIN, 0};
-    ::poll(&ready, 1, -1);
-    char start[10];
-    [[maybe_unused]] const ssize_t n = ::read(reader, start, sizeof start);
-    ::close(reader);
-  });
   ScriptedPrompts prompts;
-  prompts.ThenFile(fifo);
-  EXPECT_FALSE(main().SaveProjectAs());
-  readTheStartAndGo.join();
+  {
+    const ReaderThatGoes reader(fifo.toStdString());
+    ASSERT_TRUE(reader.ok());
+    prompts.ThenFile(fifo);
+    EXPECT_FALSE(main().SaveProjectAs());
+  }
   ASSERT_EQ(prompts.Texts().size(), 1);
   EXPECT_EQ(prompts.Texts()[0], QStringLiteral("Project not saved:\rCannot write file ") + fifo +
                                     QStringLiteral(": Broken pipe; what was written to it is incomplete"));

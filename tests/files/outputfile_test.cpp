@@ -1,7 +1,6 @@
 #include "outputfile.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -19,7 +18,6 @@
 #include <cstdio>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include "descriptors.h"
 #include "failing_calls.h"
@@ -642,17 +640,10 @@ TEST(OutputFileTest, AReaderThatWentAwayFailsTheWriteAndEndsNothing) {
     ::close(pipe[0]);
     std::string throughDescriptor, throughFifo;
     WriteFileAtomic("/dev/fd/" + std::to_string(pipe[1]), "new", throughDescriptor);
-    // A reader that takes the first bytes and goes, as "head -c 10" does.
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    std::thread readAndGo([reader] {
-      pollfd ready{reader, POLLIN, 0};
-      ::poll(&ready, 1, -1);
-      char first[10];
-      [[maybe_unused]] const ssize_t n = ::read(reader, first, sizeof first);
-      ::close(reader);
-    });
-    WriteFileAtomic(fifo, std::string(1 << 20, 'x'), throughFifo);
-    readAndGo.join();
+    {
+      const ReaderThatGoes reader(fifo);
+      WriteFileAtomic(fifo, std::string(1 << 20, 'x'), throughFifo);
+    }
     return "/dev/fd/" + std::to_string(pipe[1]) + "\n" + throughDescriptor + "\n" + throughFifo;
   });
   const std::string descriptor = result.substr(0, result.find('\n'));
