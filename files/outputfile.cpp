@@ -36,9 +36,10 @@ std::atomic<unsigned> placeholders{0};
 std::string Reason(int number) { return std::strerror(number); }
 std::string Reason() { return Reason(errno); }
 
+// The folder part of a path, with its '/'; empty for a bare name.
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string NameOf(const std::string& path) {
@@ -118,8 +119,11 @@ std::string Refusal(const std::string& target, int number) {
   return Reason(number);
 }
 
-// The folder, open for listing and syncing where we may, else only as a place.
-int OpenFolder(const std::string& folder) {
+// The folder `path` lies in, open for listing and syncing where we may, else
+// only as a place.
+int OpenFolderOf(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.empty()) folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0 || errno != EACCES) return fd;
   return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -151,7 +155,7 @@ bool Locate(int fd, const struct stat& st, int& folderFd, std::string& name) {
   if (n <= 0 || static_cast<size_t>(n) >= path.size()) return false;
   path.resize(static_cast<size_t>(n));
   if (!path.starts_with('/') || path.ends_with(RemovedSuffix)) return false;
-  const int folder = OpenFolder(FolderOf(path));
+  const int folder = OpenFolderOf(path);
   struct stat there {};
   if (folder < 0) return false;
   if (::fstatat(folder, NameOf(path).c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(there, st)) {
@@ -418,7 +422,7 @@ bool OutputFile::OpenNew(const std::string& target, std::string& error) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return OpenThroughDanglingLink(target, error);
   name_ = NameOf(target);
-  folderFd_ = OpenFolder(FolderOf(target));
+  folderFd_ = OpenFolderOf(target);
   if (folderFd_ < 0 || name_.empty()) {
     error = name_.empty() ? "it names no file" : Reason();
     return false;
@@ -459,7 +463,7 @@ bool OutputFile::OpenExisting(int pathFd, const std::string& target, const struc
   bool located = false;
   if (::lstat(target.c_str(), &ls) == 0 && !S_ISLNK(ls.st_mode)) {
     // Not a link itself: the file lies in the target's folder, by the target's name.
-    folderFd_ = OpenFolder(FolderOf(target));
+    folderFd_ = OpenFolderOf(target);
     struct stat there {};
     located = folderFd_ >= 0 && ::fstatat(folderFd_, NameOf(target).c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
               SameFile(there, st);

@@ -43,17 +43,28 @@ TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
   struct Case {
     const char* output;
     bool pipe;  // else appended to a file
+    bool throughLinks = false;  // named by "out.3do" -> "via.3do" -> output, in the current folder
   };
   for (const Case& c : {Case{"/dev/stdout", true}, Case{"/proc/self/fd/1", true}, Case{"/dev/stdout", false},
-                        Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}}) {
-    SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file"));
+                        Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}, Case{"/dev/stdout", true, true},
+                        Case{"/dev/fd/1", false, true}}) {
+    SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file") +
+                 (c.throughLinks ? ", through links" : ""));
     TempFolder cwd, files;
+    std::string output = c.output;
+    std::set<std::string> made{"trivexout.txt"};
+    if (c.throughLinks) {
+      fs::create_symlink(c.output, cwd.File("via.3do"));
+      fs::create_symlink("via.3do", cwd.File("out.3do"));
+      output = "out.3do";
+      made.insert({"via.3do", "out.3do"});
+    }
     const std::string bundle = files.File("bundle.bin");
     Put(bundle, "earlier content");
     ProgramOptions options;
     if (c.pipe) options.outputThroughPipe = true;
     else options.appendOutputTo = bundle;
-    const ProgramResult r = RunProgram(kTrivexc, {kBox, c.output}, cwd.path(), options);
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, output}, cwd.path(), options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Compared as a whole: a failure prints sizes, not the bytes.
     if (c.pipe) {
@@ -65,7 +76,7 @@ TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
           << "the file holds " << got.size() << " bytes, beginning " << testing::PrintToString(got.substr(0, 15));
     }
     EXPECT_EQ(files.Entries(), std::set<std::string>{"bundle.bin"});
-    EXPECT_EQ(cwd.Entries(), std::set<std::string>{"trivexout.txt"});
+    EXPECT_EQ(cwd.Entries(), made);
   }
 }
 

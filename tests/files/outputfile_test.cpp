@@ -588,6 +588,25 @@ TEST(OutputFileTest, ASaveKeepsWhoMayReadTheFile) {
   }
 }
 
+// Run by another user, the clean-up takes that user's leftovers only, and
+// leaves the locked ones and special files alone just the same.
+TEST(OutputFileTest, AnotherUsersSaveRemovesOnlyThatUsersLeftovers) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  TempFolder folder;
+  ASSERT_TRUE(OpenFolderToAll(folder.path()));
+  const LeftoversBeside beside(folder.path(), "object.3do");
+  ASSERT_TRUE(beside.Locked());
+  ASSERT_FALSE(beside.Nobodys().empty());
+  const ProgramResult r = WriteAs(Nobody, {}, folder.File("object.3do"), "nobody's", "/");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::set<std::string> expected = beside.Kept();
+  expected.insert(beside.Ours().begin(), beside.Ours().end());  // root's
+  for (const std::string& name : beside.Nobodys()) expected.erase(name);
+  expected.insert("object.3do");
+  EXPECT_EQ(folder.Entries(), expected);
+  EXPECT_FALSE(beside.SpecialFilesOpened()) << "a FIFO or device named like a leftover was opened";
+}
+
 // /proc/<pid>/fd/N names a descriptor of another process: it is written
 // through that descriptor, the same open file, so a file opened for
 // appending keeps what it held. Where the system does not let us take the

@@ -104,8 +104,12 @@ class LeftoversBeside {
     // Another user's leftover: only its owner's saves may take it.
     const std::string others = OurTemporaryName(target, host, ended, "51");
     Put(folder + "/" + others, "left by another user's save");
-    if (::geteuid() == 0 && ::chown((folder + "/" + others).c_str(), 65534, 65534) == 0) kept_.insert(others);
-    else ours_.insert(others);
+    if (::geteuid() == 0 && ::chown((folder + "/" + others).c_str(), 65534, 65534) == 0) {
+      kept_.insert(others);
+      nobodys_.insert(others);
+    } else {
+      ours_.insert(others);
+    }
     for (const std::string& name :
          {OurTemporaryName(target, host, ended, "Ab3dE9xYz012"), OurTemporaryName(target, host, ended, "17")}) {
       Put(folder + "/" + name, "left by a killed save");
@@ -124,6 +128,8 @@ class LeftoversBeside {
   const std::set<std::string>& Kept() const { return kept_; }
   // What a successful write removes.
   const std::set<std::string>& Ours() const { return ours_; }
+  // Those of Kept() that belong to the user nobody (made so where we are root).
+  const std::set<std::string>& Nobodys() const { return nobodys_; }
   // Whether every lock was taken.
   bool Locked() const { return locked_; }
   // Whether anything opened the FIFO or the device since they were made.
@@ -168,7 +174,7 @@ class LeftoversBeside {
     ::close(ready[0]);
   }
 
-  std::set<std::string> kept_, ours_;
+  std::set<std::string> kept_, ours_, nobodys_;
   pid_t holder_ = -1;
   int release_ = -1;
   bool locked_ = false;
