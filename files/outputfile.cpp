@@ -71,25 +71,34 @@ bool ParseNumber(std::string_view digits, int& number) {
 // The names of descriptors: opening one anew would not write where the
 // descriptor stands (a file opened for appending would be overwritten from
 // its start), and a pipe's "file" cannot be renamed over.
+//   /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
+//   /proc/<pid, self or thread-self>[/task/<tid>]/fd/N
 bool DescriptorName(std::string_view path, pid_t& pid, int& number) {
   pid = ::getpid();
   if (path == "/dev/stdin") return (number = 0), true;
   if (path == "/dev/stdout") return (number = 1), true;
   if (path == "/dev/stderr") return (number = 2), true;
-  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
-    if (path.starts_with(folder)) return ParseNumber(path.substr(folder.size()), number);
-  }
-  constexpr std::string_view proc = "/proc/", fd = "/fd/";
+  constexpr std::string_view devFd = "/dev/fd/", proc = "/proc/", task = "/task/", fd = "/fd/";
+  if (path.starts_with(devFd)) return ParseNumber(path.substr(devFd.size()), number);
   if (!path.starts_with(proc)) return false;
-  const std::string_view rest = path.substr(proc.size());
+  std::string_view rest = path.substr(proc.size());
   const size_t slash = rest.find('/');
-  int process = 0;
-  if (slash == std::string_view::npos || !ParseNumber(rest.substr(0, slash), process) || process <= 0 ||
-      !rest.substr(slash).starts_with(fd)) {
-    return false;
+  if (slash == std::string_view::npos) return false;
+  const std::string_view process = rest.substr(0, slash);
+  int given = 0;
+  if (process != "self" && process != "thread-self") {
+    if (!ParseNumber(process, given) || given <= 0) return false;
+    pid = given;
   }
-  pid = process;
-  return ParseNumber(rest.substr(slash + fd.size()), number);
+  rest.remove_prefix(slash);
+  if (rest.starts_with(task)) {
+    // A thread's descriptors are its process's.
+    const size_t end = rest.find('/', task.size());
+    int thread = 0;
+    if (end == std::string_view::npos || !ParseNumber(rest.substr(task.size(), end - task.size()), thread)) return false;
+    rest.remove_prefix(end);
+  }
+  return rest.starts_with(fd) && ParseNumber(rest.substr(fd.size()), number);
 }
 
 // Whether the target names a descriptor, also through the links that lead

@@ -245,6 +245,8 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
       {"appending, /dev/fd/N", O_WRONLY | O_APPEND, "/dev/fd/%d", false},
       {"at its position, /dev/fd/N", O_WRONLY, "/dev/fd/%d", false},
       {"appending, a link to /proc/self/fd/N", O_WRONLY | O_APPEND, "/proc/self/fd/%d", true},
+      {"appending, /proc/<pid>/task/<tid>/fd/N", O_WRONLY | O_APPEND, "/proc/" + std::to_string(::getpid()) + "/task/" +
+                                                                          std::to_string(::gettid()) + "/fd/%d", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
