@@ -100,8 +100,8 @@ int ConvertAndWrite(const Options& options, const MemoryGauge& memory, InputByte
                                             conversion.records, conversion.collisions);
   conversion.stats.strings = conversion.strings.Count();
   if (sink.Failed()) {
-    return Fail(kExitWrite, "writing " + output3do + " failed: " + std::strerror(sink.ErrorNumber()) +
-                                "; the file was left as it was");
+    return Fail(kExitWrite, "writing " + output3do + " failed: " + output.WriteFailure(sink.ErrorNumber()) + "; " +
+                                output.Outcome());
   }
   // Made before the file is put in place: nothing may fail after that.
   std::string stats;
@@ -109,10 +109,10 @@ int ConvertAndWrite(const Options& options, const MemoryGauge& memory, InputByte
     for (const auto& [name, value] : conversion.stats.Lines()) stats += name + ": " + std::to_string(value) + "\n";
   }
   if (!output.Commit(error)) {
-    return Fail(kExitWrite, "writing " + output3do + " failed: " + error +
-                                (output.TargetKept() ? "; the file was left as it was" : ""));
+    return Fail(kExitWrite, "writing " + output3do + " failed: " + error + "; " + output.Outcome());
   }
-  std::fputs(stats.c_str(), stdout);
+  // The 3DO file may have gone to standard output itself: it stays whole.
+  std::fputs(stats.c_str(), output.ThroughDescriptor() ? stderr : stdout);
   return kExitOk;
 }
 

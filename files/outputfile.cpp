@@ -1,14 +1,18 @@
 #include "outputfile.h"
 
 #include <fcntl.h>
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,16 +27,40 @@ namespace {
 constexpr int MaxLinkHops = 40;
 // Copying the finished content into the target goes in blocks of this size.
 constexpr size_t CopyBlock = size_t{1} << 16;
+// What the system adds to the name of a file that was removed while open.
+constexpr std::string_view RemovedSuffix = " (deleted)";
+
+// Descriptors 0-2 that were closed when the program started, one bit each.
+std::atomic<unsigned> placeholders{0};
 
 std::string Reason(int number) { return std::strerror(number); }
 std::string Reason() { return Reason(errno); }
 
+// The folder part of a path, with its '/'; empty for a bare name.
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool ParseDescriptor(std::string_view digits, int& number) {
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int f) : fd(f) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Release() { return std::exchange(fd, -1); }
+};
+
+bool ParseNumber(std::string_view digits, int& number) {
   if (digits.empty() || digits.size() > 9) return false;
   for (const char c : digits)
     if (c < '0' || c > '9') return false;
@@ -40,39 +68,188 @@ bool ParseDescriptor(std::string_view digits, int& number) {
   return true;
 }
 
-// The names of our own descriptors: opening one anew would not write where
-// the descriptor stands (a file opened for appending would be overwritten
-// from its start), and a pipe's "file" cannot be renamed over.
-bool NamesDescriptor(const std::string& path, int& number) {
+// The names of descriptors: opening one anew would not write where the
+// descriptor stands (a file opened for appending would be overwritten from
+// its start), and a pipe's "file" cannot be renamed over.
+//   /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
+//   /proc/<pid, self or thread-self>[/task/<tid>]/fd/N
+bool DescriptorName(std::string_view path, pid_t& pid, int& number) {
+  pid = ::getpid();
   if (path == "/dev/stdin") return (number = 0), true;
   if (path == "/dev/stdout") return (number = 1), true;
   if (path == "/dev/stderr") return (number = 2), true;
-  const std::string_view p = path;
-  for (const std::string& folder :
-       {std::string("/dev/fd/"), std::string("/proc/self/fd/"), std::string("/proc/thread-self/fd/"),
-        "/proc/" + std::to_string(::getpid()) + "/fd/"}) {
-    if (p.starts_with(folder)) return ParseDescriptor(p.substr(folder.size()), number);
+  constexpr std::string_view devFd = "/dev/fd/", proc = "/proc/", task = "/task/", fd = "/fd/";
+  if (path.starts_with(devFd)) return ParseNumber(path.substr(devFd.size()), number);
+  if (!path.starts_with(proc)) return false;
+  std::string_view rest = path.substr(proc.size());
+  const size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return false;
+  const std::string_view process = rest.substr(0, slash);
+  int given = 0;
+  if (process != "self" && process != "thread-self") {
+    if (!ParseNumber(process, given) || given <= 0) return false;
+    pid = given;
+  }
+  rest.remove_prefix(slash);
+  if (rest.starts_with(task)) {
+    // A thread's descriptors are its process's.
+    const size_t end = rest.find('/', task.size());
+    int thread = 0;
+    if (end == std::string_view::npos || !ParseNumber(rest.substr(task.size(), end - task.size()), thread)) return false;
+    rest.remove_prefix(end);
+  }
+  return rest.starts_with(fd) && ParseNumber(rest.substr(fd.size()), number);
+}
+
+// Whether the target names a descriptor, also through the links that lead
+// to it. This only tells such a name; which file the links reach is the
+// system's to say.
+bool NamesDescriptor(const std::string& target, pid_t& pid, int& number) {
+  std::string path = target;
+  for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+    if (DescriptorName(path, pid, number)) return true;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n <= 0) return false;
+    link.resize(static_cast<size_t>(n));
+    path = link.starts_with('/') ? link : FolderOf(path) + link;
   }
   return false;
 }
 
-void NoteFileSizeSignal(int) {}
-
-// Past the file-size limit (ulimit -f) the system sends SIGXFSZ, which ends
-// the process by default; caught, the write fails with EFBIG and says so like
-// any other failed write. A caught signal goes back to its default in the
-// programs we start; one that someone else handles or ignores is left alone.
-void CatchFileSizeSignal() {
-  struct sigaction current {};
-  if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
-      current.sa_handler != SIG_DFL) {
-    return;
+// Why the system would not follow the path to a file.
+std::string Refusal(const std::string& target, int number) {
+  struct stat st {};
+  if (number == EACCES && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return "the system does not follow this symbolic link for this user (" + Reason(number) + ")";
   }
-  struct sigaction caught {};
-  caught.sa_handler = NoteFileSizeSignal;
-  sigemptyset(&caught.sa_mask);
-  caught.sa_flags = SA_RESTART;
-  ::sigaction(SIGXFSZ, &caught, nullptr);
+  return Reason(number);
+}
+
+// The folder `path` lies in, open for listing and syncing where we may, else
+// only as a place.
+int OpenFolderOf(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The file behind `pathFd` opened anew with `flags`: the very file the
+// system reached, not whatever the path names by now.
+int Reopen(int pathFd, const std::string& target, const struct stat& st, int flags) {
+  const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+  int fd = ::open(self.c_str(), flags | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  // Without /proc: the path again, taken only if it still reaches that file.
+  fd = ::open(target.c_str(), flags | O_NOCTTY | O_CLOEXEC);
+  struct stat now {};
+  if (fd >= 0 && (::fstat(fd, &now) != 0 || !SameFile(now, st))) {
+    ::close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+// Where the file open as `fd` lies, as the system tells it: its folder,
+// opened, and its name there; false where that cannot be told for sure.
+bool Locate(int fd, const struct stat& st, int& folderFd, std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return false;
+  path.resize(static_cast<size_t>(n));
+  if (!path.starts_with('/') || path.ends_with(RemovedSuffix)) return false;
+  const int folder = OpenFolderOf(path);
+  struct stat there {};
+  if (folder < 0) return false;
+  if (::fstatat(folder, NameOf(path).c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(there, st)) {
+    ::close(folder);
+    return false;
+  }
+  folderFd = folder;
+  name = NameOf(path);
+  return true;
+}
+
+// The permission bits a new file gets.
+mode_t NewFileMode() {
+  // Read, not set and set back: other threads may make files meanwhile.
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const std::string_view status(text, n > 0 ? static_cast<size_t>(n) : 0);
+    constexpr std::string_view key = "\nUmask:\t";
+    if (const size_t at = status.find(key); at != std::string_view::npos) {
+      unsigned mask = 0;
+      const char* begin = status.data() + at + key.size();
+      if (std::from_chars(begin, status.data() + status.size(), mask, 8).ec == std::errc()) {
+        return static_cast<mode_t>(0666 & ~mask);
+      }
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The temporary takes the target's owner and group, so that the save changes
+// nobody's access. Where the owner cannot be kept (only root may give a file
+// away) the group is; false where not even the group can be kept.
+bool KeepOwners(int fd, const struct stat& target) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return false;
+  if (made.st_uid == target.st_uid && made.st_gid == target.st_gid) return true;
+  if (::fchown(fd, target.st_uid, target.st_gid) == 0) return true;
+  return made.st_gid == target.st_gid || ::fchown(fd, static_cast<uid_t>(-1), target.st_gid) == 0;
+}
+
+// In a sticky folder (such as /tmp) only the file's owner, the folder's
+// owner and root may rename over a file.
+bool MayReplace(int folderFd, const struct stat& target) {
+  struct stat folder {};
+  if (::fstat(folderFd, &folder) != 0) return false;
+  const uid_t self = ::geteuid();
+  return !(folder.st_mode & S_ISVTX) || self == 0 || target.st_uid == self || folder.st_uid == self;
+}
+
+// A descriptor of another process, shared with it (the same open file), so
+// that it is written where it stands there.
+int OtherProcessDescriptor(pid_t pid, int number, std::string& error) {
+  const std::string name = "descriptor " + std::to_string(number) + " of process " + std::to_string(pid);
+  // Called directly: the C library's declarations of these lack C linkage in C++.
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) {
+    error = errno == ESRCH ? "process " + std::to_string(pid) + " does not run" : name + ": " + Reason();
+    return -1;
+  }
+  int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, process, number, 0));
+  const int failure = errno;
+  ::close(process);
+  if (fd >= 0) return fd;
+  if (failure == EBADF) {
+    error = name + " is not open";
+    return -1;
+  }
+  // Not allowed to take it (a system that lets a program look at its parent
+  // but not take from it): one of the descriptors we were given may be that
+  // same open file, as a shell's redirection hands it down.
+  for (int ours = 0; ours < 1024; ++ours) {
+    const int flags = ::fcntl(ours, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC)) continue;
+    if (::syscall(SYS_kcmp, ::getpid(), pid, KCMP_FILE, ours, number) == 0) {
+      fd = ::fcntl(ours, F_DUPFD_CLOEXEC, 0);
+      if (fd >= 0) return fd;
+    }
+  }
+  error = name + " cannot be reached: " + Reason(failure);
+  return -1;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -96,23 +273,17 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-void SyncFolder(const std::string& path) {
-  std::string folder = FolderOf(path);
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the rename has happened; this only hastens it to disk
-  ::fsync(fd);
-  ::close(fd);
+std::string ScratchFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
 }
 
 // An unnamed file in the temporary folder, gone when closed.
-int ScratchDescriptor(std::string& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder = tmp && *tmp ? tmp : "/tmp";
+int ScratchDescriptor(const std::string& folder, std::string& error) {
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   // A file system without unnamed files: a named one, removed at once.
-  std::string pattern = folder + "/" + TemporaryName("scratch", ThisHost(), ::getpid(), 0) + ".XXXXXX";
+  std::string pattern = folder + "/" + TemporaryName("scratch", ThisHost(), ::getpid(), "XXXXXX");
   fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     error = "no scratch file can be made in " + ShownPath(folder) + ": " + Reason();
@@ -122,116 +293,122 @@ int ScratchDescriptor(std::string& error) {
   return fd;
 }
 
+void SyncFolder(int folderFd) {
+  // The rename has happened; this only hastens it to disk (a folder open
+  // only as a place cannot be synced).
+  ::fsync(folderFd);
+}
+
+void NoteSignal(int) {}
+
+void Catch(int number) {
+  struct sigaction current {};
+  if (::sigaction(number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+      current.sa_handler != SIG_DFL) {
+    return;
+  }
+  struct sigaction caught {};
+  caught.sa_handler = NoteSignal;
+  sigemptyset(&caught.sa_mask);
+  caught.sa_flags = SA_RESTART;
+  ::sigaction(number, &caught, nullptr);
+}
+
 }  // namespace
+
+void CatchWriteSignals() {
+  // Caught rather than ignored: a caught signal goes back to its default in
+  // the programs we start, an ignored one would stay ignored there.
+  Catch(SIGXFSZ);
+  Catch(SIGPIPE);
+}
+
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // Closed on exec, so that a program started anew (the converter's
+    // restart) finds them closed as we did.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) continue;
+    if (null != fd) {
+      ::dup3(null, fd, O_CLOEXEC);
+      ::close(null);
+    }
+    placeholders |= 1u << fd;
+  }
+}
 
 OutputFile::~OutputFile() {
   if (stream_) std::fclose(stream_);
   if (targetFd_ >= 0) ::close(targetFd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  if (created_) ::unlink(target_.c_str());
+  if (!temporary_.empty()) ::unlinkat(folderFd_, temporary_.c_str(), 0);
+  if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 bool OutputFile::Open(const std::string& target, std::string& error, const ReaderWait& waitForReader) {
-  CatchFileSizeSignal();
-  std::string path = target;
-  for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-    int number = -1;
-    if (NamesDescriptor(path, number)) return OpenDescriptor(number, error);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      target_ = std::move(path);
-      return OpenNamed(error, waitForReader);
-    }
-    std::string link(256, '\0');
-    ssize_t n = 0;
-    while ((n = ::readlink(path.c_str(), link.data(), link.size())) == static_cast<ssize_t>(link.size())) {
-      link.resize(link.size() * 2);
-    }
-    if (n < 0) {
-      error = Reason();
-      return false;
-    }
-    link.resize(static_cast<size_t>(n));
-    // A relative link counts from the folder of the link.
-    path = link.starts_with('/') ? link : FolderOf(path) + link;
+  CatchWriteSignals();
+  // The system follows the links, by its own rules.
+  const Descriptor path(::open(target.c_str(), O_PATH | O_CLOEXEC));
+  const int pathError = path.fd < 0 ? errno : 0;
+  pid_t pid = 0;
+  int number = -1;
+  // Whether a descriptor is open, and what it is, is the descriptor's to say;
+  // but a link that leads to one is followed only where the system would.
+  if (DescriptorName(target, pid, number)) return OpenDescriptor(pid, number, error);
+  if (NamesDescriptor(target, pid, number)) {
+    if (pathError != EACCES && pathError != ELOOP) return OpenDescriptor(pid, number, error);
+  } else if (pathError == ENOENT) {
+    return OpenNew(target, error);
   }
-  error = Reason(ELOOP);
-  return false;
-}
-
-bool OutputFile::OpenNamed(std::string& error, const ReaderWait& waitForReader) {
-  struct stat existing {};
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) {
+  if (pathError != 0) {
+    error = Refusal(target, pathError);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(path.fd, &st) != 0) {
     error = Reason();
     return false;
   }
-  if (exists) {
-    if (S_ISDIR(existing.st_mode)) {
-      error = "it is a folder";
-      return false;
-    }
-    if (S_ISSOCK(existing.st_mode)) {
-      error = "it is a socket";
-      return false;
-    }
-    // A rename would put a regular file in the place of a FIFO or a device.
-    if (!S_ISREG(existing.st_mode)) return OpenDirect(S_ISFIFO(existing.st_mode), error, waitForReader);
-    // Replacing a file the user may not write would go further than writing it.
-    if (::access(target_.c_str(), W_OK) != 0) {
-      error = Reason();
-      return false;
-    }
+  if (S_ISDIR(st.st_mode)) {
+    error = "it is a folder";
+    return false;
   }
-  const auto inPlace = [&](int flags) {
-    targetFd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666);
+  if (S_ISSOCK(st.st_mode)) {
+    error = "it is a socket";
+    return false;
+  }
+  // A rename would put a regular file in the place of a FIFO or a device.
+  if (!S_ISREG(st.st_mode)) return OpenDirect(path.fd, target, S_ISFIFO(st.st_mode), error, waitForReader);
+  return OpenExisting(path.fd, target, st, error);
+}
+
+bool OutputFile::OpenDescriptor(pid_t pid, int number, std::string& error) {
+  const bool ours = pid == ::getpid();
+  const std::string name = "descriptor " + std::to_string(number);
+  if (!ours) {
+    targetFd_ = OtherProcessDescriptor(pid, number, error);
+    if (targetFd_ < 0) return false;
+  } else {
+    const int flags = ::fcntl(number, F_GETFD);
+    if (number <= 2 && (placeholders & (1u << number))) {
+      error = name + " was closed when the program started";
+      return false;
+    }
+    if (flags < 0) {
+      error = name + " is not open";
+      return false;
+    }
+    // What the program was given came through the start of the program, so
+    // it cannot be closed on exec; what is, the program opened itself.
+    if (flags & FD_CLOEXEC) {
+      error = name + " is one of the program's own files, not one it was given";
+      return false;
+    }
+    targetFd_ = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
     if (targetFd_ < 0) {
       error = Reason();
       return false;
     }
-    created_ = (flags & O_CREAT) != 0;
-    return OpenScratch(Way::InPlace, error);
-  };
-  // A rename would part the file from its other names.
-  if (exists && existing.st_nlink > 1) return inPlace(0);
-
-  const int fd = MakeTemporary(target_, temporary_);
-  if (fd < 0) {
-    // A folder we may not add to, holding a file we may write; or a name
-    // with no room left for a temporary file's longer one.
-    if (exists) return inPlace(0);
-    if (errno == ENAMETOOLONG) return inPlace(O_CREAT | O_EXCL);
-    error = Reason();
-    return false;
-  }
-  if (exists) {
-    struct stat made {};
-    if (::fstat(fd, &made) == 0 && (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid)) {
-      // Kept where we may (root, or a group of ours); the mode below in any case.
-      [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
-    }
-    if (::fchmod(fd, existing.st_mode & 07777) != 0) {
-      error = Reason();
-      ::close(fd);
-      return false;
-    }
-  }
-  stream_ = ::fdopen(fd, "wb+");
-  if (!stream_) {
-    error = Reason();
-    ::close(fd);
-    return false;
-  }
-  way_ = Way::Rename;
-  return true;
-}
-
-bool OutputFile::OpenDescriptor(int number, std::string& error) {
-  const std::string name = "descriptor " + std::to_string(number);
-  targetFd_ = ::fcntl(number, F_DUPFD_CLOEXEC, 0);
-  if (targetFd_ < 0) {
-    error = name + " is not open";
-    return false;
   }
   const int flags = ::fcntl(targetFd_, F_GETFL);
   if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
@@ -250,17 +427,110 @@ bool OutputFile::OpenDescriptor(int number, std::string& error) {
   return OpenScratch(Way::Descriptor, error);
 }
 
-bool OutputFile::OpenDirect(bool fifo, std::string& error, const ReaderWait& waitForReader) {
+bool OutputFile::OpenNew(const std::string& target, std::string& error) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return OpenThroughDanglingLink(target, error);
+  name_ = NameOf(target);
+  folderFd_ = OpenFolderOf(target);
+  if (folderFd_ < 0 || name_.empty()) {
+    error = name_.empty() ? "it names no file" : Reason();
+    return false;
+  }
+  mode_ = NewFileMode();
+  return OpenTemporary(error);
+}
+
+bool OutputFile::OpenThroughDanglingLink(const std::string& target, std::string& error) {
+  // The system makes the file where the links lead, by its rules, and tells
+  // where that is; it goes again until the content is complete, so that a
+  // killed write leaves the link as it was.
+  Descriptor made(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  struct stat st {};
+  if (made.fd < 0 || ::fstat(made.fd, &st) != 0) {
+    error = Reason();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size != 0) {
+    error = "it changed while it was being opened";
+    return false;
+  }
+  mode_ = NewFileMode();
+  if (Locate(made.fd, st, folderFd_, name_)) {
+    ::unlinkat(folderFd_, name_.c_str(), 0);
+    return OpenTemporary(error);
+  }
+  // Where the file lies cannot be told: it is written as it is.
+  ::fchmod(made.fd, mode_);
+  targetFd_ = made.Release();
+  madeEmpty_ = true;
+  return OpenScratch(Way::InPlace, error);
+}
+
+bool OutputFile::OpenExisting(int pathFd, const std::string& target, const struct stat& st, std::string& error) {
+  existed_ = true;
+  struct stat ls {};
+  bool located = false;
+  if (::lstat(target.c_str(), &ls) == 0 && !S_ISLNK(ls.st_mode)) {
+    // Not a link itself: the file lies in the target's folder, by the target's name.
+    folderFd_ = OpenFolderOf(target);
+    struct stat there {};
+    located = folderFd_ >= 0 && ::fstatat(folderFd_, NameOf(target).c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+              SameFile(there, st);
+    if (located) name_ = NameOf(target);
+  } else {
+    located = Locate(pathFd, st, folderFd_, name_);
+  }
+  if (!located) {
+    // Written through what the system reached, wherever that lies.
+    if (folderFd_ >= 0) ::close(std::exchange(folderFd_, -1));
+    return OpenInPlace(pathFd, target, st, error);
+  }
+  // Replacing a file the user may not write would go further than writing it.
+  if (::faccessat(folderFd_, name_.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    error = Reason();
+    return false;
+  }
+  // A rename would part the file from its other names, or could not be done here.
+  if (st.st_nlink > 1 || !MayReplace(folderFd_, st)) return OpenInPlace(pathFd, target, st, error);
+  mode_ = st.st_mode & 07777;
+  std::string ignored;
+  if (!OpenTemporary(ignored)) {
+    // A folder we may not add to, holding a file we may write.
+    return OpenInPlace(pathFd, target, st, error);
+  }
+  if (!KeepOwners(::fileno(stream_), st)) {
+    // A new file would change hands and leave the file's group out.
+    std::fclose(std::exchange(stream_, nullptr));
+    ::unlinkat(folderFd_, temporary_.c_str(), 0);
+    temporary_.clear();
+    return OpenInPlace(pathFd, target, st, error);
+  }
+  return true;
+}
+
+bool OutputFile::OpenInPlace(int pathFd, const std::string& target, const struct stat& st, std::string& error) {
+  targetFd_ = Reopen(pathFd, target, st, O_WRONLY);
+  if (targetFd_ < 0) {
+    error = Reason();
+    return false;
+  }
+  return OpenScratch(Way::InPlace, error);
+}
+
+bool OutputFile::OpenDirect(int pathFd, const std::string& target, bool fifo, std::string& error,
+                            const ReaderWait& waitForReader) {
+  struct stat st {};
+  ::fstat(pathFd, &st);
   // Not blocking first: a FIFO that nobody reads would wait without a word.
-  targetFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  targetFd_ = Reopen(pathFd, target, st, O_WRONLY | O_NONBLOCK);
   if (targetFd_ < 0 && errno == ENXIO && fifo) {
     if (!waitForReader) {
       error = "it is a FIFO that no program reads";
       return false;
     }
-    waitForReader(target_);
+    waitForReader(target);
     do {
-      targetFd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+      targetFd_ = Reopen(pathFd, target, st, O_WRONLY);
     } while (targetFd_ < 0 && errno == EINTR);
   }
   if (targetFd_ < 0) {
@@ -272,8 +542,27 @@ bool OutputFile::OpenDirect(bool fifo, std::string& error, const ReaderWait& wai
   return OpenScratch(Way::Direct, error);
 }
 
+bool OutputFile::OpenTemporary(std::string& error) {
+  const int fd = MakeTemporary(folderFd_, name_, temporary_);
+  if (fd < 0) {
+    error = Reason();
+    return false;
+  }
+  stream_ = ::fdopen(fd, "wb+");
+  if (!stream_) {
+    error = Reason();
+    ::unlinkat(folderFd_, temporary_.c_str(), 0);
+    temporary_.clear();
+    ::close(fd);
+    return false;
+  }
+  way_ = Way::Rename;
+  return true;
+}
+
 bool OutputFile::OpenScratch(Way way, std::string& error) {
-  const int fd = ScratchDescriptor(error);
+  const std::string folder = ScratchFolder();
+  const int fd = ScratchDescriptor(folder, error);
   if (fd < 0) return false;
   stream_ = ::fdopen(fd, "wb+");
   if (!stream_) {
@@ -282,7 +571,28 @@ bool OutputFile::OpenScratch(Way way, std::string& error) {
     return false;
   }
   way_ = way;
+  scratchFolder_ = folder;
   return true;
+}
+
+std::string OutputFile::Outcome() const {
+  switch (way_) {
+    case Way::Rename:
+      return existed_ ? "the earlier file is unchanged" : "no file was made";
+    case Way::InPlace:
+      if (madeEmpty_) return kept_ ? "the file made for it is empty" : "the file made for it is incomplete";
+      return kept_ ? "the earlier file is unchanged" : "the file is incomplete";
+    case Way::Direct:
+    case Way::Descriptor:
+      return kept_ ? "nothing was written to it" : "what was written to it is incomplete";
+  }
+  return {};
+}
+
+std::string OutputFile::WriteFailure(int number) const {
+  // The file-size limit is the program's, wherever it writes.
+  if (scratchFolder_.empty() || number == EFBIG) return Reason(number);
+  return Reason(number) + " in the scratch folder " + ShownPath(scratchFolder_) + ", where the content is made first";
 }
 
 bool OutputFile::Commit(std::string& error) {
@@ -292,14 +602,18 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   const bool done = way_ == Way::Rename ? CommitRename(stream, error) : CommitCopy(stream, error);
-  if (done && (way_ == Way::Rename || way_ == Way::InPlace)) RemoveLeftoverTemporaries(target_);
+  if (done && (way_ == Way::Rename || way_ == Way::InPlace) && folderFd_ >= 0) {
+    RemoveLeftoverTemporaries(folderFd_, name_);
+  }
   return done;
 }
 
 bool OutputFile::CommitRename(std::FILE* stream, std::string& error) {
-  const bool flushed = std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
+  // The target's permission bits only now that the content is complete.
+  const bool flushed = std::fflush(stream) == 0 && ::fchmod(::fileno(stream), mode_) == 0 &&
+                       ::fsync(::fileno(stream)) == 0;
   // Renamed while still open and locked, so no clean-up can take it first.
-  const bool renamed = flushed && ::rename(temporary_.c_str(), target_.c_str()) == 0;
+  const bool renamed = flushed && ::renameat(folderFd_, temporary_.c_str(), folderFd_, name_.c_str()) == 0;
   const int failure = errno;
   if (renamed) temporary_.clear();
   std::fclose(stream);  // flushed and synced: nothing is left to fail
@@ -307,7 +621,7 @@ bool OutputFile::CommitRename(std::FILE* stream, std::string& error) {
     error = Reason(failure);
     return false;
   }
-  SyncFolder(target_);
+  SyncFolder(folderFd_);
   return true;
 }
 
@@ -345,7 +659,7 @@ bool OutputFile::CommitCopy(std::FILE* stream, std::string& error) {
       return false;
     }
   }
-  kept_ = created_;  // a file made empty by Open held nothing to keep
+  kept_ = false;
   const auto block = std::make_unique<char[]>(CopyBlock);
   ssize_t n = 0;
   bool written = true;
@@ -356,13 +670,13 @@ bool OutputFile::CommitCopy(std::FILE* stream, std::string& error) {
   if (written && regular && way_ == Way::InPlace) written = ::ftruncate(targetFd_, content.st_size) == 0;
   if (written && regular) written = ::fsync(targetFd_) == 0 || errno == EINVAL;
   const int failure = errno;
+  // A file that Open made holds nothing rather than part of the content.
+  if (!written && madeEmpty_ && ::ftruncate(targetFd_, 0) == 0) kept_ = true;
   const bool closed = ::close(std::exchange(targetFd_, -1)) == 0 || !regular;
   if (!written || !closed) {
-    // A file that Open made goes again with the OutputFile.
-    error = Reason(written ? errno : failure) + (regular && !created_ ? "; the file is incomplete" : "");
+    error = Reason(written ? errno : failure);
     return false;
   }
-  created_ = false;
   return true;
 }
 
@@ -387,7 +701,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<void(c
     if (writeError == 0 && !WriteAll(fd, piece.data(), piece.size())) writeError = errno;
     return writeError == 0;
   });
-  if (writeError != 0) return fail(Reason(writeError));
-  if (!out.Commit(why)) return fail(why);
+  if (writeError != 0) return fail(out.WriteFailure(writeError) + "; " + out.Outcome());
+  if (!out.Commit(why)) return fail(why + "; " + out.Outcome());
   return true;
 }

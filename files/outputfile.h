@@ -2,19 +2,29 @@
 // failed write never leaves a half-written file where a good one was. Every
 // file either program writes goes through here.
 //
-// - A symbolic link is followed to its file, which is written as below; the
-//   link stays a link. A dangling link gets its file made.
-// - A plain file is written to a temporary file beside it, flushed to disk
-//   and renamed over it; a replaced file's permission bits are kept.
-// - A file with more than one hard link, or in a folder where no temporary
-//   file can be made, is rewritten in place once the whole content is ready
-//   (room for it claimed first where the file system can).
+// - Symbolic links are followed by the system, by its own rules: a link it
+//   refuses to follow for this user (fs.protected_symlinks) is refused, and
+//   the file written is the one the system's resolution reaches. The link
+//   stays a link; a dangling link gets its file made.
+// - A plain file is written to a temporary file beside it, readable by its
+//   owner only, flushed to disk and renamed over it; the replaced file's
+//   owner, group and permission bits are kept.
+// - A file with more than one hard link, in a folder where no temporary file
+//   can be made, or whose group a new file could not keep, is rewritten in
+//   place once the whole content is ready (room for it claimed first where
+//   the file system can).
 // - A FIFO or a device is written to directly, once the content is ready.
-// - /dev/stdout, /dev/fd/N and /proc/self/fd/N are written through that
-//   descriptor, where it stands: a file opened for appending is appended to.
+// - /dev/stdout, /dev/fd/N, /proc/self/fd/N and /proc/<pid>/fd/N are written
+//   through that descriptor, where it stands: a file opened for appending is
+//   appended to. Only descriptors the program was given count; its own files
+//   and descriptors that were closed when it started are refused.
 //
 // Where the content is not written to a temporary file beside the target,
 // it is first made in a scratch file in the temporary folder.
+//
+// A write to a pipe whose reader went away, or past the file-size limit,
+// fails with a message like any other failed write: the signals the system
+// sends for them are caught.
 #pragma once
 
 #include <sys/types.h>
@@ -45,6 +55,15 @@ class OutputFile {
   bool Commit(std::string& error);
   // After a failed Commit: whether the target still holds what it held.
   bool TargetKept() const { return kept_; }
+  // After a failure: what became of the target, in words ("the earlier file
+  // is unchanged", "the file is incomplete" ...).
+  std::string Outcome() const;
+  // A failed write into Stream(), in words: the reason, and the scratch
+  // folder where the content is made there (a full scratch folder is no
+  // full target).
+  std::string WriteFailure(int number) const;
+  // Whether the content goes through a descriptor the program was given.
+  bool ThroughDescriptor() const { return way_ == Way::Descriptor; }
 
  private:
   enum class Way {
@@ -54,29 +73,48 @@ class OutputFile {
     Descriptor,  // one of our descriptors, written where it stands
   };
 
-  bool OpenNamed(std::string& error, const ReaderWait& waitForReader);
-  bool OpenDescriptor(int number, std::string& error);
-  bool OpenDirect(bool fifo, std::string& error, const ReaderWait& waitForReader);
+  bool OpenDescriptor(pid_t pid, int number, std::string& error);
+  bool OpenNew(const std::string& target, std::string& error);
+  bool OpenThroughDanglingLink(const std::string& target, std::string& error);
+  bool OpenExisting(int pathFd, const std::string& target, const struct stat& st, std::string& error);
+  bool OpenInPlace(int pathFd, const std::string& target, const struct stat& st, std::string& error);
+  bool OpenDirect(int pathFd, const std::string& target, bool fifo, std::string& error,
+                  const ReaderWait& waitForReader);
+  bool OpenTemporary(std::string& error);
   bool OpenScratch(Way way, std::string& error);
   bool CommitRename(std::FILE* stream, std::string& error);
   bool CommitCopy(std::FILE* stream, std::string& error);
 
   Way way_ = Way::Rename;
-  std::string target_;     // symbolic links resolved
-  std::string temporary_;  // Rename: the temporary file beside the target
-  bool created_ = false;   // InPlace: the target was made empty by Open
+  int folderFd_ = -1;      // Rename: the folder the target lies in, as the system reached it
+  std::string name_;       // Rename: the target's name in that folder
+  std::string temporary_;  // Rename: the temporary file's name in that folder
+  mode_t mode_ = 0;        // Rename: the permission bits the content gets
+  bool existed_ = false;   // a file stood at the target
+  bool madeEmpty_ = false;  // InPlace: Open made the file, which then held nothing
   int targetFd_ = -1;      // InPlace, Direct, Descriptor
   std::FILE* stream_ = nullptr;
+  std::string scratchFolder_;  // where the content is made when not beside the target
   bool kept_ = true;
 };
+
+// Opens /dev/null on those of the descriptors 0, 1 and 2 that are closed, so
+// that no file the program opens later takes their place (its messages would
+// land in that file). An output named by one of them is then refused.
+void OpenClosedStandardDescriptors();
+
+// Makes a write to a pipe without a reader, or past the file-size limit, fail
+// like any other write, where the signal the system sends would end the
+// program. Signals that someone else handles or ignores are left alone; the
+// programs we start get the defaults back.
+void CatchWriteSignals();
 
 // Writes one piece of a file; false once a write has failed (later pieces are
 // then dropped).
 using PieceWriter = std::function<bool(std::string_view)>;
 
-// Writes the bytes to `path` through an OutputFile. On any failure the old
-// file is left as it was (unless the message says the file is incomplete)
-// and the message names the path.
+// Writes the bytes to `path` through an OutputFile. On failure the message
+// names the path and says what became of the file.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
 
 // WriteFileAtomic for bytes made piece by piece: `produce` is called once and

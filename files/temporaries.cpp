@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,23 +17,23 @@
 
 namespace {
 
-std::atomic<unsigned> nextNumber{0};
-
-// Only '/' separates: a '\\' may be part of a Linux name.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string_view NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-}
+// Letters and digits: 12 of them give some 71 random bits.
+constexpr std::string_view UniqueAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t UniqueLength = 12;
+// Names are random, so a clash is someone else's doing; past this many the folder is not ours to use.
+constexpr int MaxAttempts = 100;
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
   for (const char c : s)
     if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool LettersAndDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s)
+    if (UniqueAlphabet.find(c) == std::string_view::npos) return false;
   return true;
 }
 
@@ -46,7 +48,87 @@ std::string MakeHostName() {
   return host;
 }
 
+// The beginning of a name, never cut inside a UTF-8 character.
+std::string_view NameStart(std::string_view name) {
+  if (name.size() <= TemporaryNameStart) return name;
+  size_t end = TemporaryNameStart;
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+std::string UniquePart() {
+  unsigned char bytes[UniqueLength];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, GRND_NONBLOCK);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got < sizeof bytes) {
+    // No random source this early in the boot: the clock and a count are
+    // still unknown to anyone beforehand, and the name is made exclusively.
+    static std::atomic<uint64_t> count{0};
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t mix = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                   static_cast<uint64_t>(now.tv_sec) ^ (count++ << 40) ^ static_cast<uint64_t>(::getpid());
+    for (size_t i = got; i < sizeof bytes; ++i) {
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+      bytes[i] = static_cast<unsigned char>(mix >> 56);
+    }
+  }
+  std::string unique;
+  for (const unsigned char b : bytes) unique += UniqueAlphabet[b % UniqueAlphabet.size()];
+  return unique;
+}
+
 bool Runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Whether another open file holds a record lock (lockf, fcntl) anywhere in the file.
+bool RecordLocked(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) == 0) return probe.l_type != F_UNLCK;
+  probe = {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A leftover that may go, open and locked; -1 for anything else. Only a
+// regular file of ours that nobody holds locked may go. It is looked at
+// without being opened; only once it is known to be such a file is that very
+// file opened, so no device or FIFO is ever opened.
+int OpenRemovable(int folder, const char* name) {
+  struct stat named {};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != ::geteuid()) {
+    return -1;
+  }
+  const int pathFd = ::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (pathFd < 0) return -1;
+  struct stat held {};
+  int fd = -1;
+  if (::fstat(pathFd, &held) == 0 && S_ISREG(held.st_mode) && SameFile(held, named)) {
+    const std::string reopen = "/proc/self/fd/" + std::to_string(pathFd);
+    fd = ::open(reopen.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  ::close(pathFd);
+  if (fd < 0) return -1;
+  struct stat opened {}, still {};
+  // Removed only while the name still stands for the file we hold.
+  if (::fstat(fd, &opened) == 0 && SameFile(opened, held) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      !RecordLocked(fd) && ::fstatat(folder, name, &still, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(still, held)) {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
 
 }  // namespace
 
@@ -55,28 +137,29 @@ const std::string& ThisHost() {
   return host;
 }
 
-std::string TemporaryName(std::string_view targetName, std::string_view host, pid_t pid, unsigned n) {
+std::string TemporaryName(std::string_view targetName, std::string_view host, pid_t pid, std::string_view unique) {
   std::string name = ".";
-  name += targetName;
+  name += NameStart(targetName);
   name += TemporaryMark;
   name += host;
   name += '.';
   name += std::to_string(pid);
   name += '.';
-  name += std::to_string(n);
+  name += unique;
   return name;
 }
 
 bool TemporaryMaker(std::string_view entry, std::string_view targetName, std::string& host, pid_t& pid) {
-  const size_t prefix = 1 + targetName.size() + TemporaryMark.size();
-  if (entry.size() <= prefix || entry[0] != '.' || entry.substr(1, targetName.size()) != targetName ||
-      entry.substr(1 + targetName.size(), TemporaryMark.size()) != TemporaryMark) {
+  const std::string_view start = NameStart(targetName);
+  const size_t prefix = 1 + start.size() + TemporaryMark.size();
+  if (entry.size() <= prefix || entry[0] != '.' || entry.substr(1, start.size()) != start ||
+      entry.substr(1 + start.size(), TemporaryMark.size()) != TemporaryMark) {
     return false;
   }
-  // The host may hold dots; the two numbers after it hold none.
+  // The host may hold dots; the two parts after it hold none.
   const std::string_view rest = entry.substr(prefix);
   const size_t lastDot = rest.rfind('.');
-  if (lastDot == std::string_view::npos || lastDot == 0 || !AllDigits(rest.substr(lastDot + 1))) return false;
+  if (lastDot == std::string_view::npos || lastDot == 0 || !LettersAndDigits(rest.substr(lastDot + 1))) return false;
   const size_t pidDot = rest.rfind('.', lastDot - 1);
   if (pidDot == std::string_view::npos || pidDot == 0) return false;
   const std::string_view digits = rest.substr(pidDot + 1, lastDot - pidDot - 1);
@@ -89,54 +172,46 @@ bool TemporaryMaker(std::string_view entry, std::string_view targetName, std::st
   return true;
 }
 
-int MakeTemporary(const std::string& target, std::string& temporary) {
-  const std::string folder = FolderOf(target);
-  const std::string_view name = NameOf(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = folder + TemporaryName(name, ThisHost(), ::getpid(), nextNumber++);
-    // Made with the mode a new file gets (umask applied); a replaced file's
-    // mode is put on it afterwards.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+int MakeTemporary(int folder, std::string_view targetName, std::string& temporary) {
+  for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+    std::string name = TemporaryName(targetName, ThisHost(), ::getpid(), UniquePart());
+    // Owner-only until the content is complete and it gets the target's mode.
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-      if (errno == EEXIST) continue;  // a leftover of an earlier process of our number
+      if (errno == EEXIST) continue;
       return -1;
     }
     // Tells a process that runs under another process namespace on this
     // machine, where our number means nothing, that the file is in use.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    temporary = std::move(path);
+    temporary = std::move(name);
     return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-void RemoveLeftoverTemporaries(const std::string& target) {
+void RemoveLeftoverTemporaries(int folder, std::string_view targetName) {
   // Best effort: a write that has put its file in place succeeds whatever this meets.
   try {
-    const std::string folder = FolderOf(target);
-    const std::string_view name = NameOf(target);
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
-    const int dfd = ::dirfd(dir);
+    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+      ::close(listFd);
+      return;
+    }
     const pid_t self = ::getpid();
     std::string host;
     pid_t maker = 0;
     while (const dirent* entry = ::readdir(dir)) {
-      if (!TemporaryMaker(entry->d_name, name, host, maker)) continue;
+      if (!TemporaryMaker(entry->d_name, targetName, host, maker)) continue;
       // Another machine's save may be under way (a folder shared over the
       // network), and so may one of a process that still runs here.
       if (host != ThisHost() || maker == self || Runs(maker)) continue;
-      const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      const int fd = OpenRemovable(folder, entry->d_name);
       if (fd < 0) continue;
-      struct stat held {}, named {};
-      // Only our own regular files that nobody holds, and only while the
-      // name still stands for the file we hold.
-      if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
-          ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
-        ::unlinkat(dfd, entry->d_name, 0);
-      }
+      ::unlinkat(folder, entry->d_name, 0);
       ::close(fd);
     }
     ::closedir(dir);

@@ -779,7 +779,7 @@ bool WriteProjectFile(Project& p, const std::string& FileName, const ProjectOpti
     Compose(p, options, files, out);
   };
   if (!WriteFileAtomicInPieces(FileName, produce, error)) {
-    host.Error("Project not saved, the earlier file is unchanged:\r" + error);
+    host.Error("Project not saved:\r" + error);
     return false;
   }
   for (size_t k = 0; k < files.size(); ++k) p.Textures[k].Filename = std::move(files[k]);

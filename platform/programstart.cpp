@@ -6,7 +6,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <vector>
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -29,9 +39,25 @@ QString ProgramPath(const QString& program) {
   return info.isFile() ? info.absoluteFilePath() : program;
 }
 
+// Runs in the started program before it is executed, so only calls that are
+// safe there: it gets every signal's default and none blocked, whatever we
+// ignore or block (a broken pipe must end a program that expects it to).
+void DefaultSignals() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  for (int number = 1; number < NSIG; ++number) {
+    if (number != SIGKILL && number != SIGSTOP) ::sigaction(number, &standard, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void PrepareProcess(QProcess& process, const Invocation& how, const ProgramCall& call) {
   process.setProgram(how.program);
   process.setArguments(how.arguments);
+  process.setChildProcessModifier(DefaultSignals);
   if (!call.workingFolder.isEmpty()) process.setWorkingDirectory(call.workingFolder);
   // A program started from a desktop has no input; one that reads it gets end of file.
   process.setStandardInputFile(QProcess::nullDevice());
@@ -80,9 +106,59 @@ Invocation Resolve(const QString& program, const QStringList& arguments) {
 StartResult StartDetached(const ProgramCall& call) {
   const Invocation how = Resolve(call.program, call.arguments);
   if (how.status != StartStatus::Started) return {how.status, {}};
-  QProcess process;
-  PrepareProcess(process, how, call);
-  if (!process.startDetached()) return {StartStatus::Failed, process.errorString()};
+  // Started by us rather than by QProcess::startDetached, which would hand
+  // the program the signals we ignore and block. Everything the child needs
+  // is made before it is forked: there it may only call what is safe in a
+  // child of a threaded process.
+  const QString path = how.program.contains(QLatin1Char('/')) ? how.program
+                                                              : QStandardPaths::findExecutable(how.program);
+  if (path.isEmpty()) return {StartStatus::Failed, QString::fromLocal8Bit(std::strerror(ENOENT))};
+  std::vector<QByteArray> words{QFile::encodeName(path)};
+  for (const QString& a : how.arguments) words.push_back(QFile::encodeName(a));
+  std::vector<char*> argv;
+  for (QByteArray& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const QByteArray folder = QFile::encodeName(call.workingFolder);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return {StartStatus::Failed, QString::fromLocal8Bit(std::strerror(errno))};
+
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    // The program's parent ends at once, so that the program is nobody's
+    // child of ours and outlives us, in a session of its own as a program
+    // the desktop starts.
+    ::setsid();
+    // _Fork: no fork handlers, which may wait on locks held by threads that
+    // the first fork left behind.
+    if (::_Fork() != 0) ::_exit(0);
+    DefaultSignals();
+    int failure = 0;
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, 0) < 0 || (!folder.isEmpty() && ::chdir(folder.constData()) != 0)) {
+      failure = errno;
+    } else {
+      ::execve(argv[0], argv.data(), environ);
+      failure = errno;
+    }
+    [[maybe_unused]] const ssize_t told = ::write(report[1], &failure, sizeof failure);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  if (middle < 0) {
+    const int failure = errno;
+    ::close(report[0]);
+    return {StartStatus::Failed, QString::fromLocal8Bit(std::strerror(failure))};
+  }
+  while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  // Nothing comes through once the program runs: the pipe closes with exec.
+  int failure = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof failure)) return {StartStatus::Failed, QString::fromLocal8Bit(std::strerror(failure))};
   return {StartStatus::Started, {}};
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "descriptors.h"
+#include "other_user.h"
 #include "plain_files.h"
 #include "run_program.h"
 #include "temp_folder.h"
@@ -42,17 +43,28 @@ TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
   struct Case {
     const char* output;
     bool pipe;  // else appended to a file
+    bool throughLinks = false;  // named by "out.3do" -> "via.3do" -> output, in the current folder
   };
   for (const Case& c : {Case{"/dev/stdout", true}, Case{"/proc/self/fd/1", true}, Case{"/dev/stdout", false},
-                        Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}}) {
-    SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file"));
+                        Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}, Case{"/dev/stdout", true, true},
+                        Case{"/dev/fd/1", false, true}}) {
+    SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file") +
+                 (c.throughLinks ? ", through links" : ""));
     TempFolder cwd, files;
+    std::string output = c.output;
+    std::set<std::string> made{"trivexout.txt"};
+    if (c.throughLinks) {
+      fs::create_symlink(c.output, cwd.File("via.3do"));
+      fs::create_symlink("via.3do", cwd.File("out.3do"));
+      output = "out.3do";
+      made.insert({"via.3do", "out.3do"});
+    }
     const std::string bundle = files.File("bundle.bin");
     Put(bundle, "earlier content");
     ProgramOptions options;
     if (c.pipe) options.outputThroughPipe = true;
     else options.appendOutputTo = bundle;
-    const ProgramResult r = RunProgram(kTrivexc, {kBox, c.output}, cwd.path(), options);
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, output}, cwd.path(), options);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Compared as a whole: a failure prints sizes, not the bytes.
     if (c.pipe) {
@@ -64,7 +76,7 @@ TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
           << "the file holds " << got.size() << " bytes, beginning " << testing::PrintToString(got.substr(0, 15));
     }
     EXPECT_EQ(files.Entries(), std::set<std::string>{"bundle.bin"});
-    EXPECT_EQ(cwd.Entries(), std::set<std::string>{"trivexout.txt"});
+    EXPECT_EQ(cwd.Entries(), made);
   }
 }
 
@@ -169,4 +181,130 @@ TEST(TrivexcOutput, MessagesShowBoundedReadablePaths) {
       }
     }
   }
+}
+
+// "trivexc a.ase /dev/stdout | head -c 10": a reader that goes away is a
+// failed write like any other; the run ends with -5 and says why.
+TEST(TrivexcOutput, AReaderThatWentAwayEndsTheRunWithMinusFive) {
+  TempFolder cwd;
+  ProgramOptions options;
+  options.outputThroughPipe = true;
+  options.readerGone = true;
+  const ProgramResult r = RunProgram(kTrivexc, {kBox, "/dev/stdout"}, cwd.path(), options);
+  EXPECT_EQ(r.exitCode, 251) << r.err;
+  EXPECT_NE(r.err.find("/dev/stdout"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Broken pipe"), std::string::npos) << r.err;
+}
+
+// Descriptors 0-2 that the converter finds closed are opened on nothing at
+// its start: its messages cannot land in a file it opens later, and the 3DO
+// file cannot go to one that has nothing behind it or to the converter's own
+// report file. Such a run ends with -3 and writes nothing anywhere.
+TEST(TrivexcOutput, ClosedDescriptorsAndItsOwnFilesTakeNoOutput) {
+  const std::string box = BoxBytes();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<int> closed;
+    int exitCode;
+    const char* said;  // on standard error, where that is open
+  };
+  const Case cases[] = {
+      {"standard output closed, the 3DO file sent there", {kBox, "/dev/stdout"}, {1}, 253,
+       "descriptor 1 was closed when the program started"},
+      {"standard error closed, the 3DO file sent there", {kBox, "/dev/stderr"}, {2}, 253, ""},
+      {"the report file named by its descriptor", {kBox, "/dev/fd/3"}, {}, 253,
+       "descriptor 3 is one of the program's own files"},
+      {"the same through /proc", {kBox, "/proc/self/fd/3"}, {}, 253, "descriptor 3 is one of the program's own files"},
+      {"a descriptor that is not open", {kBox, "/dev/fd/7"}, {}, 253, "descriptor 7 is not open"},
+      {"standard output closed and the input missing", {"missing.ase", "out.3do"}, {1}, 254, "missing.ase"},
+      {"standard error closed and the input missing", {"missing.ase", "out.3do"}, {2}, 254, ""},
+      {"all three closed, a plain 3DO file", {kBox, "out.3do"}, {0, 1, 2}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder cwd;
+    ProgramOptions options;
+    options.closed = c.closed;
+    const ProgramResult r = RunProgram(kTrivexc, c.args, cwd.path(), options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(cwd.File("trivexout.txt")).size(), 0u) << "the report file got what was meant elsewhere";
+    const bool written = c.exitCode == 0;
+    EXPECT_EQ(cwd.Entries(), written ? (std::set<std::string>{"out.3do", "trivexout.txt"}) : std::set<std::string>{"trivexout.txt"});
+    if (written) {
+      EXPECT_TRUE(Slurp(cwd.File("out.3do")) == box);
+    }
+  }
+}
+
+// With --stats and the 3DO file on standard output, the figures go to
+// standard error: the file stays whole.
+TEST(TrivexcOutput, StatisticsBesideADescriptorTargetGoToStandardError) {
+  const std::string box = BoxBytes();
+  TempFolder cwd;
+  ProgramOptions options;
+  options.outputThroughPipe = true;
+  const ProgramResult piped = RunProgram(kTrivexc, {"--stats", kBox, "/dev/stdout"}, cwd.path(), options);
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_TRUE(piped.out == box) << piped.out.size() << " bytes piped, " << box.size() << " expected";
+  EXPECT_NE(piped.err.find("faces read: "), std::string::npos) << piped.err;
+  // To a file, they stay on standard output.
+  const ProgramResult plain = RunProgram(kTrivexc, {"--stats", kBox, "out.3do"}, cwd.path());
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NE(plain.out.find("faces read: "), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.err, "");
+}
+
+// "exec >> log; trivexc a.ase /proc/$$/fd/1": the shell's descriptor is
+// written through, so the log keeps what it held and grows; run by another
+// user too. Another user's process lends no descriptor.
+TEST(TrivexcOutput, AnotherProcesssDescriptorIsWrittenThroughIt) {
+  const std::string box = BoxBytes();
+  const std::string script = "exec >> \"$1\"; \"$2\" \"$3\" /proc/$$/fd/1; echo \" exit $?\"";
+  struct Case {
+    const char* what;
+    uid_t user;
+    bool written;
+  };
+  for (const Case& c : {Case{"as the shell's user", 0, true}, Case{"as another user, the shell being its own", Nobody, true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.user != 0 && !CanRunAsOtherUsers()) {
+      ADD_FAILURE() << NotRoot();
+      continue;
+    }
+    TempFolder cwd;
+    ASSERT_TRUE(OpenFolderToAll(cwd.path()));
+    const std::string log = cwd.File("log");
+    Put(log, "earlier content");
+    ::chown(log.c_str(), c.user, c.user);
+    const ino_t inode = [&] {
+      struct stat st {};
+      ::stat(log.c_str(), &st);
+      return st.st_ino;
+    }();
+    const ProgramResult r =
+        RunProgram("/bin/sh", {"-c", script, "sh", log, kTrivexc, kBox}, cwd.path(), {.user = c.user});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string got = Slurp(log);
+    EXPECT_TRUE(got == "earlier content" + box + " exit 0\n")
+        << "the log holds " << got.size() << " bytes, beginning " << testing::PrintToString(got.substr(0, 15));
+    struct stat st {};
+    ::stat(log.c_str(), &st);
+    EXPECT_EQ(st.st_ino, inode) << "the log was replaced";
+    EXPECT_EQ(cwd.Entries(), (std::set<std::string>{"log", "trivexout.txt"}));
+  }
+  if (!CanRunAsOtherUsers()) return;
+  TempFolder cwd;
+  ASSERT_TRUE(OpenFolderToAll(cwd.path()));
+  const std::string log = cwd.File("log");
+  Put(log, "root's log");
+  const std::string asNobody = "exec >> \"$1\"; setpriv --reuid=65534 --regid=65534 --clear-groups \"$2\" \"$3\" "
+                               "/proc/$$/fd/1; echo \" exit $?\"";
+  const ProgramResult r = RunProgram("/bin/sh", {"-c", asNobody, "sh", log, kTrivexc, kBox}, cwd.path());
+  // Standard output is the log: it gets the converter's message, and no 3DO file.
+  const std::string got = Slurp(log);
+  EXPECT_TRUE(got.starts_with("root's logError when opening '/proc/") && got.ends_with("' for output. exit 253\n"))
+      << testing::PrintToString(got.substr(0, 80)) << r.err;
+  EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
 }

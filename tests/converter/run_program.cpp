@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+#include <utility>
 
+#include "failing_calls.h"
 #include "plain_files.h"
 #include "temp_folder.h"
 
@@ -43,6 +45,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   const rlimit space{options.addressSpace, options.addressSpace};
   const rlimit fileSize{options.fileSizeLimit, options.fileSizeLimit};
   const bool switchUser = options.user > 0 && ::geteuid() == 0;
+  const gid_t group = options.group > 0 ? options.group : static_cast<gid_t>(options.user);
   int pipeEnds[2] = {-1, -1};
   if (options.outputThroughPipe && ::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
 
@@ -59,9 +62,14 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
         ::chdir(folder.c_str()) != 0 || (options.addressSpace > 0 && ::setrlimit(RLIMIT_AS, &space) != 0) ||
         (options.fileSizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) ||
-        (switchUser && (::setgroups(0, nullptr) != 0 || ::setgid(options.user) != 0 || ::setuid(options.user) != 0))) {
+        (switchUser && (::setgroups(options.groups.size(), options.groups.data()) != 0 || ::setgid(group) != 0 ||
+                        ::setuid(options.user) != 0))) {
       ::_exit(126);
     }
+    // The program gets 0-2 and nothing else of ours (nor of whoever started us).
+    ::close_range(3, ~0u, 0);
+    for (const int fd : options.closed) ::close(fd);
+    if (!options.failingCalls.empty() && !FailSystemCalls(options.failingCalls)) ::_exit(125);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -74,12 +82,13 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (options.outputThroughPipe) {
     ::close(pipeEnds[1]);
     ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    if (options.readerGone) ::close(std::exchange(pipeEnds[0], -1));
   }
   bool thenRun = options.whenErrorHolds.empty();
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (options.outputThroughPipe) drainPipe();
+    if (options.outputThroughPipe && pipeEnds[0] >= 0) drainPipe();
     if (!thenRun && Slurp(errPath).find(options.whenErrorHolds) != std::string::npos) {
       thenRun = true;
       if (options.then) options.then();
@@ -93,7 +102,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   ProgramResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-  if (options.outputThroughPipe) {
+  if (options.outputThroughPipe && pipeEnds[0] >= 0) {
     ::fcntl(pipeEnds[0], F_SETFL, 0);
     drainPipe();
     ::close(pipeEnds[0]);

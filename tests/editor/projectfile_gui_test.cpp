@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 
 #include "dialogs/nameprojectform.h"
 #include "dialogs/offsetnewform.h"
+#include "descriptors.h"
 #include "dialogs/textureform.h"
 #include "editor_fixture.h"
 #include "event_loop.h"
@@ -98,6 +101,35 @@ TEST_F(ProjectCommandsTest, SaveAsRefusalsAndFailuresChangeNothing) {
     EXPECT_FALSE(main().CloseProject());
     EXPECT_EQ(project().VertexCount(), 4);
   }
+}
+
+// A program that reads the saved project and goes away before its end
+// ("head -c 10" on a FIFO) fails the save like any other failure: the box
+// says why, and the editor goes on with the project unsaved.
+TEST_F(ProjectCommandsTest, AReaderThatGoesAwayFailsTheSaveAndTheEditorGoesOn) {
+  AddQuad(project());
+  // More than a pipe holds, so that the save still writes when the reader goes.
+  project().Vertices.resize(20000, VertexData{1.5f, 2.5f, 3.5f});
+  const QString fifo = Path(QStringLiteral("reader.3dp"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ScriptedPrompts prompts;
+  {
+    const ReaderThatGoes reader(fifo.toStdString());
+    ASSERT_TRUE(reader.ok());
+    prompts.ThenFile(fifo);
+    EXPECT_FALSE(main().SaveProjectAs());
+  }
+  ASSERT_EQ(prompts.Texts().size(), 1);
+  EXPECT_EQ(prompts.Texts()[0], QStringLiteral("Project not saved:\rCannot write file ") + fifo +
+                                    QStringLiteral(": Broken pipe; what was written to it is incomplete"));
+  EXPECT_EQ(project().ProjectFileName, "None");
+  EXPECT_TRUE(main().MRUFileList->Items().isEmpty());
+  EXPECT_EQ(project().VertexCount(), 20000);
+
+  ScriptedPrompts again;
+  again.ThenFile(Path(QStringLiteral("saved.3dp")));
+  EXPECT_TRUE(main().SaveProjectAs());
+  EXPECT_EQ(project().ProjectFileName, Path(QStringLiteral("saved.3dp")).toStdString());
 }
 
 TEST_F(ProjectCommandsTest, SaveAsIntoTheProjectsOwnFolderWithBitmapsAndMipInfo) {

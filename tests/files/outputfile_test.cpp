@@ -1,7 +1,11 @@
 #include "outputfile.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,16 +13,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <set>
 
 #include "descriptors.h"
+#include "failing_calls.h"
 #include "file_size_limit.h"
+#include "in_child.h"
+#include "other_user.h"
 #include "plain_files.h"
 #include "run_program.h"
 #include "temp_folder.h"
+#include "temporaries.h"
 #include "temporary_names.h"
 
 namespace fs = std::filesystem;
@@ -76,7 +85,7 @@ TEST(OutputFileTest, KeepsWhatTheTargetIs) {
     bool inPlace;  // the file there stays the same file
     std::function<void(const TempFolder&)> check;
   };
-  const std::string longName(250, 'n');  // no room for a temporary file's longer name
+  const std::string longName(255, 'n');  // as long as a name can be
   const Case cases[] = {
       {"symbolic link into another folder",
        [](const TempFolder& f) {
@@ -115,12 +124,12 @@ TEST(OutputFileTest, KeepsWhatTheTargetIs) {
          EXPECT_EQ(Stat(f.File("object.3do")).st_nlink, 2u);
          EXPECT_EQ(f.Entries(), (std::set<std::string>{"object.3do", "other.3do"}));
        }},
-      {"name too long for a temporary file beside it",
+      {"name as long as a name can be",
        [&](const TempFolder& f) {
          Put(f.File(longName), "old");
          return f.File(longName);
        },
-       longName, true, [&](const TempFolder& f) { EXPECT_EQ(f.Entries(), std::set<std::string>{longName}); }},
+       longName, false, [&](const TempFolder& f) { EXPECT_EQ(f.Entries(), std::set<std::string>{longName}); }},
       {"device through a link",
        [](const TempFolder& f) {
          fs::create_symlink("/dev/null", f.File("object.3do"));
@@ -216,6 +225,8 @@ TEST(OutputFileTest, SuccessRemovesOnlyWhatEndedWritesOfThisMachineLeft) {
   EXPECT_EQ(Slurp(target), "second");
   EXPECT_EQ(folder.Entries(), after);
   EXPECT_EQ(Slurp(folder.File("victim")), "kept");
+  EXPECT_TRUE(beside.Locked());
+  EXPECT_FALSE(beside.SpecialFilesOpened()) << "a FIFO or device named like a leftover was opened";
 }
 
 // Descriptors named as files are written where they stand: a file opened for
@@ -234,11 +245,14 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
       {"appending, /dev/fd/N", O_WRONLY | O_APPEND, "/dev/fd/%d", false},
       {"at its position, /dev/fd/N", O_WRONLY, "/dev/fd/%d", false},
       {"appending, a link to /proc/self/fd/N", O_WRONLY | O_APPEND, "/proc/self/fd/%d", true},
+      {"appending, /proc/<pid>/task/<tid>/fd/N", O_WRONLY | O_APPEND, "/proc/" + std::to_string(::getpid()) + "/task/" +
+                                                                          std::to_string(::gettid()) + "/fd/%d", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Put(bundle, "old");
-    const int fd = ::open(bundle.c_str(), c.flags | O_CLOEXEC);
+    // As a program is given it: open across the start of a program.
+    const int fd = ::open(bundle.c_str(), c.flags);
     ASSERT_GE(fd, 0);
     if (!(c.flags & O_APPEND)) {
       ASSERT_EQ(::lseek(fd, 1, SEEK_SET), 1);
@@ -264,7 +278,7 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
   }
 
   int pipe[2];
-  ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(::pipe2(pipe, O_NONBLOCK), 0);
   std::string error;
   ASSERT_TRUE(Write("/dev/fd/" + std::to_string(pipe[1]), "new", true, error)) << error;
   ::close(pipe[1]);
@@ -272,6 +286,24 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
   ::close(pipe[0]);
   OutputFile out;
   EXPECT_FALSE(out.Open("/dev/fd/" + std::to_string(pipe[0]), error)) << "a closed descriptor";
+}
+
+// A descriptor the program opened itself (close-on-exec, as every file of
+// ours is) is none a user can mean: the 3DO file must not land in the
+// program's own report file or settings.
+TEST(OutputFileTest, TheProgramsOwnDescriptorsAreRefused) {
+  TempFolder folder;
+  Put(folder.File("own.txt"), "own");
+  const int own = ::open(folder.File("own.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(own, 0);
+  for (const std::string& name : {"/dev/fd/" + std::to_string(own), "/proc/self/fd/" + std::to_string(own)}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(Write(name, "new", true, error));
+    EXPECT_NE(error.find("one of the program's own files"), std::string::npos) << error;
+  }
+  ::close(own);
+  EXPECT_EQ(Slurp(folder.File("own.txt")), "own");
 }
 
 // A FIFO that nobody reads: refused at once, or waited for after saying so.
@@ -327,4 +359,379 @@ TEST(OutputFileTest, FileSizeLimitFailsTheWriteAndKeepsTheOlderFile) {
     EXPECT_EQ(Slurp(target), "old");
     EXPECT_EQ(folder.Entries(), entries);
   }
+}
+
+namespace {
+
+const std::string WriteFileProgram = KESTRANO_WRITE_FILE;
+
+// Saves `content` to `target` as another user, through the file layer.
+ProgramResult WriteAs(uid_t user, std::vector<gid_t> groups, const std::string& target, const std::string& content,
+                      const std::string& folder) {
+  ProgramOptions options;
+  options.user = user;
+  options.groups = std::move(groups);
+  return RunProgram(WriteFileProgram, {target, content}, folder, options);
+}
+
+// The one temporary file in the folder; empty when there is none.
+std::string TheTemporary(const TempFolder& folder) {
+  std::string found;
+  for (const std::string& name : folder.Entries())
+    if (IsOurTemporary(name)) {
+      EXPECT_TRUE(found.empty()) << "more than one: " << found << ", " << name;
+      found = name;
+    }
+  return found;
+}
+
+mode_t Umask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+// The new content is nobody's business but the saver's until it is complete
+// and takes the mode of the file it replaces (or a new file's mode).
+TEST(OutputFileTest, TheTemporaryIsTheOwnersAloneUntilItIsComplete) {
+  struct Case {
+    const char* what;
+    int oldMode;  // -1: no file yet
+  };
+  for (const Case& c : {Case{"a new file", -1}, Case{"a file of mode 0600", 0600}, Case{"a file of mode 0640", 0640},
+                        Case{"a file of mode 0644", 0644}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ASSERT_TRUE(OpenFolderToAll(folder.path()));
+    const std::string target = folder.File("object.3do");
+    if (c.oldMode >= 0) {
+      Put(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+    }
+    OutputFile out;
+    std::string error;
+    ASSERT_TRUE(out.Open(target, error)) << error;
+    std::fputs("the new secret", out.Stream());
+    std::fflush(out.Stream());
+    const std::string temporary = TheTemporary(folder);
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_EQ(Stat(folder.File(temporary)).st_mode & 077, 0u) << std::oct << Stat(folder.File(temporary)).st_mode;
+    if (CanRunAsOtherUsers()) {
+      const ProgramResult r = RunProgram("/bin/cat", {folder.File(temporary)}, "/", {.user = Nobody});
+      EXPECT_NE(r.exitCode, 0);
+      EXPECT_EQ(r.out, "") << "another user read the content being written";
+    }
+    ASSERT_TRUE(out.Commit(error)) << error;
+    const mode_t expected = c.oldMode >= 0 ? static_cast<mode_t>(c.oldMode) : 0666 & ~Umask();
+    EXPECT_EQ(Stat(target).st_mode & 07777, expected) << std::oct << Stat(target).st_mode;
+  }
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << "modes checked; reading as another user " << NotRoot();
+}
+
+// Links are followed as the system follows them for the user who saves: a
+// link of another user in a folder open to all (such as /tmp) leads nowhere
+// (fs.protected_symlinks), so it cannot make a save replace a file elsewhere;
+// one's own link there is followed.
+TEST(OutputFileTest, LinksAreFollowedAsTheSystemFollowsThemForTheUserWhoSaves) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot() << ", and to make links of other users";
+  const ProtectedSymlinks protect;
+  if (!protect.ok()) GTEST_SKIP() << "fs.protected_symlinks is off here and cannot be turned on";
+  TempFolder shared, elsewhere;
+  ASSERT_TRUE(OpenFolderToAll(shared.path(), 01777));
+  ASSERT_TRUE(OpenFolderToAll(elsewhere.path()));
+  const std::string rootsFile = elsewhere.File("secret.3do"), nobodysFile = elsewhere.File("nobodys.3do");
+  Put(rootsFile, "root's");
+  ::chmod(rootsFile.c_str(), 0600);
+  Put(nobodysFile, "nobody's");
+  ASSERT_EQ(::chown(nobodysFile.c_str(), Nobody, NoGroup), 0);
+  struct Link {
+    const char* name;
+    std::string to;
+    uid_t owner;
+  };
+  const Link links[] = {{"to-roots.3do", rootsFile, Nobody},
+                        {"to-nowhere.3do", elsewhere.File("new.3do"), Nobody},
+                        {"namelesss.3do", nobodysFile, Nameless},
+                        {"nobodys-own.3do", nobodysFile, Nobody}};
+  for (const Link& l : links) {
+    ASSERT_EQ(::symlink(l.to.c_str(), shared.File(l.name).c_str()), 0);
+    ASSERT_EQ(::lchown(shared.File(l.name).c_str(), l.owner, l.owner), 0);
+  }
+  const std::set<std::string> sharedBefore = shared.Entries();
+  for (const char* refused : {"to-roots.3do", "to-nowhere.3do"}) {
+    SCOPED_TRACE(std::string("root saving through nobody's ") + refused);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(shared.File(refused), "root's new", error));
+    EXPECT_NE(error.find("does not follow this symbolic link"), std::string::npos) << error;
+  }
+  {
+    SCOPED_TRACE("nobody saving through another user's link");
+    const ProgramResult r = WriteAs(Nobody, {}, shared.File("namelesss.3do"), "nobody's new", "/");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("does not follow this symbolic link"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Slurp(rootsFile), "root's");
+  EXPECT_EQ(Slurp(nobodysFile), "nobody's");
+  EXPECT_EQ(elsewhere.Entries(), (std::set<std::string>{"secret.3do", "nobodys.3do"}));
+  {
+    SCOPED_TRACE("nobody saving through a link of its own");
+    const ProgramResult r = WriteAs(Nobody, {}, shared.File("nobodys-own.3do"), "nobody's new", "/");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Slurp(nobodysFile), "nobody's new");
+  }
+  EXPECT_EQ(shared.Entries(), sharedBefore);
+  for (const Link& l : links) EXPECT_TRUE(fs::is_symlink(shared.File(l.name))) << l.name;
+}
+
+// However long the target's name, the new content goes to a temporary file
+// of a short name beside it and is renamed over it, so that a killed save
+// leaves the older file whole.
+TEST(OutputFileTest, EveryPlainFileIsReplacedByARenameWhateverTheLengthOfItsName) {
+  for (const size_t length : {size_t{10}, size_t{200}, size_t{240}, size_t{255}}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    TempFolder folder;
+    const std::string name = std::string(length - 4, 'n') + ".3do";
+    const std::string target = folder.File(name);
+    Put(target, "old");
+    const ino_t before = Stat(target).st_ino;
+    OutputFile out;
+    std::string error;
+    ASSERT_TRUE(out.Open(target, error)) << error;
+    std::fputs("new", out.Stream());
+    const std::string temporary = TheTemporary(folder);
+    ASSERT_FALSE(temporary.empty()) << "no temporary file beside the target";
+    EXPECT_LE(temporary.size(), 140u) << temporary;
+    EXPECT_EQ(Slurp(target), "old");
+    ASSERT_TRUE(out.Commit(error)) << error;
+    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_NE(Stat(target).st_ino, before) << "rewritten in place";
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
+  }
+}
+
+// Another user who made, beforehand, the names of temporary files a save of
+// ours would once have chosen (a count after our process id) changes nothing:
+// names cannot be foreseen, and a save still goes through a rename.
+TEST(OutputFileTest, NamesTakenBeforehandByAnotherUserDoNotChangeASave) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  TempFolder folder;
+  ASSERT_TRUE(OpenFolderToAll(folder.path(), 01777));
+  Put(folder.File("existing.3do"), "old");
+  const ino_t before = Stat(folder.File("existing.3do")).st_ino;
+  for (const std::string target : {"existing.3do", "new.3do"}) {
+    const ProgramResult taken = RunProgram(
+        "/bin/sh",
+        {"-c", "n=0; while [ $n -lt 1000 ]; do : > \"$1/.$2.kestrano-temp.$3.$4.$n\"; n=$((n+1)); done", "sh",
+         folder.path(), target, ThisHost(), std::to_string(::getpid())},
+        "/", {.user = Nobody});
+    ASSERT_EQ(taken.exitCode, 0) << taken.err;
+  }
+  const std::set<std::string> others = folder.Entries();
+  for (const std::string target : {"existing.3do", "new.3do"}) {
+    SCOPED_TRACE(target);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(folder.File(target), "new", error)) << error;
+    EXPECT_EQ(Slurp(folder.File(target)), "new");
+  }
+  EXPECT_NE(Stat(folder.File("existing.3do")).st_ino, before) << "rewritten in place";
+  std::set<std::string> after = others;
+  after.insert("new.3do");
+  EXPECT_EQ(folder.Entries(), after);
+}
+
+// A save keeps who may read the file: owner and group where it may (root),
+// else the group (a member of it saves), else the file is rewritten in place
+// rather than change hands. In a folder open to all (sticky, as /tmp) only
+// the file's owner may replace it.
+TEST(OutputFileTest, ASaveKeepsWhoMayReadTheFile) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  struct Case {
+    const char* what;
+    uid_t saver;  // 0: root
+    std::vector<gid_t> groups;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    mode_t folderMode;
+    uid_t ownerAfter;
+    bool renamed;
+  };
+  const Case cases[] = {
+      {"root saving another user's file", 0, {}, Nobody, Users, 0640, 0755, Nobody, true},
+      {"a member of the file's group", Nobody, {Users}, 0, Users, 0660, 0777, Nobody, true},
+      {"one who may write it but is not in its group", Nobody, {}, 0, 0, 0666, 0777, 0, false},
+      {"a member of its group, in a sticky folder", Nobody, {Users}, 0, Users, 0666, 01777, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ASSERT_TRUE(OpenFolderToAll(folder.path(), c.folderMode));
+    const std::string target = folder.File("shared.3dp");
+    Put(target, "old content");
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const ino_t before = Stat(target).st_ino;
+    if (c.saver == 0) {
+      std::string error;
+      ASSERT_TRUE(WriteFileAtomic(target, "new", error)) << error;
+    } else {
+      const ProgramResult r = WriteAs(c.saver, c.groups, target, "new", "/");
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const struct stat after = Stat(target);
+    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_EQ(after.st_uid, c.ownerAfter);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << std::oct << after.st_mode;
+    EXPECT_EQ(after.st_ino != before, c.renamed);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"shared.3dp"});
+  }
+}
+
+// Run by another user, the clean-up takes that user's leftovers only, and
+// leaves the locked ones and special files alone just the same.
+TEST(OutputFileTest, AnotherUsersSaveRemovesOnlyThatUsersLeftovers) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  TempFolder folder;
+  ASSERT_TRUE(OpenFolderToAll(folder.path()));
+  const LeftoversBeside beside(folder.path(), "object.3do");
+  ASSERT_TRUE(beside.Locked());
+  ASSERT_FALSE(beside.Nobodys().empty());
+  const ProgramResult r = WriteAs(Nobody, {}, folder.File("object.3do"), "nobody's", "/");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::set<std::string> expected = beside.Kept();
+  expected.insert(beside.Ours().begin(), beside.Ours().end());  // root's
+  for (const std::string& name : beside.Nobodys()) expected.erase(name);
+  expected.insert("object.3do");
+  EXPECT_EQ(folder.Entries(), expected);
+  EXPECT_FALSE(beside.SpecialFilesOpened()) << "a FIFO or device named like a leftover was opened";
+}
+
+// /proc/<pid>/fd/N names a descriptor of another process: it is written
+// through that descriptor, the same open file, so a file opened for
+// appending keeps what it held. Where the system does not let us take the
+// descriptor, a descriptor of ours that is the same open file serves.
+TEST(OutputFileTest, AnotherProcesssDescriptorIsWrittenThroughIt) {
+  for (const bool mayTake : {true, false}) {
+    SCOPED_TRACE(mayTake ? "taken from the process" : "found among our own");
+    TempFolder folder;
+    const std::string log = folder.File("log");
+    Put(log, "earlier ");
+    const ino_t inode = Stat(log).st_ino;
+    const std::string result = InChild([&] {
+      // As a shell hands it down after "exec >> log": to the process and to us.
+      const int shared = ::open(log.c_str(), O_WRONLY | O_APPEND);
+      int release[2];
+      if (shared < 0 || ::pipe(release) != 0) return std::string("no descriptor");
+      const pid_t holder = ::fork();
+      if (holder == 0) {
+        ::close(release[1]);
+        char ignored;
+        [[maybe_unused]] const ssize_t n = ::read(release[0], &ignored, 1);
+        ::_exit(0);
+      }
+      ::close(release[0]);
+      if (!mayTake && !FailSystemCalls({{SYS_pidfd_getfd, EPERM}})) return std::string("no filter");
+      std::string error;
+      const bool written = WriteFileAtomic(
+          "/proc/" + std::to_string(holder) + "/fd/" + std::to_string(shared), "new", error);
+      ::close(release[1]);
+      ::waitpid(holder, nullptr, 0);
+      return written ? std::string("written") : error;
+    });
+    EXPECT_EQ(result, "written");
+    EXPECT_EQ(Slurp(log), "earlier new");
+    EXPECT_EQ(Stat(log).st_ino, inode);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"log"});
+  }
+}
+
+// A reader that goes away ends the write with a message, not the program:
+// a broken pipe is a write error like any other.
+TEST(OutputFileTest, AReaderThatWentAwayFailsTheWriteAndEndsNothing) {
+  TempFolder folder;
+  const std::string fifo = folder.File("object.3do");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string result = InChild([&] {
+    std::signal(SIGPIPE, SIG_DFL);
+    int pipe[2];
+    if (::pipe(pipe) != 0) return std::string("no pipe");
+    ::close(pipe[0]);
+    std::string throughDescriptor, throughFifo;
+    WriteFileAtomic("/dev/fd/" + std::to_string(pipe[1]), "new", throughDescriptor);
+    {
+      const ReaderThatGoes reader(fifo);
+      WriteFileAtomic(fifo, std::string(1 << 20, 'x'), throughFifo);
+    }
+    return "/dev/fd/" + std::to_string(pipe[1]) + "\n" + throughDescriptor + "\n" + throughFifo;
+  });
+  const std::string descriptor = result.substr(0, result.find('\n'));
+  EXPECT_EQ(result, descriptor + "\nCannot write file " + descriptor +
+                        ": Broken pipe; what was written to it is incomplete\nCannot write file " + fifo +
+                        ": Broken pipe; what was written to it is incomplete");
+}
+
+// Every failed write says what became of the file, and only that: the older
+// file kept, no file made, or a file left incomplete where it was rewritten
+// in place and the system failed half-way.
+TEST(OutputFileTest, AFailedWriteSaysWhatBecameOfTheFile) {
+  struct Case {
+    const char* what;
+    bool exists;
+    bool hardLink;  // rewritten in place
+    rlim_t sizeLimit;
+    long failingCall;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {"a plain file past the file-size limit", true, false, 4096, -1, "; the earlier file is unchanged"},
+      {"a new file past the file-size limit", false, false, 4096, -1, "; no file was made"},
+      {"in place, past the file-size limit", true, true, 4096, -1, "; the earlier file is unchanged"},
+      {"in place, the disk failing half-way", true, true, 0, SYS_ftruncate, "; the file is incomplete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string target = folder.File("object.3do");
+    if (c.exists) Put(target, std::string(50000, 'o'));
+    if (c.hardLink) fs::create_hard_link(target, folder.File("other.3do"));
+    const std::string message = InChild([&] {
+      std::signal(SIGXFSZ, SIG_DFL);
+      const rlimit small{c.sizeLimit, c.sizeLimit};
+      if (c.sizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &small) != 0) return std::string("no limit");
+      if (c.failingCall >= 0 && !FailSystemCalls({{c.failingCall, EIO}})) return std::string("no filter");
+      std::string error;
+      return WriteFileAtomic(target, std::string(20000, 'n'), error) ? std::string("written") : error;
+    });
+    EXPECT_TRUE(message.starts_with("Cannot write file " + target + ": ")) << message;
+    EXPECT_TRUE(message.ends_with(c.ending)) << message;
+    EXPECT_EQ(message.find("unchanged") != std::string::npos, std::string_view(c.ending).find("unchanged") != std::string::npos)
+        << message;
+  }
+}
+
+// Where the content is made in the scratch folder first (a file rewritten in
+// place, a FIFO, a descriptor), a full scratch folder is no full target: the
+// message names it.
+TEST(OutputFileTest, AFullScratchFolderIsNamed) {
+  TempFolder folder, scratch;
+  const std::string target = folder.File("object.3do");
+  Put(target, "old");
+  fs::create_hard_link(target, folder.File("other.3do"));
+  const std::string message = InChild([&] {
+    // A small file system of its own, seen by this process alone.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", scratch.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return std::string("no mount");
+    }
+    ::setenv("TMPDIR", scratch.path().c_str(), 1);
+    std::string error;
+    return WriteFileAtomic(target, std::string(1 << 20, 'n'), error) ? std::string("written") : error;
+  });
+  if (message == "no mount") GTEST_SKIP() << "a file system of its own needs root";
+  EXPECT_EQ(message, "Cannot write file " + target + ": No space left on device in the scratch folder " +
+                         scratch.path() + ", where the content is made first; the earlier file is unchanged");
+  EXPECT_EQ(Slurp(target), "old");
 }

@@ -145,6 +145,21 @@ TEST_F(OstrelRun, GameWithoutParameterGetsNoArguments) {
   }
 }
 
+// The game and the editor start with every signal at its default, whatever
+// the launcher ignores or blocks.
+TEST_F(OstrelRun, GameAndEditorStartWithTheDefaultSignals) {
+  const QString game = Game("gpl", {.recordSignals = true});
+  WriteStandIn(editor_, {.recordSignals = true});
+  {
+    const SignalsIgnoredAndBlocked launchers;
+    TOstrelForm form({editor_, project_, game});
+    form.FormShow();
+    ASSERT_TRUE(WaitForStandIn(editor_));
+  }
+  EXPECT_EQ(StandInSignals(game).toStdString(), DefaultSignals.toStdString());
+  EXPECT_EQ(StandInSignals(editor_).toStdString(), DefaultSignals.toStdString());
+}
+
 TEST_F(OstrelRun, WindowsGameRunsThroughWine) {
   const QString game = WindowsGame();
   const QString wineDir = tmp_.path() + "/bin";

@@ -11,10 +11,17 @@
 #include <iterator>
 #include <optional>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+
+#include <csignal>
+
 #include "colortext.h"
 #include "numtext.h"
 #include "projectfile.h"
+#include "failing_calls.h"
 #include "file_size_limit.h"
+#include "in_child.h"
 #include "hostile_files.h"
 #include "model_builders.h"
 #include "plain_files.h"
@@ -833,6 +840,43 @@ TEST(ProjectFile, WhatTheFileCanNotHoldIsRefusedBeforeAnythingIsWritten) {
     EXPECT_FALSE(WriteProjectFile(p, path, ProjectOptions{}, ProjectSideFiles{}, host));
     EXPECT_EQ(host.errors, std::vector<std::string>{"Project " + path + " not saved: " + c.refusal});
     EXPECT_EQ(Slurp(path), "earlier");
+  }
+}
+
+// A failed save says what became of the project file, and only that: the
+// earlier file unchanged, or, where the file was being rewritten in place
+// (it has another hard link) and the disk failed half-way, incomplete.
+TEST(ProjectFile, AFailedSaveSaysWhetherTheEarlierFileIsUnchangedOrIncomplete) {
+  struct Case {
+    const char* what;
+    rlim_t sizeLimit;
+    long failingCall;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"past the file-size limit, before the file is touched", 4096, -1,
+       "File too large; the earlier file is unchanged"},
+      {"the disk failing half-way through", 0, SYS_ftruncate, "Input/output error; the file is incomplete"},
+  };
+  std::vector<VertexData> many(3000);
+  for (size_t i = 0; i < many.size(); ++i) many[i].X = static_cast<float>(i);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const std::string path = dir.File("p.3dp");
+    Put(path, std::string(200000, 'o'));
+    std::filesystem::create_hard_link(path, dir.File("second name.3dp"));
+    const std::string message = InChild([&] {
+      std::signal(SIGXFSZ, SIG_DFL);
+      const rlimit small{c.sizeLimit, c.sizeLimit};
+      if (c.sizeLimit > 0 && ::setrlimit(RLIMIT_FSIZE, &small) != 0) return std::string("no limit");
+      if (c.failingCall >= 0 && !FailSystemCalls({{c.failingCall, EIO}})) return std::string("no filter");
+      Project p = WithVertices(many);
+      FakeHost host;
+      WriteProjectFile(p, path, ProjectOptions{}, ProjectSideFiles{}, host);
+      return host.errors.empty() ? std::string("saved") : host.errors.front();
+    });
+    EXPECT_EQ(message, "Project not saved:\rCannot write file " + path + ": " + c.said);
   }
 }
 

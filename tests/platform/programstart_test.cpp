@@ -144,6 +144,23 @@ TEST_F(ProgramStartTest, WaitKeepsEventsFlowingAndCanBeStopped) {
   EXPECT_TRUE(WaitForStandIn(still));
 }
 
+// A program we start gets every signal at its default and none blocked,
+// whatever we ignore or block: one that writes to a reader that went away
+// ends as it expects to, and one that must be interrupted can be.
+TEST_F(ProgramStartTest, ProgramsStartWithTheDefaultSignals) {
+  const QString waited = StandIn("waited", {.recordSignals = true});
+  const QString detached = StandIn("detached", {.recordSignals = true});
+  {
+    const SignalsIgnoredAndBlocked ours;
+    ProgramWait wait;
+    ASSERT_TRUE(wait.StartProgramAndWait({waited, {}}).succeeded());
+    ASSERT_TRUE(platform::StartDetached({detached, {}}).started());
+    ASSERT_TRUE(WaitForStandIn(detached));
+  }
+  EXPECT_EQ(StandInSignals(waited).toStdString(), DefaultSignals.toStdString());
+  EXPECT_EQ(StandInSignals(detached).toStdString(), DefaultSignals.toStdString());
+}
+
 TEST_F(ProgramStartTest, WindowsProgramsAreRecognised) {
   struct Case {
     const char* name;

@@ -1,5 +1,8 @@
 #include "standin_program.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +30,10 @@ void WriteStandIn(const QString& path, const StandInOptions& options) {
     script +=
         "n=0\n"
         "while [ ! -e \"$0.release\" ] && [ $n -lt 400 ]; do sleep 0.025; n=$((n+1)); done\n";
+  if (options.recordSignals)
+    script +=
+        "while IFS= read -r line; do case $line in SigBlk*|SigIgn*) printf '%s\\n' \"$line\";; esac; "
+        "done < /proc/self/status > \"$0.signals\"\n";
   script +=
       "printf '%s end\\n' \"${0##*/}\" >> \"$log\"\n"
       "printf '' > \"$0.done\"\n" +
@@ -34,6 +41,7 @@ void WriteStandIn(const QString& path, const StandInOptions& options) {
   QFile::remove(path + ".args");
   QFile::remove(path + ".done");
   QFile::remove(path + ".release");
+  QFile::remove(path + ".signals");
   if (!WriteFile(path, script)) qFatal("cannot write stand-in %s", qPrintable(path));
   QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
 }
@@ -55,6 +63,36 @@ std::optional<StandInRecord> WaitForStandIn(const QString& path) {
   if (!WaitUntil([&] { return QFileInfo::exists(path + ".done"); }, StandInBound))
     return std::nullopt;
   return ReadStandInRecord(path);
+}
+
+QByteArray StandInSignals(const QString& path) {
+  QFile f(path + ".signals");
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct SignalsIgnoredAndBlocked::Saved {
+  struct sigaction pipe {}, hangUp {};
+  sigset_t mask;
+};
+
+SignalsIgnoredAndBlocked::SignalsIgnoredAndBlocked() : saved_(new Saved) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &saved_->pipe);
+  ::sigaction(SIGHUP, &ignore, &saved_->hangUp);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  sigaddset(&blocked, SIGTERM);
+  ::pthread_sigmask(SIG_BLOCK, &blocked, &saved_->mask);
+}
+
+SignalsIgnoredAndBlocked::~SignalsIgnoredAndBlocked() {
+  ::pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);
+  ::sigaction(SIGPIPE, &saved_->pipe, nullptr);
+  ::sigaction(SIGHUP, &saved_->hangUp, nullptr);
+  delete saved_;
 }
 
 QStringList OrderLog(const QString& folder) {

@@ -17,6 +17,8 @@ struct StandInOptions {
   bool holdUntilReleased = false;
   // Shell code run last, after everything is recorded ("exit 3").
   QString tail;
+  // Also record the signals it found blocked and ignored (StandInSignals).
+  bool recordSignals = false;
 };
 
 // Writes an executable script at path. When it runs it appends "<name> start"
@@ -30,6 +32,27 @@ void WriteStandIn(const QString& path, const StandInOptions& options = {});
 std::optional<StandInRecord> ReadStandInRecord(const QString& path);
 // Processes events until the stand-in has finished, up to a generous bound.
 std::optional<StandInRecord> WaitForStandIn(const QString& path);
+// The lines "SigBlk:" and "SigIgn:" of the stand-in's status when it ran
+// (recordSignals): the signals it found blocked and ignored, in hexadecimal.
+QByteArray StandInSignals(const QString& path);
+// What a stand-in finds that was started with every signal at its default.
+inline const QByteArray DefaultSignals = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
+
+// For as long as it lives, this process ignores SIGPIPE and SIGHUP and
+// blocks SIGUSR1 and SIGTERM, as a program started by some shells, or by one
+// that writes to pipes, may.
+class SignalsIgnoredAndBlocked {
+ public:
+  SignalsIgnoredAndBlocked();
+  ~SignalsIgnoredAndBlocked();
+  SignalsIgnoredAndBlocked(const SignalsIgnoredAndBlocked&) = delete;
+  SignalsIgnoredAndBlocked& operator=(const SignalsIgnoredAndBlocked&) = delete;
+
+ private:
+  struct Saved;
+  Saved* saved_;
+};
+
 // Lines of order.log in a folder.
 QStringList OrderLog(const QString& folder);
 void ReleaseStandIn(const QString& path);
