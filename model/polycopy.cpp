@@ -109,7 +109,9 @@ bool UndoPolygonCopy(Project& p, PolyCopyUndo& undo) {
   std::vector<int> appended;
   for (int i = p.PolygonCount() - undo.CopiedPolygonCount; i < p.PolygonCount(); ++i) appended.push_back(i);
   DeletePolygons(p, appended);
-  p.Vertices.resize(p.Vertices.size() - undo.CopiedVertexCount);
+  const int kept = p.VertexCount() - undo.CopiedVertexCount;
+  LosePicksFrom(p, kept);
+  p.Vertices.resize(kept);
   p.StructureChanged();
   undo = PolyCopyUndo{};
   return true;

@@ -1,6 +1,10 @@
 #include "transforms.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "vertices.h"
 
 namespace {
 
@@ -40,6 +44,13 @@ const char* AxisName(Axis axis) {
     case Axis::Z: return "Z-Axis";
   }
   return "X-Axis";
+}
+
+// Bit for bit, so a coordinate put back as it was counts as no change.
+bool SameCoordinates(const VertexData& a, const VertexData& b) {
+  return std::bit_cast<uint32_t>(a.X) == std::bit_cast<uint32_t>(b.X) &&
+         std::bit_cast<uint32_t>(a.Y) == std::bit_cast<uint32_t>(b.Y) &&
+         std::bit_cast<uint32_t>(a.Z) == std::bit_cast<uint32_t>(b.Z);
 }
 
 bool Applied(const VertexData& v, Applies applies) { return applies == Applies::All || v.Selected != 0; }
@@ -88,25 +99,33 @@ TransformUndo TakeTransformUndo(const Project& p, bool keepSelection) {
 bool RestoreCoordinates(Project& p, TransformUndo& undo, RestoredSelection selection) {
   if (!undo.Offered(p)) return false;
   const size_t n = std::min(p.Vertices.size(), undo.Vertices.size());
+  bool moved = false;
   for (size_t i = 0; i < n; ++i) {
     const VertexData& u = undo.Vertices[i];
-    p.Vertices[i] = VertexData{u.X, u.Y, u.Z, 0, selection == RestoredSelection::FromCopy ? u.Selected : uint8_t{0}};
+    VertexData& v = p.Vertices[i];
+    moved = moved || !SameCoordinates(v, u);
+    v = VertexData{u.X, u.Y, u.Z, 0, selection == RestoredSelection::FromCopy ? u.Selected : uint8_t{0}};
   }
   if (selection == RestoredSelection::Cleared)
     for (size_t i = n; i < p.Vertices.size(); ++i) p.Vertices[i].Selected = 0;
   undo.Clear();
-  p.Changed();
+  // Marks are no change: a copy taken and put back unused leaves the project as it was.
+  if (moved) p.Changed();
   return true;
 }
 
 bool RestoreVertexArray(Project& p, TransformUndo& undo) {
   if (!undo.Offered(p)) return false;
-  const bool countChanged = p.Vertices.size() != undo.Vertices.size();
+  const size_t count = undo.Vertices.size();
+  const bool countChanged = p.Vertices.size() != count;
+  bool moved = countChanged;
+  for (size_t i = 0; !moved && i < count; ++i) moved = !SameCoordinates(p.Vertices[i], undo.Vertices[i]);
+  if (count < p.Vertices.size()) LosePicksFrom(p, static_cast<int>(count));
   p.Vertices = std::move(undo.Vertices);
   undo.Clear();
   if (countChanged)
     p.StructureChanged();
-  else
+  else if (moved)
     p.Changed();
   return true;
 }

@@ -19,7 +19,7 @@ namespace {
 
 const ObjectListKind LineList = {&Project::Lines,  LineRowText,   SnapshotLines,
                                  RestoreLines,     DeleteLines,   DeleteAllLines,
-                                 &Project::LineRepickMode, &Project::SelectedLine, FinishRepickedLine,
+                                 &Project::LineRepickMode, &Project::LineRepickTarget, &Project::SelectedLine, FinishRepickedLine,
                                  PickMode::Line,   PickMode::LineRepick};
 
 }  // namespace

@@ -106,7 +106,11 @@ TEST_F(LibraryTest, LoadAddsADefaultTextureAndRebuilds) {
   EXPECT_EQ(Cell(0, 1), QStringLiteral("road.bmp"));
   EXPECT_EQ(Cell(0, 4), road);
   EXPECT_EQ(library().StringGrid1->horizontalHeaderItem(3)->text(), QStringLiteral("Repeat Values"));
-  EXPECT_FALSE(RowButtonsEnabled());  // the load leaves the buttons as they were
+  // The texture just loaded is the chosen one, and its row is highlighted.
+  EXPECT_TRUE(RowButtonsEnabled());
+  const QModelIndexList highlighted = library().StringGrid1->selectionModel()->selectedRows();
+  ASSERT_EQ(highlighted.size(), 1);
+  EXPECT_EQ(highlighted.front().row(), 0);
 }
 
 TEST_F(LibraryTest, RefusedBitmapsChangeNothing) {
@@ -291,22 +295,24 @@ TEST_F(LibraryTest, PreviewShowsTheBitmapWithoutChangingTheLibrary) {
 }
 
 // With the window open as a user has it, the row buttons act on the texture
-// chosen: Load chooses the texture just loaded, Replace keeps the choice, and
-// neither (nor showing the window) moves the highlighted row, the row
-// buttons or the polygons outlined in the view.
+// chosen, whose row is the highlighted one: Load chooses the texture just
+// loaded and highlights it (it has no polygons to outline), Replace keeps the
+// choice, and showing the window moves neither the highlighted row, the row
+// buttons nor the polygons outlined in the view.
 TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
   struct Case {
     const char* name;
     int clickedRow;  // grid row clicked first, -1 for none
     QPushButton* TTextureform::*button;  // clicked with a new bitmap chosen; none: nothing
     std::optional<int> selected;  // SelectedTexture afterwards; none: as before
+    bool marksKept;  // the polygons outlined stay as the click left them
     QStringList textures;  // after "Remove Selected"
   };
   const QStringList five = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"};
   const Case cases[] = {
-      {"the window shown", -1, nullptr, std::nullopt, five},
-      {"Load Texture", 5, &TTextureform::LoadTexButton, 5, five},
-      {"Replace Texture", 5, &TTextureform::ReplaceButton, 4, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
+      {"the window shown", -1, nullptr, std::nullopt, true, five},
+      {"Load Texture", 5, &TTextureform::LoadTexButton, 5, false, five},
+      {"Replace Texture", 5, &TTextureform::ReplaceButton, 4, true, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,9 +353,9 @@ TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
     EXPECT_EQ(p.SelectedTexture, c.selected.value_or(chosen));
     std::vector<int> highlighted;
     for (const QModelIndex& i : grid->selectionModel()->selectedRows()) highlighted.push_back(i.row() + 1);
-    EXPECT_EQ(highlighted, c.clickedRow > 0 ? std::vector<int>{c.clickedRow} : std::vector<int>{});
+    EXPECT_EQ(highlighted, c.clickedRow > 0 ? std::vector<int>{p.SelectedTexture + 1} : std::vector<int>{});
     EXPECT_EQ(RowButtonsEnabled(), buttons);
-    for (int i = 0; i < p.PolygonCount(); ++i) EXPECT_EQ(p.Polygons[i].Selected, marks[i]) << i;
+    for (int i = 0; i < p.PolygonCount(); ++i) EXPECT_EQ(p.Polygons[i].Selected, c.marksKept ? marks[i] : 0) << i;
 
     if (!RowButtonsEnabled()) continue;
     QTest::mouseClick(library().RemoveTexButton, Qt::LeftButton);

@@ -168,7 +168,7 @@ TEST(PickSteps, APolygonClosesOnItsFirstVertexAndFinishPickedPolygonMakesIt) {
 TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   Project p = TenVertices();
   p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({0, 1, 2, 3, 0})};
-  p.SelectedPolygon = 1;
+  p.PolygonRepickTarget = 1;
   p.PolygonRepickMode = -1;
   Clicks c(p);
   for (int v : {6, 7, 8}) c.Click({v});
@@ -189,7 +189,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   EXPECT_EQ(p.Vertices[8].Selected, 0);
 
   p.Lines = {Line(2, 3)};
-  p.SelectedLine = 0;
+  p.LineRepickTarget = 0;
   p.LineRepickMode = -1;
   c.log.lines.clear();
   c.Click({3});  // its old ends are welcome again
@@ -202,6 +202,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
 
   // The same ends again end the re-pick and change nothing.
   p.LineRepickMode = -1;
+  p.LineRepickTarget = 0;
   c.Click({3});
   c.Click({2});
   const uint64_t unchanged = p.Revision;
@@ -234,8 +235,8 @@ TEST(PickSteps, APickThatNoLongerFitsTheModelEndsAndChangesNothing) {
       {"line", [](Project& p) { p.LinePickMode = -1, p.LinePickCount = 1, p.LineFirstVertex = 8; },
        {1}},
       {"polygon re-pick of a polygon that went",
-       [](Project& p) { p.PolygonRepickMode = -1, p.SelectedPolygon = 3; }, {1}},
-      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.SelectedLine = 0, p.PickList = {9}; },
+       [](Project& p) { p.PolygonRepickMode = -1, p.PolygonRepickTarget = 3; }, {1}},
+      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.LineRepickTarget = 0, p.PickList = {9}; },
        {1}},
   };
   for (const Case& k : cases) {

@@ -84,7 +84,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
       {"a corner typed again",
        [](Project& p) {
          p.PolygonRepickMode = -1;
-         p.SelectedPolygon = 1;
+         p.PolygonRepickTarget = 1;
          int typed = 0;
          AddTypedVertex(p, ManualEntryMode::PolygonRepick, typed, "0");
        },
@@ -92,7 +92,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
       {"a corner typed as it was",
        [](Project& p) {
          p.PolygonRepickMode = -1;
-         p.SelectedPolygon = 1;
+         p.PolygonRepickTarget = 1;
          int typed = 0;
          AddTypedVertex(p, ManualEntryMode::PolygonRepick, typed, "3");
        },
@@ -100,7 +100,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
       {"a line's ends picked again",
        [&](Project& p) {
          p.LineRepickMode = -1;
-         p.SelectedLine = 0;
+         p.LineRepickTarget = 0;
          p.PickList = {0, 1};
          FinishRepickedLine(p, log);
        },
