@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,16 +21,21 @@
 #include "colortext.h"
 #include "dialogs/averageform.h"
 #include "dialogs/imagebox.h"
+#include "dialogs/polygonform.h"
+#include "dialogs/selecttextureform.h"
 #include "dialogs/textureform.h"
 #include "dialogs/textureviewform.h"
 #include "dialogs/transform.h"
 #include "filekinds.h"
 #include "hostile_files.h"
+#include "list_clicks.h"
 #include "event_loop.h"
 #include "modal_dialogs.h"
 #include "paths.h"
 #include "qt_files.h"
 #include "scripted_prompts.h"
+#include "polygons.h"
+#include "texmapping.h"
 #include "texture.h"
 #include "texture_support.h"
 
@@ -404,6 +410,51 @@ TEST_F(LibraryTest, AnEndedChoiceLeavesNoRowHighlighted) {
                  library().AverageButton->isEnabled() || library().RemoveTexButton->isEnabled());
     for (const ObjectData& poly : project().Polygons) EXPECT_EQ(poly.Selected, 0);
   }
+}
+
+// The texture boxes of the other windows follow the library: Assign
+// Texture's names and choice, and the numbers the Polygons dialog's open edit
+// panel offers and shows, after "Remove Selected" and "Replace Texture".
+TEST_F(LibraryTest, TheOtherWindowsTextureBoxesFollowRemoveAndReplace) {
+  AddPolygons();
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) AddTexture(Bitmap(QString::fromLatin1(name), 16, 16));
+  Project& p = project();
+  p.TexCoordWork = DefaultMapping(4);
+  ASSERT_TRUE(SetPolygonTexture(p, 0, 2));
+  main().AssignTexMenuClick();  // on polygon 0, so on c.bmp
+  TPolygonform& polygons = *app->Polygonform;
+  polygons.show();
+  RunUntilIdle();
+  ClickListRow(polygons.PolyListBox, 0);
+  polygons.EditButton->click();
+  Open();
+  RunUntilIdle();
+  auto items = [](const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+  };
+  const QComboBox* assignBox = app->SelectTextureForm->TextureComboBox;
+  const QComboBox* polygonBox = polygons.TexIndexComboBox;
+  ASSERT_EQ(assignBox->currentText(), QStringLiteral("c.bmp"));
+  ASSERT_EQ(polygonBox->currentText(), QStringLiteral("2"));
+
+  ClickRow(1);
+  library().RemoveTexButtonClick();
+  RunUntilIdle();
+  EXPECT_EQ(items(assignBox), (QStringList{"b.bmp", "c.bmp", "Untextured", "-> Load New Texture"}));
+  EXPECT_EQ(assignBox->currentText(), QStringLiteral("c.bmp"));
+  EXPECT_EQ(items(polygonBox), (QStringList{"0", "1", "Multiple"}));
+  EXPECT_EQ(polygonBox->currentText(), QStringLiteral("1"));
+
+  ClickRow(2);
+  ScriptedPrompts prompts;
+  prompts.ThenFile(Bitmap(QStringLiteral("d.bmp"), 16, 16));
+  library().ReplaceButtonClick();
+  RunUntilIdle();
+  EXPECT_EQ(items(assignBox), (QStringList{"b.bmp", "d.bmp", "Untextured", "-> Load New Texture"}));
+  EXPECT_EQ(assignBox->currentText(), QStringLiteral("d.bmp"));
+  EXPECT_EQ(polygonBox->currentText(), QStringLiteral("1"));
 }
 
 // ---- Transparency ----
