@@ -100,9 +100,10 @@ struct Project {
   uint64_t Revision = 0;
   void Changed() { ++Revision; }
 
-  // Moved on, together with Revision, when vertices, lines, polygons or
-  // textures came or went, or the project was loaded or reset: lists rebuild
-  // then (dropping their selection), since their rows may name other objects.
+  // Moved on, together with Revision, when vertices, lines or polygons came
+  // or went, or the project was loaded or reset: lists rebuild then
+  // (dropping their selection), since their rows may name other objects.
+  // Textures loaded or removed renumber no row of those lists.
   uint64_t StructureRevision = 0;
   void StructureChanged() {
     ++StructureRevision;

@@ -33,11 +33,12 @@ std::string PolygonListRow(int Index, const ObjectData& poly) {
   return PolygonRowText(Index, poly, PolygonListIndexWidth);
 }
 
-const ObjectListKind PolygonList = {&Project::Polygons,         PolygonListRow, SnapshotPolygons,
-                                    RestorePolygons,            DeletePolygons, DeleteAllPolygons,
-                                    &Project::PolygonRepickMode, &Project::PolygonRepickTarget, &Project::SelectedPolygon,
-                                    FinishRepickedPolygon,
-                                    PickMode::Polygon,          PickMode::PolygonRepick};
+const ObjectListKind PolygonList = {&Project::Polygons,          PolygonListRow,
+                                    SnapshotPolygons,            RestorePolygons,
+                                    DeletePolygons,              DeleteAllPolygons,
+                                    &Project::PolygonRepickMode, &Project::PolygonRepickTarget,
+                                    &Project::SelectedPolygon,   FinishRepickedPolygon,
+                                    PickMode::Polygon,           PickMode::PolygonRepick};
 
 }  // namespace
 

@@ -49,7 +49,6 @@ class TSelectTextureForm : public QDialog {
   // last, whatever other windows select meanwhile; none when that is no
   // polygon.
   const ObjectData* DialogPolygon() const;
-  int DialogPolygonIndex() const { return polygon_; }
   int PickMode() const;
   // Polygons whose rows are selected in the polygon list, ascending.
   std::vector<int> SelectedPolygonRows() const;

@@ -324,6 +324,18 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
   auto repickPolygon3 = [](T& t) {
     for (int v : {0, 6, 7, 9}) t.ClickVertex(v);
   };
+  auto pick6And7 = [](T& t) {
+    t.StartPolygonPick();
+    t.ClickVertex(6);
+    t.ClickVertex(7);
+  };
+  auto cornerToType = [](T& t) { t.AssignCorner(0, TSelectTextureForm::PickManually); };
+  auto typeCorner = [](T& t) { t.TypeCorner("0.125", "0.625"); };
+  auto typedInto3 = [&](T&, Project& e) {
+    areaChosenFor3(e);
+    e.TexCoordWork[0] = typed;
+    ApplyTexture(e, {3}, 1);
+  };
   const Row rows[] = {
       {"library row a.bmp, a polygon on b.bmp clicked in Assign Texture, then Remove Selected",
        [](T& t) { t.LibraryRow(1); }, [](T& t) { t.AssignRow(1); },
@@ -368,22 +380,10 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
        repickPolygon3, repicked3},
       {"polygon 3 re-picked, polygon 1 clicked in Assign Texture, then the picks",
        [](T& t) { t.StartRepickOfPolygon3(); }, [](T& t) { t.AssignRow(1); }, repickPolygon3, repicked3},
-      {"a corner of polygon 3 to be typed, Copy Polygon opened, then the typed corner",
-       [](T& t) { t.AssignCorner(0, TSelectTextureForm::PickManually); },
-       [](T& t) { t.Show(&TMainForm::CopyPolyMenu); }, [](T& t) { t.TypeCorner("0.125", "0.625"); },
-       [&](T&, Project& e) {
-         areaChosenFor3(e);
-         e.TexCoordWork[0] = typed;
-         ApplyTexture(e, {3}, 1);
-       }},
+      {"a corner of polygon 3 to be typed, Copy Polygon opened, then the typed corner", cornerToType,
+       [](T& t) { t.Show(&TMainForm::CopyPolyMenu); }, typeCorner, typedInto3},
       {"a corner of polygon 3 to be typed, Assign Textures to Polygons chosen again, then the typed corner",
-       [](T& t) { t.AssignCorner(0, TSelectTextureForm::PickManually); },
-       [](T& t) { t.Show(&TMainForm::AssignTexMenu); }, [](T& t) { t.TypeCorner("0.125", "0.625"); },
-       [&](T&, Project& e) {
-         areaChosenFor3(e);
-         e.TexCoordWork[0] = typed;
-         ApplyTexture(e, {3}, 1);
-       }},
+       cornerToType, [](T& t) { t.Show(&TMainForm::AssignTexMenu); }, typeCorner, typedInto3},
       {"polygon 3's last corner to be picked, Move Polygon opened, then the texture window's pick",
        [](T& t) { t.AssignCorner(3, TSelectTextureForm::PickSingle); },
        [](T& t) { t.Show(&TMainForm::MovePolyMenu); }, [](T& t) { t.PickCorner(); },
@@ -392,12 +392,7 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
          e.TexCoordWork[3] = t.picked;
          ApplyTexture(e, {3}, 1);
        }},
-      {"vertices 6 and 7 picked for a polygon, vertex 0 removed, then the pick goes on",
-       [](T& t) {
-         t.StartPolygonPick();
-         t.ClickVertex(6);
-         t.ClickVertex(7);
-       },
+      {"vertices 6 and 7 picked for a polygon, vertex 0 removed, then the pick goes on", pick6And7,
        [](T& t) { t.RemoveVertex(0); },
        [](T& t) {
          t.ClickVertex(7);  // once vertex 8
@@ -438,12 +433,7 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
          RemoveSelectedVertices(e, {0});
          RotateVertices(e, Axis::Z, *FixedAngleStep(3), PivotPoint{pivot.X, pivot.Y, pivot.Z});
        }},
-      {"vertices 6 and 7 picked for a polygon, vertex 6 removed: the pick is given up",
-       [](T& t) {
-         t.StartPolygonPick();
-         t.ClickVertex(6);
-         t.ClickVertex(7);
-       },
+      {"vertices 6 and 7 picked for a polygon, vertex 6 removed: the pick is given up", pick6And7,
        [](T& t) { t.RemoveVertex(6); },
        [](T& t) {
          EXPECT_TRUE(t.LogLines().contains(QString::fromLatin1(PickAbandonedLog)));
