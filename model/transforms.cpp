@@ -71,15 +71,19 @@ int ApplyChecked(Project& p, Applies applies, const Compute& compute) {
       if (LeavesFloatRange(c)) return -1;
   }
   int changed = 0;
+  bool moved = false;
   for (VertexData& v : p.Vertices) {
     if (!Applied(v, applies)) continue;
     const std::array<double, 3> c = compute(v);
+    const VertexData before = v;
     v.X = static_cast<float>(c[0]);
     v.Y = static_cast<float>(c[1]);
     v.Z = static_cast<float>(c[2]);
+    moved = moved || !SameCoordinates(before, v);
     ++changed;
   }
-  if (changed > 0) p.Changed();
+  // A move by nothing or a scale by 1 leaves the project as it was.
+  if (moved) p.Changed();
   return changed;
 }
 
@@ -282,12 +286,15 @@ std::string ScaleLogLine(std::string_view text, Applies applies) {
 void CenterVertices(Project& p) {
   UpdateBounds(p);
   const double cx = p.CenterX, cy = p.CenterY, cz = p.CenterZ;
+  bool moved = false;
   for (VertexData& v : p.Vertices) {
+    const VertexData before = v;
     v.X = static_cast<float>(v.X - cx);
     v.Y = static_cast<float>(v.Y - cy);
     v.Z = static_cast<float>(v.Z - cz);
+    moved = moved || !SameCoordinates(before, v);
   }
   UpdateBounds(p);
   p.CenterX = p.CenterY = p.CenterZ = 0;
-  if (!p.Vertices.empty()) p.Changed();
+  if (moved) p.Changed();
 }

@@ -94,7 +94,8 @@ class SideBySideTest : public ViewClickFixture {
     for (int i = 0; i < SampleVertices; ++i) p.Vertices.push_back({(i - 6) * 5.f, (i % 2) * 5.f, 0});
     p.Polygons = {PolygonOnTexture({1, 2, 3}, 0, {{0, 0}, {1, 0}, {1, 1}}),
                   PolygonOnTexture({2, 3, 4}, 1, {{0, 0}, {0, 1}, {1, 1}}), Polygon({3, 4, 5, 3}),
-                  PolygonOnTexture({8, 9, 10, 11}, 1, {{0.25f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.25f}})};
+                  PolygonOnTexture({8, 9, 10, 11}, 1,
+                                   {{0.25f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.25f}})};
     for (int i = 0; i < 4; ++i) p.Polygons[i].R = p.Polygons[i].G = p.Polygons[i].B = i / 10.f;
     p.Lines = {Line(4, 5), Line(10, 11)};
     p.Textures = {NewTextureRecord(Bitmap("a.bmp")), NewTextureRecord(Bitmap("b.bmp")),

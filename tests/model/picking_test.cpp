@@ -387,7 +387,8 @@ TEST(PicksInProgress, FollowTheRenumberingOfTheVertices) {
   } cases[] = {
       {"vertex 0 removed", [](Project& p) { RemoveSelectedVertices(p, {0}); }, {{5, 6}, 5, 5}},
       {"vertices 0 and 9 removed", [](Project& p) { RemoveSelectedVertices(p, {9, 0}); }, {{5, 6}, 5, 5}},
-      {"vertex 6 removed", [](Project& p) { RemoveSelectedVertices(p, {6}); }, {{LostVertex, 6}, LostVertex, LostVertex}},
+      {"vertex 6 removed", [](Project& p) { RemoveSelectedVertices(p, {6}); },
+       {{LostVertex, 6}, LostVertex, LostVertex}},
       {"vertex 7 removed", [](Project& p) { RemoveSelectedVertices(p, {7}); }, {{6, LostVertex}, 6, 6}},
       {"vertex 7 merged into vertex 1",
        [](Project& p) {
