@@ -23,6 +23,7 @@
 #include "dialogs/linecolorform.h"
 #include "dialogs/lineform.h"
 #include "dialogs/manvform.h"
+#include "dialogs/modelsync.h"
 #include "dialogs/mirrorbox.h"
 #include "dialogs/movebox.h"
 #include "dialogs/nameprojectform.h"
@@ -41,6 +42,7 @@
 #include "dialogs/transform.h"
 #include "mainform.h"
 #include "optionsform.h"
+#include "picking.h"
 #include "vertexform.h"
 #include "viewform.h"
 #include "viewhost.h"
@@ -210,6 +212,7 @@ void EditorApp::CreateForms() {
   ContentsForm->ContentsMemo->setFont(Vertexform->VertexListBox->font());
   ScanForm = new TScanForm(*this, MainForm);
   ConnectLineAndPolygonForms();
+  AtIdle(MainForm, [this] { GiveUpLostPicks(); });
   // Every dialog's title bar on X11 offers what its flags and size allow.
   for (QDialog* dialog : MainForm->findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
     platform::KeepFrameFunctions(dialog);
@@ -224,9 +227,9 @@ void EditorApp::ConnectLineAndPolygonForms() {
   polygonColorFormHook = [this] { platform::ExecFrom(*PolygonColorForm, MainForm); };
   lineformHook = [this] { Lineform->show(); };
   polygonformHook = [this] { Polygonform->show(); };
-  // Their rows show vertex numbers.
-  Vertexform->JoinListRefresh([this] { Lineform->FillLineList(); });
-  Vertexform->JoinListRefresh([this] { Polygonform->FillPolygonList(); });
+  // Their rows show vertex numbers; what they selected stays.
+  Vertexform->JoinListRefresh([this] { Lineform->RefreshRows(); });
+  Vertexform->JoinListRefresh([this] { Polygonform->RefreshRows(); });
 }
 
 void EditorApp::CreateViewForm() {
@@ -300,6 +303,17 @@ void EditorApp::ShowLineform() {
 }
 void EditorApp::ShowPolygonform() {
   if (polygonformHook) polygonformHook();
+}
+
+void EditorApp::GiveUpLostPicks() {
+  const PickMode mode = GiveUpLostPick(project, *MainForm);
+  if (mode == PickMode::None) return;
+  RepaintView();  // the view's cursor follows the pick mode
+  // The dialog that hid itself for the pick comes back.
+  if (mode == PickMode::Line || mode == PickMode::LineRepick)
+    ShowLineform();
+  else
+    ShowPolygonform();
 }
 
 void EditorApp::SetViewCaption(const QString& caption) {

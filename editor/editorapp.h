@@ -90,6 +90,9 @@ class EditorApp {
   void ShowPolygonColorForm();  // "Create New Polygon ?"
   void ShowLineform();
   void ShowPolygonform();
+  // A pick in progress whose vertex went in another window is given up, its
+  // dialog shown again; runs whenever the event queue has become empty.
+  void GiveUpLostPicks();
   std::function<void()> lineColorFormHook, polygonColorFormHook, lineformHook, polygonformHook;
 
   TMainForm* MainForm = nullptr;

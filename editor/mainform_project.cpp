@@ -51,6 +51,15 @@ class EditorProjectHost : public ProjectFileHost {
   EditorApp& app_;
 };
 
+// A read into a copy of the project: its textures are loaded into the view
+// once the copy has become the project.
+class ReadingHost : public EditorProjectHost {
+ public:
+  using EditorProjectHost::EditorProjectHost;
+  void RebuildGLTextures() override { rebuildWanted = true; }
+  bool rebuildWanted = false;
+};
+
 // "Add Data From Another Project": the user decides on the project being added.
 class AddDataHost : public EditorProjectHost {
  public:
@@ -135,19 +144,20 @@ void TMainForm::ApplyProjectOptions(const ProjectOptions& o) {
 
 ProjectFileOutcome TMainForm::ReadProjectFile(const QString& path) {
   Project& p = project();
-  EditorProjectHost host(app_);
+  ReadingHost host(app_);
   ProjectOptions options;
   bool optionsRead = false;
   // A project without vertices was not emptied by its close, yet nothing of
-  // it may pass into the one read; a refused file, or a bitmap re-selection
-  // given up, gives it back unchanged.
-  Project before = p;
-  ResetProject(p);
-  const ProjectFileOutcome r = ::ReadProjectFile(p, path.toStdString(), host, options, optionsRead);
-  if (r != ProjectFileOutcome::Done) {
-    p = std::move(before);
-    return r;
-  }
+  // it may pass into the one read. The file is read into an emptied copy, so
+  // that a refused file, or a bitmap re-selection given up, leaves the
+  // session untouched: the windows (open while the bitmap is asked for) see
+  // no change at all, and the change record never goes back.
+  Project read = p;
+  ResetProject(read);
+  const ProjectFileOutcome r = ::ReadProjectFile(read, path.toStdString(), host, options, optionsRead);
+  if (r != ProjectFileOutcome::Done) return r;
+  p = std::move(read);
+  if (host.rebuildWanted) app_.RebuildGLTextures();
   p.ProjectFileName = path.toStdString();
   if (optionsRead) ApplyProjectOptions(options);
   SetBar(ZoomScrollBar, p.Zoom);

@@ -32,14 +32,17 @@ int DeleteLines(Project& p, const std::vector<int>& indices) {
     if (i >= 0 && i < p.LineCount()) doomed[i] = 1;
   }
   size_t kept = 0;
+  int target = NoSelection;
   for (size_t i = 0; i < p.Lines.size(); ++i) {
     if (doomed[i]) continue;
+    if (static_cast<int>(i) == p.LineRepickTarget) target = static_cast<int>(kept);
     if (kept != i) p.Lines[kept] = std::move(p.Lines[i]);
     ++kept;
   }
   const size_t removed = p.Lines.size() - kept;
   if (removed == 0) return 0;
   p.Lines.resize(kept);
+  p.LineRepickTarget = target;
   p.SelectedLine = NoSelection;
   p.StructureChanged();
   return static_cast<int>(removed);
@@ -51,6 +54,7 @@ void DeleteAllLines(Project& p) {
   if (p.Lines.empty()) return;
   p.Lines.clear();
   p.SelectedLine = NoSelection;
+  p.LineRepickTarget = NoSelection;
   p.StructureChanged();
 }
 
@@ -68,6 +72,8 @@ bool RestoreLines(Project& p, ObjectSnapshot& s) {
     for (size_t k = 0; k < 2; ++k)
       if (line.VertexIdx[k] < 0 || line.VertexIdx[k] >= p.VertexCount()) return false;
   }
+  // Lines that come back renumber the later ones: a re-pick loses its line.
+  if (s.Objects.size() != p.Lines.size()) p.LineRepickTarget = NoSelection;
   p.Lines = std::move(s.Objects);
   for (ObjectData& line : p.Lines) {
     line.VertexIdx.resize(2);

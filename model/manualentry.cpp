@@ -31,8 +31,8 @@ ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCo
   }
   switch (mode) {
     case ManualEntryMode::PolygonRepick: {
-      if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount()) break;
-      ObjectData& poly = p.Polygons[p.SelectedPolygon];
+      if (p.PolygonRepickTarget < 0 || p.PolygonRepickTarget >= p.PolygonCount()) break;
+      ObjectData& poly = p.Polygons[p.PolygonRepickTarget];
       const int corners = poly.CornerCount();
       if (ManVPickCount < 0 || ManVPickCount >= corners) break;
       const std::vector<int32_t> before = poly.VertexIdx;
@@ -45,8 +45,8 @@ ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCo
       return step;
     }
     case ManualEntryMode::LineRepick: {
-      if (p.SelectedLine < 0 || p.SelectedLine >= p.LineCount()) break;
-      ObjectData& line = p.Lines[p.SelectedLine];
+      if (p.LineRepickTarget < 0 || p.LineRepickTarget >= p.LineCount()) break;
+      ObjectData& line = p.Lines[p.LineRepickTarget];
       if (ManVPickCount < 0 || ManVPickCount > 1 || line.VertexIdx.size() < 2) break;
       if (line.VertexIdx[ManVPickCount] != n) {
         line.VertexIdx[ManVPickCount] = n;

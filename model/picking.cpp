@@ -62,11 +62,12 @@ PickStep abandon(Project& p, PickMode mode, LogSink& log) {
 // Ends a complete re-pick: `rewrite` writes the picked vertices into the
 // object's references. The project changed when they did.
 template <typename Rewrite>
-bool FinishRepick(Project& p, int& repickMode, std::vector<int32_t>& refs, const std::string& logLine, LogSink& log,
-                  Rewrite rewrite) {
+bool FinishRepick(Project& p, int& repickMode, int& target, std::vector<int32_t>& refs, const std::string& logLine,
+                  LogSink& log, Rewrite rewrite) {
   const std::vector<int32_t> before = refs;
   rewrite(refs);
   repickMode = 0;
+  target = NoSelection;
   p.PickList.clear();
   ClearVertexSelection(p);
   log.AddLog(logLine);
@@ -111,7 +112,7 @@ VertexChoice ChooseVertex(const Project& p, PickMode mode, const std::vector<int
 }
 
 PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
-  if (!isVertex(p, v)) return abandon(p, mode, log);
+  if (!isVertex(p, v) || LostPickMode(p) == mode) return abandon(p, mode, log);
   const std::string vs = std::to_string(v);
   switch (mode) {
     case PickMode::Line:
@@ -146,17 +147,18 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
       return PickStep::Continue;
 
     case PickMode::PolygonRepick: {
-      if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount())
-        return abandon(p, mode, log);
+      const int target = p.PolygonRepickTarget;
+      if (target < 0 || target >= p.PolygonCount()) return abandon(p, mode, log);
       pickInto(p, v);
-      if (p.PickCount() != p.Polygons[p.SelectedPolygon].NumVerts() - 1) return PickStep::Continue;
+      // Past the corner count too: FinishRepickedPolygon then gives the pick up.
+      if (p.PickCount() < p.Polygons[target].CornerCount()) return PickStep::Continue;
       if (!allVertices(p, p.PickList)) return abandon(p, mode, log);
       return PickStep::PolygonRepicked;
     }
 
     case PickMode::LineRepick: {
-      if (p.SelectedLine < 0 || p.SelectedLine >= p.LineCount() ||
-          p.Lines[p.SelectedLine].VertexIdx.size() < 2)
+      const int target = p.LineRepickTarget;
+      if (target < 0 || target >= p.LineCount() || p.Lines[target].VertexIdx.size() < 2)
         return abandon(p, mode, log);
       pickInto(p, v);
       if (p.PickCount() != 2) return PickStep::Continue;
@@ -176,6 +178,25 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
   return PickStep::Ignored;
 }
 
+PickMode LostPickMode(const Project& p) {
+  auto lost = [&](const std::vector<int32_t>& picks) {
+    return std::any_of(picks.begin(), picks.end(), [&](int32_t v) { return !isVertex(p, v); });
+  };
+  if (p.LinePickMode != 0 && p.LinePickCount == 1 && !isVertex(p, p.LineFirstVertex)) return PickMode::Line;
+  if (p.PolygonPickMode != 0 && lost(p.PickList)) return PickMode::Polygon;
+  if (p.PolygonRepickMode != 0 && lost(p.PickList)) return PickMode::PolygonRepick;
+  if (p.LineRepickMode != 0 && lost(p.PickList)) return PickMode::LineRepick;
+  return PickMode::None;
+}
+
+bool PivotLost(const Project& p) { return p.PivotVertex != NoSelection && !isVertex(p, p.PivotVertex); }
+
+PickMode GiveUpLostPick(Project& p, LogSink& log) {
+  const PickMode mode = LostPickMode(p);
+  if (mode != PickMode::None) abandon(p, mode, log);
+  return mode;
+}
+
 void EndPickMode(Project& p, PickMode mode) {
   switch (mode) {
     case PickMode::Line:
@@ -188,10 +209,12 @@ void EndPickMode(Project& p, PickMode mode) {
       break;
     case PickMode::PolygonRepick:
       p.PolygonRepickMode = 0;
+      p.PolygonRepickTarget = NoSelection;
       p.PickList.clear();
       break;
     case PickMode::LineRepick:
       p.LineRepickMode = 0;
+      p.LineRepickTarget = NoSelection;
       p.PickList.clear();
       break;
     case PickMode::Pivot:
@@ -218,6 +241,8 @@ bool EndPickModesOf(Project& p, std::initializer_list<PickMode> modes) {
     if (!flag || *flag == 0) continue;
     *flag = 0;
     if (mode == PickMode::Line) p.LinePickCount = 0;
+    if (mode == PickMode::PolygonRepick) p.PolygonRepickTarget = NoSelection;
+    if (mode == PickMode::LineRepick) p.LineRepickTarget = NoSelection;
     ended = true;
   }
   if (!ended) return false;
@@ -267,14 +292,15 @@ bool FinishPickedPolygon(Project& p, LogSink& log) {
 }
 
 bool FinishRepickedPolygon(Project& p, LogSink& log) {
-  const bool fits = p.SelectedPolygon >= 0 && p.SelectedPolygon < p.PolygonCount() && !p.PickList.empty() &&
-                    p.PickCount() == p.Polygons[p.SelectedPolygon].CornerCount() && allVertices(p, p.PickList);
+  const int target = p.PolygonRepickTarget;
+  const bool fits = target >= 0 && target < p.PolygonCount() && !p.PickList.empty() &&
+                    p.PickCount() == p.Polygons[target].CornerCount() && allVertices(p, p.PickList);
   if (!fits) {
     abandon(p, PickMode::PolygonRepick, log);
     return false;
   }
-  return FinishRepick(p, p.PolygonRepickMode, p.Polygons[p.SelectedPolygon].VertexIdx,
-                      "Polygon No. " + std::to_string(p.SelectedPolygon) + " redefined.", log,
+  return FinishRepick(p, p.PolygonRepickMode, p.PolygonRepickTarget, p.Polygons[target].VertexIdx,
+                      "Polygon No. " + std::to_string(target) + " redefined.", log,
                       [&](std::vector<int32_t>& refs) {
                         std::copy(p.PickList.begin(), p.PickList.end(), refs.begin());
                         refs.back() = p.PickList.front();
@@ -282,14 +308,15 @@ bool FinishRepickedPolygon(Project& p, LogSink& log) {
 }
 
 bool FinishRepickedLine(Project& p, LogSink& log) {
-  const bool fits = p.SelectedLine >= 0 && p.SelectedLine < p.LineCount() &&
-                    p.Lines[p.SelectedLine].VertexIdx.size() >= 2 && p.PickCount() == 2 && allVertices(p, p.PickList);
+  const int target = p.LineRepickTarget;
+  const bool fits = target >= 0 && target < p.LineCount() && p.Lines[target].VertexIdx.size() >= 2 &&
+                    p.PickCount() == 2 && allVertices(p, p.PickList);
   if (!fits) {
     abandon(p, PickMode::LineRepick, log);
     return false;
   }
-  return FinishRepick(p, p.LineRepickMode, p.Lines[p.SelectedLine].VertexIdx,
-                      "Line No. " + std::to_string(p.SelectedLine) + " redefined.", log,
+  return FinishRepick(p, p.LineRepickMode, p.LineRepickTarget, p.Lines[target].VertexIdx,
+                      "Line No. " + std::to_string(target) + " redefined.", log,
                       [&](std::vector<int32_t>& refs) {
                         refs[0] = p.PickList[0];
                         refs[1] = p.PickList[1];

@@ -68,6 +68,16 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log);
 // are cleared.
 void EndPickMode(Project& p, PickMode mode);
 
+// The mode on whose picks a vertex went meanwhile (the pick follows the
+// renumbering of the others, RenumberVertexRefs), or None.
+PickMode LostPickMode(const Project& p);
+// Gives up that mode's pick, as when it no longer fits: the mode ends, its
+// picks are dropped, PickAbandonedLog is logged; lines and polygons stay.
+// Returns the mode given up, or None.
+PickMode GiveUpLostPick(Project& p, LogSink& log);
+// The pivot picked for the rotation names a vertex that went.
+bool PivotLost(const Project& p);
+
 // Ends those of the modes that are on, as when their window gives them up:
 // their picks are dropped and the vertex marks cleared, while a mode left on
 // keeps the vertices it collected, marked. Returns whether any mode was on.
@@ -86,11 +96,11 @@ bool AppendLine(Project& p);
 bool FinishPickedPolygon(Project& p, LogSink& log);
 
 // The corners of a complete polygon re-pick (PickList) written into
-// Polygons[SelectedPolygon], its closing repeat following the first corner;
+// Polygons[PolygonRepickTarget], its closing repeat following the first corner;
 // the re-pick ends, PickList is emptied, the vertex marks are cleared and
 // "Polygon No. ... redefined." is logged. Returns whether the polygon
 // changed; nothing is written when the polygon or a picked vertex is gone.
 bool FinishRepickedPolygon(Project& p, LogSink& log);
-// The same for the two ends of a line re-pick and Lines[SelectedLine],
+// The same for the two ends of a line re-pick and Lines[LineRepickTarget],
 // logging "Line No. ... redefined.".
 bool FinishRepickedLine(Project& p, LogSink& log);

@@ -109,7 +109,9 @@ bool UndoPolygonCopy(Project& p, PolyCopyUndo& undo) {
   std::vector<int> appended;
   for (int i = p.PolygonCount() - undo.CopiedPolygonCount; i < p.PolygonCount(); ++i) appended.push_back(i);
   DeletePolygons(p, appended);
-  p.Vertices.resize(p.Vertices.size() - undo.CopiedVertexCount);
+  const int kept = p.VertexCount() - undo.CopiedVertexCount;
+  LosePicksFrom(p, kept);
+  p.Vertices.resize(kept);
   p.StructureChanged();
   undo = PolyCopyUndo{};
   return true;
@@ -134,14 +136,17 @@ PolyMoveUndo MovePolygons(Project& p, const std::vector<int>& polygons, const Po
   PolyMoveUndo undo;
   undo.Vertices.reserve(p.Vertices.size());
   for (const VertexData& v : p.Vertices) undo.Vertices.push_back(VertexData{v.X, v.Y, v.Z, 0, v.Selected});
-  const std::vector<int> moved = VerticesOfPolygons(p, polygons);
-  for (const int i : moved) {
+  bool moved = false;
+  for (const int i : VerticesOfPolygons(p, polygons)) {
     VertexData& v = p.Vertices[i];
+    const VertexData before = v;
     v.X += offset.X;
     v.Y += offset.Y;
     v.Z += offset.Z;
+    moved = moved || before.X != v.X || before.Y != v.Y || before.Z != v.Z;
   }
-  if (!moved.empty()) p.Changed();
+  // A move by nothing leaves the project as it was.
+  if (moved) p.Changed();
   undo.Stamp.Seal(p);
   return undo;
 }

@@ -49,6 +49,10 @@ int DeleteMarkedPolygons(Project& p, const std::vector<uint8_t>& doomed) {
   }
   p.CollisionVolumes = std::move(volumes);
 
+  if (p.PolygonRepickTarget >= 0 && p.PolygonRepickTarget < oldCount) {
+    const int32_t target = newIndex[p.PolygonRepickTarget];
+    p.PolygonRepickTarget = target < 0 ? NoSelection : target;
+  }
   p.SelectedPolygon = NoSelection;
   p.StructureChanged();
   return removed;
@@ -147,6 +151,8 @@ bool RestorePolygons(Project& p, ObjectSnapshot& s) {
       if (v < 0 || v >= p.VertexCount()) return false;
     if (poly.Textured() && (poly.TextureIdx < 0 || poly.TextureIdx >= p.TextureCount())) return false;
   }
+  // Polygons that come back renumber the later ones: a re-pick loses its polygon.
+  if (s.Objects.size() != p.Polygons.size()) p.PolygonRepickTarget = NoSelection;
   p.Polygons = std::move(s.Objects);
   p.CollisionVolumes = std::move(s.CollisionVolumes);
   ClearPolygonSelection(p);

@@ -6,6 +6,7 @@ void Project::EndPickModes() {
   LinePickMode = PolygonPickMode = PolygonRepickMode = LineRepickMode = PivotPickMode = 0;
   LinePickCount = 0;
   PickList.clear();
+  LineRepickTarget = PolygonRepickTarget = NoSelection;
 }
 
 Bounds ComputeBounds(const std::vector<VertexData>& vertices) {
@@ -96,6 +97,7 @@ void ResetProject(Project& p) {
   p.SelectedLine = NoSelection;
   p.SelectedPolygon = NoSelection;
   p.SelectedTexture = NoTexture;
+  p.WorkTexture = NoTexture;
   p.HasGeometry = false;
   p.GeometryShown = false;
   p.ProjectFileName = "None";

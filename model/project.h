@@ -100,9 +100,10 @@ struct Project {
   uint64_t Revision = 0;
   void Changed() { ++Revision; }
 
-  // Moved on, together with Revision, when vertices, lines, polygons or
-  // textures came or went, or the project was loaded or reset: lists rebuild
-  // then (dropping their selection), since their rows may name other objects.
+  // Moved on, together with Revision, when vertices, lines or polygons came
+  // or went, or the project was loaded or reset: lists rebuild then
+  // (dropping their selection), since their rows may name other objects.
+  // Textures loaded or removed renumber no row of those lists.
   uint64_t StructureRevision = 0;
   void StructureChanged() {
     ++StructureRevision;
@@ -150,11 +151,20 @@ struct Project {
   int LinePickMode = 0, PolygonPickMode = 0, PolygonRepickMode = 0, LineRepickMode = 0,
       PivotPickMode = 0;
   int LineFirstVertex = 0, LineSecondVertex = 0, LinePickCount = 0;
+  // The line and the polygon a re-pick rewrites, fixed when it begins, so
+  // that what other windows select meanwhile cannot redirect it. They follow
+  // their array when objects before them go, and become NoSelection when
+  // their own object goes.
+  int LineRepickTarget = NoSelection, PolygonRepickTarget = NoSelection;
   float LineColorR = 0.5f, LineColorG = 0.5f, LineColorB = 0.5f;
   float PolygonColorR = 0.5f, PolygonColorG = 0.5f, PolygonColorB = 0.5f;
   std::vector<int32_t> PickList;
   int PickCount() const { return static_cast<int>(PickList.size()); }
   std::vector<TexCoordData> TexCoordWork;
+  // The texture Assign Texture's box shows, which its applies give; the
+  // library's own choice is SelectedTexture. Follows the removal of textures
+  // as polygons do.
+  int WorkTexture = NoTexture;
   int PivotVertex = NoSelection;
   float OffsetX = 0, OffsetY = 0, OffsetZ = 0;
   bool OffsetAccepted = false;

@@ -782,7 +782,8 @@ bool WriteProjectFile(Project& p, const std::string& FileName, const ProjectOpti
     host.Error("Project not saved:\r" + error);
     return false;
   }
-  for (size_t k = 0; k < files.size(); ++k) p.Textures[k].Filename = std::move(files[k]);
+  // Copied bitmaps are the textures' bitmaps from now on.
+  SetTexturePaths(p, files);
   host.AddLog("Project " + ShownPath(FileName) + " saved !");
   return true;
 }

@@ -121,6 +121,54 @@ bool ApplyTexture(Project& p, const std::vector<int>& rows, int texture) {
                      [](const ObjectData& poly) { return poly.Textured(); });
 }
 
+bool SetTexCoord(Project& p, int polygon, int k, const TexCoordData& uv) {
+  if (polygon < 0 || polygon >= p.PolygonCount()) return false;
+  ObjectData& poly = p.Polygons[polygon];
+  if (k < 0 || k >= poly.CornerCount()) return false;
+  EnsureWorkMapping(p.TexCoordWork, poly.CornerCount());
+  p.TexCoordWork[k] = uv;
+  const std::vector<TexCoordData> before = poly.TexCoords;
+  for (int j = static_cast<int>(poly.TexCoords.size()); j < poly.CornerCount(); ++j)
+    poly.TexCoords.push_back(p.TexCoordWork[j]);
+  poly.TexCoords[k] = uv;
+  if (poly.TexCoords == before) return false;
+  p.Changed();
+  return true;
+}
+
+bool ApplyRepeatMapping(Project& p, const std::vector<int>& rows, int x, int y) {
+  const std::vector<TexCoordData> repeat = RepeatTextureMapping(x, y);
+  EnsureWorkMapping(p.TexCoordWork, static_cast<int>(repeat.size()));
+  std::copy(repeat.begin(), repeat.end(), p.TexCoordWork.begin());
+  bool changed = false;
+  for (int i : rows) {
+    if (i < 0 || i >= p.PolygonCount() || !IsFourCornered(p.Polygons[i])) continue;
+    std::vector<TexCoordData>& coords = p.Polygons[i].TexCoords;
+    const std::vector<TexCoordData> before = coords;
+    if (coords.size() < repeat.size()) coords.resize(repeat.size());
+    std::copy(repeat.begin(), repeat.end(), coords.begin());
+    changed = changed || coords != before;
+  }
+  if (changed) p.Changed();
+  return changed;
+}
+
+bool ChangeMappings(Project& p, const std::vector<int>& rows, void (*change)(ObjectData&), int& last) {
+  last = -1;
+  bool changed = false;
+  for (int i : rows) {
+    if (i < 0 || i >= p.PolygonCount() || !p.Polygons[i].Textured()) continue;
+    ObjectData& poly = p.Polygons[i];
+    const std::vector<int32_t> corners = poly.VertexIdx;
+    const std::vector<TexCoordData> coords = poly.TexCoords;
+    change(poly);
+    last = i;
+    changed = changed || poly.VertexIdx != corners || poly.TexCoords != coords;
+  }
+  if (changed) p.Changed();
+  return changed;
+}
+
 void RotateTexCoords(ObjectData& polygon) {
   const size_t n = std::min<size_t>(polygon.CornerCount(), polygon.TexCoords.size());
   if (n > 1) std::rotate(polygon.TexCoords.begin(), polygon.TexCoords.begin() + 1, polygon.TexCoords.begin() + n);

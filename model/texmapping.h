@@ -68,6 +68,22 @@ std::vector<std::string> WorkCoordinateRows(const ObjectData& polygon,
 // polygon of the project is textured afterwards.
 bool ApplyTexture(Project& p, const std::vector<int>& rows, int texture);
 
+// A typed corner: corner k of polygon `polygon` gets the coordinates, the
+// work mapping too. A polygon not given a mapping yet first takes the work
+// mapping's coordinates for its other corners. Returns whether the polygon
+// changed; nothing happens when it or its corner does not exist.
+bool SetTexCoord(Project& p, int polygon, int k, const TexCoordData& uv);
+
+// The repeat counts changed: the work mapping's first four corners and those
+// of every four-cornered polygon of `rows` become the "Repeat Texture"
+// mapping of x by y. Returns whether a polygon changed.
+bool ApplyRepeatMapping(Project& p, const std::vector<int>& rows, int x, int y);
+
+// Turns or flips the mapping of every textured polygon of `rows` (the
+// functions below). Returns whether a polygon changed; `last` is the last
+// polygon changed, or -1.
+bool ChangeMappings(Project& p, const std::vector<int>& rows, void (*change)(ObjectData&), int& last);
+
 // Every corner takes the coordinates of the next corner, the last those of
 // the first.
 void RotateTexCoords(ObjectData& polygon);

@@ -108,16 +108,71 @@ TextureData NewTextureRecord(const std::string& path) {
   return t;
 }
 
+namespace {
+
+bool SameRecord(const TextureData& a, const TextureData& b) {
+  return a.Filename == b.Filename && a.Transparent == b.Transparent && a.MaskFilename == b.MaskFilename &&
+         a.RepeatValue == b.RepeatValue && a.BackColor == b.BackColor;
+}
+
+// A texture index after texture `removed` went: untextured on it, one lower above it.
+int32_t FollowRemoval(int32_t texture, int removed) {
+  if (texture == removed) return NoTexture;
+  return texture > removed && texture < NoTexture ? texture - 1 : texture;
+}
+
+}  // namespace
+
+bool AddTexture(Project& p, const std::string& path) {
+  p.Textures.push_back(NewTextureRecord(path));
+  p.Changed();
+  return true;
+}
+
+bool ReplaceTexture(Project& p, int t, const std::string& path) {
+  if (t < 0 || t >= p.TextureCount()) return false;
+  const TextureData replaced = NewTextureRecord(path);
+  if (SameRecord(p.Textures[t], replaced)) return false;
+  p.Textures[t] = replaced;
+  p.Changed();
+  return true;
+}
+
+bool SetTextureMask(Project& p, int t, const std::string& maskPath) {
+  if (t < 0 || t >= p.TextureCount()) return false;
+  TextureData& x = p.Textures[t];
+  if (x.MaskFilename == maskPath && x.Transparent == 1) return false;
+  x.MaskFilename = maskPath;
+  x.Transparent = 1;
+  p.Changed();
+  return true;
+}
+
+bool SetTextureBackColor(Project& p, int t, int32_t color) {
+  if (t < 0 || t >= p.TextureCount() || p.Textures[t].BackColor == color) return false;
+  p.Textures[t].BackColor = color;
+  p.Changed();
+  return true;
+}
+
+bool SetTexturePaths(Project& p, const std::vector<std::string>& paths) {
+  bool changed = false;
+  for (size_t k = 0; k < paths.size() && k < p.Textures.size(); ++k) {
+    if (p.Textures[k].Filename == paths[k]) continue;
+    p.Textures[k].Filename = paths[k];
+    changed = true;
+  }
+  if (changed) p.Changed();
+  return changed;
+}
+
 bool RemoveTexture(Project& p, int index) {
   if (index < 0 || index >= p.TextureCount()) return false;
   p.Textures.erase(p.Textures.begin() + index);
-  for (ObjectData& poly : p.Polygons) {
-    if (poly.TextureIdx == index)
-      poly.TextureIdx = NoTexture;  // its coordinates stay for a new assignment
-    else if (poly.TextureIdx > index && poly.TextureIdx < NoTexture)
-      --poly.TextureIdx;
-  }
-  p.StructureChanged();
+  // A polygon's coordinates stay for a new assignment.
+  for (ObjectData& poly : p.Polygons) poly.TextureIdx = FollowRemoval(poly.TextureIdx, index);
+  p.WorkTexture = FollowRemoval(p.WorkTexture, index);
+  p.Changed();
   return true;
 }
 
@@ -125,9 +180,9 @@ void MarkPolygonsOfTexture(Project& p, int t) {
   for (ObjectData& poly : p.Polygons) poly.Selected = poly.TextureIdx == t ? 1 : 0;
 }
 
-bool TextureSelected(const Project& p) {
-  return p.SelectedTexture >= 0 && p.SelectedTexture < p.TextureCount();
-}
+bool IsTexture(const Project& p, int t) { return t >= 0 && t < p.TextureCount(); }
+
+bool TextureSelected(const Project& p) { return IsTexture(p, p.SelectedTexture); }
 
 std::string ProposedMaskName(const std::string& textureFilename) {
   return WithoutLastFour(textureFilename) + "_mask.bmp";

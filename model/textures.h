@@ -2,6 +2,7 @@
 // texture with the polygons that carry it, and the names of mask files.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,15 +50,40 @@ bool CheckBitmapFile(const std::string& path, std::string& error);
 // the default background colour.
 TextureData NewTextureRecord(const std::string& path);
 
+// "Load Texture": appends a new texture record for the bitmap; always a
+// change. GLTextureNames is left for the rebuild.
+bool AddTexture(Project& p, const std::string& path);
+
+// "Replace Texture": texture t becomes a new record for the bitmap (mask,
+// transparency, repeat value and background colour back to the defaults);
+// its polygons keep it. Returns whether the record changed; nothing happens
+// when t is no texture.
+bool ReplaceTexture(Project& p, int t, const std::string& path);
+
+// The saved mask of texture t: its mask file, and the texture transparent.
+// Returns whether the record changed.
+bool SetTextureMask(Project& p, int t, const std::string& maskPath);
+
+// The colour the game shows on texture t's polygons with textures off.
+// Returns whether it changed.
+bool SetTextureBackColor(Project& p, int t, int32_t color);
+
+// The bitmap paths of the textures, in their order, after a save copied the
+// bitmaps into the project folder. Returns whether a path changed.
+bool SetTexturePaths(Project& p, const std::vector<std::string>& paths);
+
 // Removes texture `index` (out of range: nothing, false). Later textures move
 // down one place; polygons on it become untextured and those on later
-// textures follow their texture. GLTextureNames is left for the rebuild.
+// textures follow their texture, as does WorkTexture. No object came or
+// went: lists keep their rows. GLTextureNames is left for the rebuild.
 bool RemoveTexture(Project& p, int index);
 
 // Marks the polygons on texture t and unmarks every other one.
 void MarkPolygonsOfTexture(Project& p, int t);
 
-// True when SelectedTexture designates a texture of the library.
+// True when t designates a texture of the library.
+bool IsTexture(const Project& p, int t);
+// True when SelectedTexture, the library window's choice, designates one.
 bool TextureSelected(const Project& p);
 
 // The mask file proposed for a texture: its bitmap path without the last

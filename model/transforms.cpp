@@ -1,6 +1,10 @@
 #include "transforms.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#include "vertices.h"
 
 namespace {
 
@@ -42,6 +46,13 @@ const char* AxisName(Axis axis) {
   return "X-Axis";
 }
 
+// Bit for bit, so a coordinate put back as it was counts as no change.
+bool SameCoordinates(const VertexData& a, const VertexData& b) {
+  return std::bit_cast<uint32_t>(a.X) == std::bit_cast<uint32_t>(b.X) &&
+         std::bit_cast<uint32_t>(a.Y) == std::bit_cast<uint32_t>(b.Y) &&
+         std::bit_cast<uint32_t>(a.Z) == std::bit_cast<uint32_t>(b.Z);
+}
+
 bool Applied(const VertexData& v, Applies applies) { return applies == Applies::All || v.Selected != 0; }
 
 // A result that a float cannot hold; a coordinate that was not finite
@@ -60,15 +71,19 @@ int ApplyChecked(Project& p, Applies applies, const Compute& compute) {
       if (LeavesFloatRange(c)) return -1;
   }
   int changed = 0;
+  bool moved = false;
   for (VertexData& v : p.Vertices) {
     if (!Applied(v, applies)) continue;
     const std::array<double, 3> c = compute(v);
+    const VertexData before = v;
     v.X = static_cast<float>(c[0]);
     v.Y = static_cast<float>(c[1]);
     v.Z = static_cast<float>(c[2]);
+    moved = moved || !SameCoordinates(before, v);
     ++changed;
   }
-  if (changed > 0) p.Changed();
+  // A move by nothing or a scale by 1 leaves the project as it was.
+  if (moved) p.Changed();
   return changed;
 }
 
@@ -88,25 +103,33 @@ TransformUndo TakeTransformUndo(const Project& p, bool keepSelection) {
 bool RestoreCoordinates(Project& p, TransformUndo& undo, RestoredSelection selection) {
   if (!undo.Offered(p)) return false;
   const size_t n = std::min(p.Vertices.size(), undo.Vertices.size());
+  bool moved = false;
   for (size_t i = 0; i < n; ++i) {
     const VertexData& u = undo.Vertices[i];
-    p.Vertices[i] = VertexData{u.X, u.Y, u.Z, 0, selection == RestoredSelection::FromCopy ? u.Selected : uint8_t{0}};
+    VertexData& v = p.Vertices[i];
+    moved = moved || !SameCoordinates(v, u);
+    v = VertexData{u.X, u.Y, u.Z, 0, selection == RestoredSelection::FromCopy ? u.Selected : uint8_t{0}};
   }
   if (selection == RestoredSelection::Cleared)
     for (size_t i = n; i < p.Vertices.size(); ++i) p.Vertices[i].Selected = 0;
   undo.Clear();
-  p.Changed();
+  // Marks are no change: a copy taken and put back unused leaves the project as it was.
+  if (moved) p.Changed();
   return true;
 }
 
 bool RestoreVertexArray(Project& p, TransformUndo& undo) {
   if (!undo.Offered(p)) return false;
-  const bool countChanged = p.Vertices.size() != undo.Vertices.size();
+  const size_t count = undo.Vertices.size();
+  const bool countChanged = p.Vertices.size() != count;
+  bool moved = countChanged;
+  for (size_t i = 0; !moved && i < count; ++i) moved = !SameCoordinates(p.Vertices[i], undo.Vertices[i]);
+  if (count < p.Vertices.size()) LosePicksFrom(p, static_cast<int>(count));
   p.Vertices = std::move(undo.Vertices);
   undo.Clear();
   if (countChanged)
     p.StructureChanged();
-  else
+  else if (moved)
     p.Changed();
   return true;
 }
@@ -263,12 +286,15 @@ std::string ScaleLogLine(std::string_view text, Applies applies) {
 void CenterVertices(Project& p) {
   UpdateBounds(p);
   const double cx = p.CenterX, cy = p.CenterY, cz = p.CenterZ;
+  bool moved = false;
   for (VertexData& v : p.Vertices) {
+    const VertexData before = v;
     v.X = static_cast<float>(v.X - cx);
     v.Y = static_cast<float>(v.Y - cy);
     v.Z = static_cast<float>(v.Z - cz);
+    moved = moved || !SameCoordinates(before, v);
   }
   UpdateBounds(p);
   p.CenterX = p.CenterY = p.CenterZ = 0;
-  if (!p.Vertices.empty()) p.Changed();
+  if (moved) p.Changed();
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "lines.h"
 #include "numtext.h"
 #include "polygons.h"
 
@@ -33,33 +34,22 @@ bool UsesMarkedVertex(const ObjectData& o, const std::vector<uint8_t>& marked) {
   return false;
 }
 
-// Drops the objects that use a marked vertex; returns whether any went.
-bool EraseUsersOf(std::vector<ObjectData>& objects, const std::vector<uint8_t>& marked) {
-  const size_t before = objects.size();
-  std::erase_if(objects, [&](const ObjectData& o) { return UsesMarkedVertex(o, marked); });
-  return objects.size() != before;
+// The objects that use a marked vertex, ascending.
+std::vector<int> UsersOf(const std::vector<ObjectData>& objects, const std::vector<uint8_t>& marked) {
+  std::vector<int> users;
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (UsesMarkedVertex(objects[i], marked)) users.push_back(static_cast<int>(i));
+  return users;
 }
 
-// Renumbers the vertex references of lines, visualization lines and polygons
-// after the vertex array changed from newIndex.size() to newCount entries.
-// An entry that named an old vertex takes its new index; an entry that was
-// already past the end moves with the end, so it stays past it, as the
-// one-removal-at-a-time renumbering would leave it; negative entries stay.
-void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount) {
-  const int32_t oldCount = static_cast<int32_t>(newIndex.size());
-  const int32_t shift = newCount - oldCount;
-  auto renumber = [&](std::vector<ObjectData>& objects) {
-    for (ObjectData& o : objects) {
-      for (int32_t& e : o.VertexIdx) {
-        if (e < 0) continue;
-        e = e < oldCount ? newIndex[e] : e + shift;
-      }
-    }
-  };
-  renumber(p.Lines);
-  renumber(p.VisLines);
-  renumber(p.Polygons);
+// The new number of a reference: a vertex of the old array takes its new
+// index, one past its end moves with the end, a negative one stays.
+int32_t Renumbered(int32_t e, const std::vector<int32_t>& newIndex, int32_t shift) {
+  if (e < 0) return e;
+  return e < static_cast<int32_t>(newIndex.size()) ? newIndex[e] : e + shift;
 }
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 void AfterVertexRemoval(Project& p) {
   const bool any = !p.Vertices.empty();
@@ -78,7 +68,7 @@ void ObjectsForSnapshot(std::vector<ObjectData>& objects, bool keepTexCoords) {
 // Empties everything that hangs on the vertices, as "Remove All Vertices" and
 // interpolation do.
 void RemoveLinesPolygonsAndTextures(Project& p) {
-  p.Lines.clear();
+  DeleteAllLines(p);
   p.VisLines.clear();
   DeleteAllPolygons(p);
   p.Textures.clear();
@@ -86,6 +76,7 @@ void RemoveLinesPolygonsAndTextures(Project& p) {
   p.SelectedLine = NoSelection;
   p.SelectedPolygon = NoSelection;
   p.SelectedTexture = NoTexture;
+  p.WorkTexture = NoTexture;
   p.StructureChanged();
 }
 
@@ -146,6 +137,58 @@ void ClearVertexSelection(Project& p) {
   for (VertexData& v : p.Vertices) v.Selected = 0;
 }
 
+void RenumberPicks(Project& p, const std::vector<int32_t>& newIndex, int newCount) {
+  const int32_t shift = newCount - static_cast<int32_t>(newIndex.size());
+  for (int32_t& v : p.PickList) v = Renumbered(v, newIndex, shift);
+  if (p.LinePickMode != 0 && p.LinePickCount == 1)
+    p.LineFirstVertex = Renumbered(p.LineFirstVertex, newIndex, shift);
+  if (p.PivotVertex != NoSelection) p.PivotVertex = Renumbered(p.PivotVertex, newIndex, shift);
+}
+
+void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount) {
+  const int32_t shift = newCount - static_cast<int32_t>(newIndex.size());
+  auto renumber = [&](std::vector<ObjectData>& objects) {
+    for (ObjectData& o : objects)
+      for (int32_t& e : o.VertexIdx) e = Renumbered(e, newIndex, shift);
+  };
+  renumber(p.Lines);
+  renumber(p.VisLines);
+  renumber(p.Polygons);
+  RenumberPicks(p, newIndex, newCount);
+}
+
+void LosePicksFrom(Project& p, int count) {
+  auto lose = [count](int& v) {
+    if (v >= count) v = LostVertex;
+  };
+  for (int32_t& v : p.PickList) lose(v);
+  if (p.LinePickMode != 0 && p.LinePickCount == 1) lose(p.LineFirstVertex);
+  if (p.PivotVertex != NoSelection) lose(p.PivotVertex);
+}
+
+bool AddVertex(Project& p, float X, float Y, float Z) {
+  p.Vertices.push_back(VertexData{X, Y, Z});
+  p.HasGeometry = p.GeometryShown = true;
+  p.StructureChanged();
+  return true;
+}
+
+bool WriteCoordinates(Project& p, const std::vector<int>& rows, const CoordinateValues& values) {
+  bool changed = false;
+  for (int r : rows) {
+    if (r < 0 || r >= p.VertexCount()) continue;
+    VertexData& v = p.Vertices[r];
+    float* c[3] = {&v.X, &v.Y, &v.Z};
+    for (int k = 0; k < 3; ++k) {
+      if (!values[k] || SameBits(*c[k], *values[k])) continue;
+      *c[k] = *values[k];
+      changed = true;
+    }
+  }
+  if (changed) p.Changed();
+  return changed;
+}
+
 void DeleteVertex(Project& p, int Index) {
   if (Index < 0 || Index >= p.VertexCount()) return;
   p.Vertices.erase(p.Vertices.begin() + Index);
@@ -168,6 +211,11 @@ VertexSnapshot TakeVertexSnapshot(const Project& p) {
 
 bool RestoreVertexSnapshot(Project& p, VertexSnapshot& s) {
   if (!s.Fits(p)) return false;
+  // Vertices, lines or polygons that come back or go renumber the others in
+  // a way the copy does not record: picks and re-picks on them are lost.
+  if (s.Vertices.size() != p.Vertices.size()) LosePicksFrom(p, 0);
+  if (s.Lines.size() != p.Lines.size()) p.LineRepickTarget = NoSelection;
+  if (s.Polygons.size() != p.Polygons.size()) p.PolygonRepickTarget = NoSelection;
   p.Vertices = std::move(s.Vertices);
   p.Lines = std::move(s.Lines);
   p.Polygons = std::move(s.Polygons);
@@ -196,8 +244,8 @@ int RemoveSelectedVertices(Project& p, const std::vector<int>& Rows, VertexSnaps
     if (UsesMarkedVertex(p.Polygons[i], removed)) doomedPolygons.push_back(i);
   }
   DeletePolygons(p, doomedPolygons);
-  if (EraseUsersOf(p.Lines, removed)) p.SelectedLine = NoSelection;
-  EraseUsersOf(p.VisLines, removed);
+  DeleteLines(p, UsersOf(p.Lines, removed));
+  std::erase_if(p.VisLines, [&](const ObjectData& o) { return UsesMarkedVertex(o, removed); });
 
   std::vector<int32_t> newIndex(n);
   int kept = 0;
@@ -218,6 +266,7 @@ bool RemoveAllVertices(Project& p, Prompter& ask, LogSink& log) {
       Answer::Yes)
     return false;
   p.Vertices.clear();
+  LosePicksFrom(p, 0);
   RemoveLinesPolygonsAndTextures(p);
   p.HasGeometry = p.GeometryShown = false;
   log.AddLog("All Vertices removed !");

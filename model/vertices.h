@@ -2,7 +2,9 @@
 // the importers and the other editing dialogs.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +51,34 @@ class VertexLookup {
 };
 
 void ClearVertexSelection(Project& p);
+
+// A pick in progress whose vertex went: it is given up before the pick goes
+// on (GiveUpLostPick).
+inline constexpr int32_t LostVertex = -1;
+
+// Every reference to a vertex follows a renumbering of the vertex array,
+// which had newIndex.size() entries and has newCount now: vertex i became
+// newIndex[i] (-1: removed). Lines, visualization lines and polygon corners
+// take the new numbers, and so do the picks in progress (PickList, the first
+// end of a line being picked, the rotation's pivot); a pick whose own vertex
+// was removed becomes LostVertex. References past the old end move with the
+// end.
+void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount);
+// The same for the picks alone.
+void RenumberPicks(Project& p, const std::vector<int32_t>& newIndex, int newCount);
+// The vertex array was cut to its first `count` vertices: the picks of the
+// others are lost.
+void LosePicksFrom(Project& p, int count);
+
+// Appends a vertex, unmarked; always a change of the project.
+bool AddVertex(Project& p, float X, float Y, float Z);
+
+// Typed coordinates for the vertices of some rows; an empty box gives none.
+using CoordinateValues = std::array<std::optional<float>, 3>;
+// Writes the given coordinates into the vertices of the rows (rows that name
+// no vertex are skipped), leaving a coordinate without a value as it is.
+// Returns whether any vertex changed.
+bool WriteCoordinates(Project& p, const std::vector<int>& rows, const CoordinateValues& values);
 
 // Removes one vertex and leaves lines and polygons to the caller. When
 // vertices remain the bounding box is recomputed and HasGeometry and

@@ -161,10 +161,7 @@ void TAverageForm::Timer1Timer() {
 void TAverageForm::OKButtonClick() {
   Timer1->stop();
   Project& p = project();
-  if (TextureSelected(p) && p.Textures[p.SelectedTexture].BackColor != swatch_) {
-    p.Textures[p.SelectedTexture].BackColor = swatch_;
-    p.Changed();
-  }
+  SetTextureBackColor(p, p.SelectedTexture, swatch_);
   Release();
   accept();
 }

@@ -17,10 +17,12 @@
 
 namespace {
 
-const ObjectListKind LineList = {&Project::Lines,  LineRowText,   SnapshotLines,
-                                 RestoreLines,     DeleteLines,   DeleteAllLines,
-                                 &Project::LineRepickMode, &Project::SelectedLine, FinishRepickedLine,
-                                 PickMode::Line,   PickMode::LineRepick};
+const ObjectListKind LineList = {&Project::Lines,          LineRowText,
+                                 SnapshotLines,            RestoreLines,
+                                 DeleteLines,              DeleteAllLines,
+                                 &Project::LineRepickMode, &Project::LineRepickTarget,
+                                 &Project::SelectedLine,   FinishRepickedLine,
+                                 PickMode::Line,           PickMode::LineRepick};
 
 }  // namespace
 

@@ -3,11 +3,15 @@
 #include <QAbstractEventDispatcher>
 #include <QWidget>
 
-void SyncWhenIdle(QWidget* form, std::function<void()> sync) {
+void AtIdle(QObject* context, std::function<void()> sync) {
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, form, [form, sync = std::move(sync)] {
-      if (form->isVisible()) sync();
-    });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context, std::move(sync));
+}
+
+void SyncWhenIdle(QWidget* form, std::function<void()> sync) {
+  AtIdle(form, [form, sync = std::move(sync)] {
+    if (form->isVisible()) sync();
+  });
 }
 
 void DisconnectChildren(QObject* form) {

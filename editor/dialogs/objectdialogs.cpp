@@ -18,6 +18,7 @@
 #include "mainform.h"
 #include "manvform.h"
 #include "modelsync.h"
+#include "objectcolor.h"
 #include "rowlistmodel.h"
 #include "windowties.h"
 
@@ -128,10 +129,22 @@ void TObjectListForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TObjectListForm::FillRows() { listModel_->Rebuild(); }
+void TObjectListForm::FillRows() {
+  listModel_->Rebuild();
+  drawnRevision_ = project().Revision;
+}
+
+void TObjectListForm::RefreshRows() {
+  if (listModel_->Stale()) {
+    FillRows();
+    return;
+  }
+  listModel_->Refresh();
+  drawnRevision_ = project().Revision;
+}
 
 void TObjectListForm::SyncWithModel() {
-  if (listModel_->Stale()) FillRows();
+  if (listModel_->Stale() || drawnRevision_ != project().Revision) RefreshRows();
   UpdateUndoButton();
 }
 
@@ -194,21 +207,14 @@ void TObjectListForm::RemoveAllObjects(const char* caption, const char* logLine)
     kind_.DeleteAll(p);
     return any;
   });
-  p.*kind_.RepickTarget = NoSelection;
+  p.*kind_.SelectedObject = NoSelection;
   app_.MainForm->AddLog(QString::fromLatin1(logLine));
   app_.RepaintView();
   FillRows();
 }
 
 bool TObjectListForm::ColorSelectedRows(float r, float g, float b) {
-  bool changed = false;
-  for (int row : SelectedRows()) {
-    ObjectData& o = objects()[row];
-    if (o.R == r && o.G == g && o.B == b) continue;
-    o.R = r, o.G = g, o.B = b;
-    changed = true;
-  }
-  if (changed) project().Changed();
+  const bool changed = ColorObjects(project(), objects(), SelectedRows(), r, g, b);
   app_.RepaintView();
   return changed;
 }
@@ -225,7 +231,9 @@ void TObjectListForm::RepickSelected() {
   // Typed numbers go to this object alone, not to a re-pick left waiting.
   if (a == Answer::No) EndPickModesOf(p, {PickMode::PolygonRepick, PickMode::LineRepick});
   p.*kind_.RepickMode = -1;
+  // The re-pick writes into this object, whatever other windows select meanwhile.
   p.*kind_.RepickTarget = target;
+  p.*kind_.SelectedObject = target;
   hide();
   if (a == Answer::Yes) {
     // The copy is taken when the picked vertices are written (FinishRepick).
@@ -240,6 +248,7 @@ void TObjectListForm::RepickSelected() {
   });
   show();
   p.*kind_.RepickMode = 0;
+  p.*kind_.RepickTarget = NoSelection;
   app_.RepaintView();
 }
 

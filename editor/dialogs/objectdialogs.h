@@ -47,7 +47,8 @@ struct ObjectListKind {
   int (*Delete)(Project& p, const std::vector<int>& indices);
   void (*DeleteAll)(Project& p);
   int Project::*RepickMode;      // LineRepickMode, PolygonRepickMode
-  int Project::*RepickTarget;    // SelectedLine, SelectedPolygon
+  int Project::*RepickTarget;    // LineRepickTarget, PolygonRepickTarget
+  int Project::*SelectedObject;  // SelectedLine, SelectedPolygon
   bool (*FinishRepick)(Project& p, LogSink& log);
   PickMode NewObjectPick, RepickPick;
 };
@@ -58,10 +59,14 @@ class TObjectListForm : public QDialog {
  public:
   ~TObjectListForm() override;
 
-  // Puts "Undo" in step with the snapshot and rebuilds the list when objects
-  // came or went behind the dialog's back. Runs whenever the event queue has
-  // become empty while the dialog is shown.
-  void SyncWithModel();
+  // Puts "Undo" in step with the snapshot, rebuilds the list when objects
+  // came or went behind the dialog's back and redraws its rows when they
+  // changed. Runs whenever the event queue has become empty while the dialog
+  // is shown.
+  virtual void SyncWithModel();
+  // The rows as the objects are now, for other windows that changed them:
+  // the selection stays unless objects came or went.
+  void RefreshRows();
   // The view's routine once every vertex of a re-pick with the mouse is
   // picked: the object takes them, with this dialog's undo.
   void FinishRepick();
@@ -159,6 +164,7 @@ class TObjectListForm : public QDialog {
   RowListModel* listModel_;
   ObjectSnapshot undo_;
   bool seriesCopy_ = false;  // undo_ was taken by the series running
+  uint64_t drawnRevision_ = 0;  // the project's revision the rows were last drawn at
   QListView* list_ = nullptr;
   QPushButton* undoButton_ = nullptr;
   std::vector<QWidget*> locked_;

@@ -33,10 +33,12 @@ std::string PolygonListRow(int Index, const ObjectData& poly) {
   return PolygonRowText(Index, poly, PolygonListIndexWidth);
 }
 
-const ObjectListKind PolygonList = {&Project::Polygons,         PolygonListRow, SnapshotPolygons,
-                                    RestorePolygons,            DeletePolygons, DeleteAllPolygons,
-                                    &Project::PolygonRepickMode, &Project::SelectedPolygon, FinishRepickedPolygon,
-                                    PickMode::Polygon,          PickMode::PolygonRepick};
+const ObjectListKind PolygonList = {&Project::Polygons,          PolygonListRow,
+                                    SnapshotPolygons,            RestorePolygons,
+                                    DeletePolygons,              DeleteAllPolygons,
+                                    &Project::PolygonRepickMode, &Project::PolygonRepickTarget,
+                                    &Project::SelectedPolygon,   FinishRepickedPolygon,
+                                    PickMode::Polygon,           PickMode::PolygonRepick};
 
 }  // namespace
 
@@ -246,20 +248,25 @@ void TPolygonform::RemoveAllPolyButtonClick() { RemoveAllObjects("Remove all Pol
 
 
 void TPolygonform::EditButtonClick() {
-  const Project& p = project();
   const std::vector<int> rows = SelectedRows();
   SetEditPanel(true);
   // A re-pick needs the one polygon it rewrites.
   VertButton->setEnabled(rows.size() == 1);
+  FillTexIndexBox(rows);
+  ShowPanelColor(ColorPanel, rows.size() == 1 ? &project().Polygons[rows[0]] : nullptr);
+}
+
+void TPolygonform::FillTexIndexBox(const std::vector<int>& rows) {
+  const Project& p = project();
   TexIndexComboBox->clear();
   for (int t = 0; t < p.TextureCount(); ++t) TexIndexComboBox->addItem(QString::number(t));
   TexIndexComboBox->addItem(MultipleItem);
   const int multiple = TexIndexComboBox->count() - 1;
+  texBoxRevision_ = p.Revision;
   if (rows.size() != 1) {
     TexIndexComboBox->setCurrentIndex(multiple);
     TexIndexComboBox->setEnabled(true);
     TexLabel->setEnabled(true);
-    ShowPanelColor(ColorPanel, nullptr);
     return;
   }
   const ObjectData& poly = p.Polygons[rows[0]];
@@ -268,7 +275,14 @@ void TPolygonform::EditButtonClick() {
   TexLabel->setEnabled(textured);
   const bool known = textured && poly.TextureIdx >= 0 && poly.TextureIdx < p.TextureCount();
   TexIndexComboBox->setCurrentIndex(known ? poly.TextureIdx : multiple);
-  ShowPanelColor(ColorPanel, &poly);
+}
+
+void TPolygonform::SyncWithModel() {
+  TObjectListForm::SyncWithModel();
+  // The open panel's texture numbers follow textures removed or the
+  // polygon re-textured in another window.
+  if (!EditPanel->isVisible() || texBoxRevision_ == project().Revision) return;
+  FillTexIndexBox(SelectedListRows(PolyListBox, project().PolygonCount()));
 }
 
 void TPolygonform::BackButtonClick() { SetEditPanel(false); }

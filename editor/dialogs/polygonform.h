@@ -30,6 +30,8 @@ class TPolygonform : public TObjectListForm {
   // loop is closed, the manual entry on "Close Polygon".
   void FinishPickedPolygon();
   void FillPolygonList() { FillRows(); }
+  // Also keeps the open edit panel's texture box in step.
+  void SyncWithModel() override;
   const ObjectSnapshot& PolygonUndo() const { return Snapshot(); }
 
   // EditPanel, BackButton, VertButton, ColorPanel, ColorButton: TObjectListForm.
@@ -73,6 +75,10 @@ class TPolygonform : public TObjectListForm {
 
  private:
   void BuildControls();
+  // The texture box of the edit panel: every texture's number and
+  // "Multiple", showing the texture of the one polygon of `rows`.
+  void FillTexIndexBox(const std::vector<int>& rows);
 
   std::mt19937 random_;
+  uint64_t texBoxRevision_ = 0;
 };

@@ -126,7 +126,11 @@ bool TPolygonToolForm::ReadOffset(PolygonOffset& offset) {
 }
 
 void TPolygonToolForm::SyncWithModel() {
-  if (rows_->Stale()) FillList();
+  if (rows_->Stale())
+    FillList();
+  else if (drawnRevision_ != project().Revision)
+    rows_->Refresh();  // texture numbers and corners changed elsewhere
+  drawnRevision_ = project().Revision;
   if (!UndoFits()) UndoButton->setEnabled(false);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <vector>
 
 #include "polycopy.h"
@@ -29,8 +30,9 @@ class TPolygonToolForm : public QDialog {
   std::vector<int> SelectedRows() const;
 
   // Refills the list when polygons came or went behind the dialog's back,
-  // and disables "Undo" once its copy no longer fits. Runs whenever the
-  // event queue has become empty while the dialog is shown.
+  // redraws its rows when they changed, and disables "Undo" once its copy no
+  // longer fits. Runs whenever the event queue has become empty while the
+  // dialog is shown.
   void SyncWithModel();
 
   QLabel* ListLabel;
@@ -86,4 +88,5 @@ class TPolygonToolForm : public QDialog {
 
   RowListModel* rows_;
   bool filling_ = false;
+  uint64_t drawnRevision_ = 0;  // the project's revision the rows were last drawn at
 };

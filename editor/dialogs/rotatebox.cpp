@@ -14,6 +14,9 @@
 
 #include "editorapp.h"
 #include "formparts.h"
+#include "mainform.h"
+#include "modelsync.h"
+#include "picking.h"
 #include "prompts.h"
 #include "vertexform.h"
 #include "viewform.h"
@@ -41,6 +44,9 @@ TRotateBox::TRotateBox(EditorApp& app, QWidget* parent) : QDialog(parent), app_(
   setModal(false);
   BuildControls();
   FormCreate();
+  SyncWhenIdle(this, [this] {
+    if (PivotLost(project())) GiveUpLostPivot();
+  });
 }
 
 Project& TRotateBox::project() { return app_.project; }
@@ -222,6 +228,13 @@ void TRotateBox::VertexRadioClick() {
 
 void TRotateBox::PivotPicked() { app_.RepaintView(); }
 
+void TRotateBox::GiveUpLostPivot() {
+  project().PivotVertex = NoSelection;
+  OriginRadio->setChecked(true);
+  app_.MainForm->AddLog(QString::fromLatin1(PickAbandonedLog));
+  app_.RepaintView();
+}
+
 void TRotateBox::SelectedRadioClick() {
   if (!SelectedListRows(app_).empty()) return;
   platform::ShowMessage(this, QStringLiteral("No vertices selected !"));
@@ -238,6 +251,11 @@ Axis TRotateBox::CurrentAxis() const {
 
 void TRotateBox::Turn(const RotationStep& step) {
   Project& p = project();
+  // A pivot whose vertex went turns nothing: it is given up first.
+  if (PivotLost(p)) {
+    GiveUpLostPivot();
+    return;
+  }
   // Cancel takes back the turns only while nothing else changed the project:
   // a change before the first turn still leaves them a copy to go back to.
   if (!turned_ && !undo_.Stamp.Fits(p)) undo_ = TakeTransformUndo(p);

@@ -25,6 +25,10 @@ class TRotateBox : public QDialog {
   // The 3D view calls this when the pivot pick has ended, with the clicked
   // vertex as PivotVertex or abandoned.
   void PivotPicked();
+  // The picked pivot's vertex went (the pivot follows the renumbering of
+  // the others): the turns go about the origin again, and the log says so.
+  // Runs whenever the event queue has become empty while the dialog is shown.
+  void GiveUpLostPivot();
 
   const TransformUndo& RotateUndo() const { return undo_; }
   int LastFreeAngle = 0;

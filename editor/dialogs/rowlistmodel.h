@@ -34,6 +34,12 @@ class RowListModel : public QAbstractListModel {
     endResetModel();
   }
 
+  // The rows redrawn as the objects are now; their number and the
+  // selection stay.
+  void Refresh() {
+    if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1), {Qt::DisplayRole});
+  }
+
   // No rows until the next rebuild.
   void Clear() {
     beginResetModel();

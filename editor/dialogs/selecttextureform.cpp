@@ -73,11 +73,30 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
 TSelectTextureForm::~TSelectTextureForm() { DisconnectChildren(this); }
 
 void TSelectTextureForm::SyncWithModel() {
-  if (polygonRows_->rowCount({}) != project().PolygonCount()) FillPolygonRows();
-  // Another library of as many textures (a project read) has other names.
-  if (TextureComboBox->count() != project().TextureCount() + 2 ||
-      textureBoxRevision_ != project().StructureRevision)
-    FillTextureBox();
+  if (builtRevision_ != project().StructureRevision || polygonRows_->Stale()) {
+    // Its rows, selection and coordinates may belong to objects that went:
+    // built again, as when it is opened, on its polygon if that is still one.
+    showing_ = Showing::Rebuilt;
+    FormShow();
+    showing_ = Showing::Opened;
+    return;
+  }
+  if (TextureBoxFits()) return;
+  FillTextureBox();
+  // The picture follows the box, unless it stands for several polygons.
+  if (TexturePanel->text() == QStringLiteral("Multiple")) return;
+  if (IsTexture(project(), project().WorkTexture))
+    ShowTexture(project().WorkTexture);
+  else
+    ShowNoTexture(NoTextureCaption);
+}
+
+bool TSelectTextureForm::TextureBoxFits() const {
+  const Project& p = project();
+  if (TextureComboBox->count() != p.TextureCount() + 2) return false;
+  for (int t = 0; t < p.TextureCount(); ++t)
+    if (TextureComboBox->itemText(t) != Q(FileNameOf(p.Textures[t].Filename))) return false;
+  return TextureComboBox->currentIndex() == (IsTexture(p, p.WorkTexture) ? p.WorkTexture : p.TextureCount());
 }
 
 Project& TSelectTextureForm::project() { return app_.project; }
@@ -243,8 +262,8 @@ void TSelectTextureForm::BuildControls() {
 
 const ObjectData* TSelectTextureForm::DialogPolygon() const {
   const Project& p = project();
-  if (p.SelectedPolygon < 0 || p.SelectedPolygon >= p.PolygonCount()) return nullptr;
-  return &p.Polygons[p.SelectedPolygon];
+  if (polygon_ < 0 || polygon_ >= p.PolygonCount()) return nullptr;
+  return &p.Polygons[polygon_];
 }
 
 int TSelectTextureForm::PickMode() const { return CoordComboBox->currentIndex(); }
@@ -270,17 +289,10 @@ void TSelectTextureForm::StorePickedCorner(int k, const TexCoordData& uv) {
 }
 
 void TSelectTextureForm::StoreTypedCorner(int k, const TexCoordData& uv) {
-  Project& p = project();
-  if (!DialogPolygon() || k < 0 || k >= p.Polygons[p.SelectedPolygon].CornerCount()) return;
-  ObjectData& polygon = p.Polygons[p.SelectedPolygon];
-  // A polygon not given a mapping yet takes the work mapping's other corners.
-  EnsureWorkMapping(p.TexCoordWork, polygon.CornerCount());
-  const std::vector<TexCoordData> before = polygon.TexCoords;
-  for (int j = static_cast<int>(polygon.TexCoords.size()); j < polygon.CornerCount(); ++j)
-    polygon.TexCoords.push_back(p.TexCoordWork[j]);
-  polygon.TexCoords[k] = uv;
-  if (polygon.TexCoords != before) p.Changed();
-  StorePickedCorner(k, uv);
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon || k < 0 || k >= polygon->CornerCount()) return;
+  SetTexCoord(project(), polygon_, k, uv);
+  SetCoordinateRow(k, CoordinateRowText(polygon->VertexIdx[k], uv));
 }
 
 TexCoordData TSelectTextureForm::CornerCoordinates(int k) const {
@@ -299,9 +311,7 @@ void TSelectTextureForm::FillTextureBox() {
   for (const TextureData& t : p.Textures) TextureComboBox->addItem(Q(FileNameOf(t.Filename)));
   TextureComboBox->addItem(QStringLiteral("Untextured"));
   TextureComboBox->addItem(QStringLiteral("-> Load New Texture"));
-  const int chosen = TextureSelected(p) ? p.SelectedTexture : p.TextureCount();
-  TextureComboBox->setCurrentIndex(chosen);
-  textureBoxRevision_ = p.StructureRevision;
+  TextureComboBox->setCurrentIndex(IsTexture(p, p.WorkTexture) ? p.WorkTexture : p.TextureCount());
 }
 
 void TSelectTextureForm::FillPolygonRows() {
@@ -354,15 +364,15 @@ void TSelectTextureForm::ShowTexture(int t) {
 void TSelectTextureForm::ChooseTextureOf(const ObjectData& polygon) {
   Project& p = project();
   if (!polygon.Textured()) {
-    p.SelectedTexture = NoTexture;
+    p.WorkTexture = NoTexture;
     TextureComboBox->setCurrentIndex(p.TextureCount());
     ShowNoTexture(NoTextureCaption);
     TexFormatLabel->clear();
     return;
   }
-  p.SelectedTexture = polygon.TextureIdx;
-  if (TextureSelected(p)) TextureComboBox->setCurrentIndex(p.SelectedTexture);
-  ShowTexture(p.SelectedTexture);
+  p.WorkTexture = polygon.TextureIdx;
+  if (IsTexture(p, p.WorkTexture)) TextureComboBox->setCurrentIndex(p.WorkTexture);
+  ShowTexture(p.WorkTexture);
 }
 
 void TSelectTextureForm::SetStyleRow(int row) { StyleComboBox->setCurrentIndex(row); }
@@ -396,22 +406,35 @@ void TSelectTextureForm::showEvent(QShowEvent* event) {
 }
 
 void TSelectTextureForm::FormShow() {
+  Project& p = project();
+  // Opened, it takes the polygon the main window chose; shown again after a
+  // texture load, or rebuilt, it keeps its own.
+  if (showing_ == Showing::Opened) polygon_ = p.SelectedPolygon;
+  if (!DialogPolygon()) polygon_ = NoSelection;
+  builtRevision_ = p.StructureRevision;
   SetStyleRow(StyleEntire);
   CoordComboBox->setCurrentIndex(PickAllAtOnce);
   repeatGuard_ = false;
   FillTextureBox();
   // Always one row per polygon, none selected, whatever other windows marked.
   FillPolygonRows();
-  FillCoordinateList();
+  if (showing_ == Showing::Rebuilt)
+    LoadDialogPolygon();  // nothing is selected, so there is nothing to apply
+  else
+    FillCoordinateList();
   for (QPushButton* b : {FaceButton, RotateButton, MirrorHButton, MirrorVButton}) b->setEnabled(false);
 }
 
 void TSelectTextureForm::FillCoordinateList() {
+  LoadDialogPolygon();
+  ApplyTexture();
+}
+
+void TSelectTextureForm::LoadDialogPolygon() {
   Project& p = project();
   const ObjectData* polygon = DialogPolygon();
   if (!polygon) {
     SetCoordinateRows({});
-    ApplyTexture();
     return;
   }
   p.TexCoordWork = WorkMappingOf(*polygon);
@@ -429,20 +452,20 @@ void TSelectTextureForm::FillCoordinateList() {
   repeatGuard_ = false;
 
   ChooseTextureOf(*polygon);
-  ApplyTexture();
 }
 
 void TSelectTextureForm::ApplyTexture() {
   Project& p = project();
   app_.MainForm->ShowTexturesMenu->setChecked(true);
-  EnableModifyButtons(::ApplyTexture(p, SelectedPolygonRows(), p.SelectedTexture));
-  app_.Polygonform->FillPolygonList();
+  EnableModifyButtons(::ApplyTexture(p, SelectedPolygonRows(), p.WorkTexture));
+  // The polygon dialog's rows show the new textures; what it selected stays.
+  app_.Polygonform->RefreshRows();
   app_.RepaintView();
 }
 
 void TSelectTextureForm::OKButtonClick() {
   Project& p = project();
-  p.SelectedPolygon = NoSelection;
+  p.SelectedPolygon = polygon_ = NoSelection;
   ClearVertexSelection(p);
   ClearPolygonSelection(p);
   app_.MainForm->ShowTexturesMenu->setChecked(true);
@@ -467,14 +490,14 @@ void TSelectTextureForm::SelPolyListBoxClick() {
   if (rows.size() == 1) {
     const int i = rows.front();
     const ObjectData& poly = p.Polygons[i];
-    p.SelectedPolygon = i;
+    p.SelectedPolygon = polygon_ = i;
     MirrorHButton->setEnabled(IsFourCornered(poly));
     MirrorVButton->setEnabled(IsFourCornered(poly));
     ChooseTextureOf(poly);
     SetCoordinateRows(PolygonCoordinateRows(poly));
     EnableModifyButtons(poly.Textured());
   } else {
-    if (!rows.empty()) p.SelectedPolygon = rows.back();
+    if (!rows.empty()) p.SelectedPolygon = polygon_ = rows.back();
     MirrorHButton->setEnabled(false);
     MirrorVButton->setEnabled(false);
     SetCoordinateRows({MultipleRowText});
@@ -490,7 +513,7 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
   Project& p = project();
   const int untextured = p.TextureCount(), loadNew = p.TextureCount() + 1;
   if (row == untextured) {
-    p.SelectedTexture = NoTexture;
+    p.WorkTexture = NoTexture;
     ApplyTexture();
     ShowNoTexture(NoTextureCaption);
     TexFormatLabel->clear();
@@ -501,15 +524,17 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
     if (app_.Textureform->isVisible()) app_.Textureform->hide();
     platform::ExecFrom(*app_.Textureform, this);
     // The library's last texture, loaded just now or not; none when it is empty.
-    p.SelectedTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;
-    if (p.SelectedTexture != NoTexture) {
+    p.WorkTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;
+    if (p.WorkTexture != NoTexture) {
       FillTextureBox();
-      ShowTexture(p.SelectedTexture);
+      ShowTexture(p.WorkTexture);
     }
     ApplyTexture();
+    showing_ = Showing::Again;
     show();
+    showing_ = Showing::Opened;
   } else if (row >= 0 && row < p.TextureCount()) {
-    p.SelectedTexture = row;
+    p.WorkTexture = row;
     ShowTexture(row);
     ApplyTexture();
   }
@@ -551,19 +576,7 @@ void TSelectTextureForm::SpinEditYChange() { RepeatCountChanged(); }
 void TSelectTextureForm::RepeatCountChanged() {
   if (repeatGuard_) return;
   Project& p = project();
-  EnsureWorkMapping(p.TexCoordWork, 4);
-  const std::vector<TexCoordData> repeat = RepeatTextureMapping(SpinEditX->value(), SpinEditY->value());
-  std::copy(repeat.begin(), repeat.end(), p.TexCoordWork.begin());
-  bool changed = false;
-  for (int i : SelectedPolygonRows()) {
-    ObjectData& poly = p.Polygons[i];
-    if (!IsFourCornered(poly)) continue;
-    const std::vector<TexCoordData> before = poly.TexCoords;
-    if (poly.TexCoords.size() < repeat.size()) poly.TexCoords.resize(repeat.size());
-    std::copy(repeat.begin(), repeat.end(), poly.TexCoords.begin());
-    changed = changed || poly.TexCoords != before;
-  }
-  if (changed) p.Changed();
+  ApplyRepeatMapping(p, SelectedPolygonRows(), SpinEditX->value(), SpinEditY->value());
   if (const ObjectData* polygon = DialogPolygon()) SetCoordinateRows(WorkCoordinateRows(*polygon, p.TexCoordWork));
   app_.RepaintView();
 }
@@ -588,13 +601,13 @@ void TSelectTextureForm::CoordinateListBoxDblClick() {
     platform::ShowMessage(this, QStringLiteral("Repeating Texture, no Coordinates possible !"));
     return;
   }
-  if (!TextureSelected(p)) {
+  if (!IsTexture(p, p.WorkTexture)) {
     platform::ShowMessage(this, QStringLiteral("Choose a Texture !"));
     return;
   }
   const ObjectData* polygon = DialogPolygon();
   if (!polygon) return;
-  if (!app_.TextureViewForm->LoadPicture(Q(p.Textures[p.SelectedTexture].Filename))) return;
+  if (!app_.TextureViewForm->LoadPicture(Q(p.Textures[p.WorkTexture].Filename))) return;
   // Every corner the window or the box may store into has a work entry.
   EnsureWorkMapping(p.TexCoordWork, polygon->CornerCount());
   const int mode = PickMode();
@@ -616,17 +629,9 @@ void TSelectTextureForm::CoordinateListBoxDblClick() {
 
 void TSelectTextureForm::ModifySelected(void (*change)(ObjectData&)) {
   Project& p = project();
-  const ObjectData* last = nullptr;
-  for (int i : SelectedPolygonRows()) {
-    ObjectData& poly = p.Polygons[i];
-    if (!poly.Textured()) continue;
-    change(poly);
-    last = &poly;
-  }
-  if (last) {
-    p.Changed();
-    SetCoordinateRows(PolygonCoordinateRows(*last));
-  }
+  int last = -1;
+  ChangeMappings(p, SelectedPolygonRows(), change, last);
+  if (last >= 0) SetCoordinateRows(PolygonCoordinateRows(p.Polygons[last]));
   app_.RepaintView();
 }
 
@@ -635,7 +640,7 @@ void TSelectTextureForm::RotateButtonClick() { ModifySelected(RotateTexCoords); 
 void TSelectTextureForm::FaceButtonClick() {
   ModifySelected(FaceOpposite);
   // The polygon dialog's rows show the corners in their new order.
-  app_.Polygonform->FillPolygonList();
+  app_.Polygonform->RefreshRows();
 }
 
 void TSelectTextureForm::MirrorHButtonClick() { ModifySelected(MirrorTexCoordsHorizontal); }

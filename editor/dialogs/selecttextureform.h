@@ -38,13 +38,16 @@ class TSelectTextureForm : public QDialog {
   // Gives every selected polygon the chosen texture and the work mapping.
   void ApplyTexture();
   void EnableModifyButtons(bool Enable);
-  // Gives polygons added or removed by another window while the dialog is
-  // open their rows, so row i is always polygon i, and the texture box the
-  // library's textures. Runs whenever the event queue has become empty while
-  // the dialog is shown.
+  // Rebuilds the dialog when objects came or went behind its back (another
+  // project read, polygons added or removed in another window), so row i is
+  // always polygon i and nothing it shows belongs to objects that went, and
+  // keeps the texture box's names and choice those of the library. Runs
+  // whenever the event queue has become empty while the dialog is shown.
   void SyncWithModel();
 
-  // Polygons[SelectedPolygon], or none when that is no polygon.
+  // The dialog's polygon: the one it was opened on or whose row was clicked
+  // last, whatever other windows select meanwhile; none when that is no
+  // polygon.
   const ObjectData* DialogPolygon() const;
   int PickMode() const;
   // Polygons whose rows are selected in the polygon list, ascending.
@@ -106,7 +109,13 @@ class TSelectTextureForm : public QDialog {
  private:
   void BuildControls();
   void FormShow();
+  // The dialog's polygon into the coordinate list, the work mapping, the
+  // style controls and the chosen texture.
+  void LoadDialogPolygon();
   void FillTextureBox();
+  // Whether the texture box lists the library's textures by their names and
+  // shows the chosen texture.
+  bool TextureBoxFits() const;
   void FillPolygonRows();
   void SetCoordinateRows(const std::vector<std::string>& rows);
   void SetCoordinateRow(int k, const std::string& text);
@@ -128,7 +137,12 @@ class TSelectTextureForm : public QDialog {
 
   EditorApp& app_;
   RowListModel* polygonRows_;
+  int polygon_ = NoSelection;
   bool repeatGuard_ = false;
   bool fillingList_ = false;
-  uint64_t textureBoxRevision_ = 0;
+  // How the next FormShow finds the dialog: opened from the main window,
+  // shown again after "-> Load New Texture", or rebuilt while open.
+  enum class Showing { Opened, Again, Rebuilt };
+  Showing showing_ = Showing::Opened;
+  uint64_t builtRevision_ = 0;  // the project's structure the dialog was built on
 };

@@ -160,11 +160,11 @@ void TTextureform::FillTextureGrid() {
     for (int c = 0; c < StringGrid1->columnCount(); ++c)
       SetCell(StringGrid1, r, c, c < static_cast<int>(cells.size()) ? Q(cells[c]) : QString());
   }
-  filledRevision_ = p.StructureRevision;
+  filledRevision_ = p.Revision;
 }
 
 void TTextureform::SyncWithModel() {
-  if (filledRevision_ == project().StructureRevision) return;
+  if (filledRevision_ == project().Revision) return;
   FillTextureGrid();
   // A project read or reset ended the choice; no row stays highlighted for it.
   if (project().SelectedTexture == NoTexture) EndRowSelection();
@@ -221,11 +221,14 @@ void TTextureform::LoadTexButtonClick() {
   std::string path;
   if (!ChooseBitmap(true, path)) return;
   Project& p = project();
-  p.Textures.push_back(NewTextureRecord(path));
-  p.StructureChanged();
+  AddTexture(p, path);
   FillTextureGrid();
   p.SelectedTexture = p.TextureCount() - 1;
   RebuildStep();
+  // The new texture is the chosen one: its row is highlighted, as a click
+  // there would, so the highlight always shows what the buttons act on.
+  StringGrid1->selectRow(p.SelectedTexture);
+  StringGrid1SelectCell(0, p.SelectedTexture + 1);
 }
 
 void TTextureform::ReplaceButtonClick() {
@@ -234,8 +237,7 @@ void TTextureform::ReplaceButtonClick() {
   if (!ChooseBitmap(false, path)) return;
   Project& p = project();
   // The polygons keep their index and coordinates and show the new bitmap.
-  p.Textures[p.SelectedTexture] = NewTextureRecord(path);
-  p.Changed();
+  ReplaceTexture(p, p.SelectedTexture, path);
   RebuildStep();
   FillTextureGrid();
   app_.RepaintView();
@@ -247,6 +249,8 @@ void TTextureform::RemoveTexButtonClick() {
   RemoveTexture(p, p.SelectedTexture);
   RebuildStep();
   FillTextureGrid();
+  // The row stays highlighted; past the last texture now, it offers nothing.
+  SetRowButtons(TextureSelected(p));
   app_.RepaintView();
 }
 

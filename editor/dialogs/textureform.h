@@ -34,9 +34,10 @@ class TTextureform : public QDialog {
   void FillTextureGrid();
   // "Rebuilding Texture Library.....", the OpenGL textures loaded afresh, "Done !".
   void RebuildStep();
-  // Refills the grid when the library changed behind the window (a project
-  // read or reset), so no row names a texture that moved. Runs whenever the
-  // event queue has become empty while the window is shown.
+  // Refills the grid when the project changed behind the window (a project
+  // read or reset, bitmaps a save copied), so every row shows its texture as
+  // it is. Runs whenever the event queue has become empty while the window
+  // is shown.
   void SyncWithModel();
 
   QTableWidget* StringGrid1;

@@ -70,7 +70,7 @@ void TTransForm::Image1MouseDown(Qt::MouseButton, int, int) {
 void TTransForm::OKButtonClick() {
   Project& p = project();
   if (!TextureSelected(p)) return;
-  TextureData& t = p.Textures[p.SelectedTexture];
+  const TextureData& t = p.Textures[p.SelectedTexture];
   SaveDialog1.FileName = QString::fromStdString(ProposedMaskName(t.Filename));
   if (!SaveDialog1.Execute(this)) return;
   std::string error;
@@ -78,9 +78,7 @@ void TTransForm::OKButtonClick() {
     platform::ShowError(this, QString::fromStdString(error));
     return;
   }
-  t.MaskFilename = SaveDialog1.FileName.toStdString();
-  t.Transparent = 1;
-  p.Changed();
+  SetTextureMask(p, p.SelectedTexture, SaveDialog1.FileName.toStdString());
   Release();
   accept();
 }

@@ -12,7 +12,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -31,8 +30,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const QString AddCaption = QStringLiteral("Add Vertex");
 const QString ModifyCaption = QStringLiteral("Modify");
-
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 }  // namespace
 
@@ -90,20 +87,12 @@ bool ParseCoordinateBoxes(const CoordinateTexts& texts, CoordinateValues& values
   return true;
 }
 
-bool WriteCoordinates(Project& p, const std::vector<int>& rows, const CoordinateValues& values) {
-  bool changed = false;
-  for (int r : rows) {
-    if (r < 0 || r >= p.VertexCount()) continue;
-    VertexData& v = p.Vertices[r];
-    float* c[3] = {&v.X, &v.Y, &v.Z};
-    for (int k = 0; k < 3; ++k) {
-      if (!values[k] || SameBits(*c[k], *values[k])) continue;
-      *c[k] = *values[k];
-      changed = true;
-    }
-  }
-  if (changed) p.Changed();
-  return changed;
+CoordinateTexts FollowedBoxTexts(const CoordinateTexts& boxes, CoordinateTexts& shown, const CoordinateTexts& now) {
+  CoordinateTexts followed = boxes;
+  for (int k = 0; k < 3; ++k)
+    if (boxes[k] == shown[k]) followed[k] = now[k];
+  shown = now;
+  return followed;
 }
 
 TVertexform::TVertexform(EditorApp& app, QWidget* parent)
@@ -219,8 +208,24 @@ void TVertexform::SyncWithModel() {
     // The rebuild dropped the rows Modify was to write into (another project
     // may have been opened): the boxes' values belong to nothing now.
     if (ModifyMode) EnterAddMode();
+  } else if (shownRevision_ != project().Revision) {
+    listModel_->Refresh();
+    // Another window moved them: Modify must not write the old values back.
+    if (ModifyMode) FollowSelectedVertices();
   }
+  shownRevision_ = project().Revision;
   UpdateUndoButton();
+}
+
+void TVertexform::ShowSelectedVertices(const std::vector<int>& rows) {
+  shownTexts_ = SharedCoordinateTexts(project().Vertices, rows);
+  shownRevision_ = project().Revision;
+  SetBoxTexts(shownTexts_);
+}
+
+void TVertexform::FollowSelectedVertices() {
+  const std::vector<int> rows = SelectedListRows(VertexListBox, project().VertexCount());
+  SetBoxTexts(FollowedBoxTexts(BoxTexts(), shownTexts_, SharedCoordinateTexts(project().Vertices, rows)));
 }
 
 std::vector<int> TVertexform::SelectedRows() {
@@ -346,9 +351,7 @@ void TVertexform::AddVertex() {
     platform::ShowError(this, Q(error));
     return;
   }
-  p.Vertices.push_back(VertexData{*values[0], *values[1], *values[2]});
-  p.StructureChanged();
-  p.HasGeometry = p.GeometryShown = true;
+  ::AddVertex(p, *values[0], *values[1], *values[2]);
   RefreshVertexList();
   ClearVertexSelection(p);
   // The mode follows the button's caption, so the next click adds too.
@@ -394,7 +397,7 @@ void TVertexform::VertexListBoxClick() {
   const std::vector<int> rows = SelectedRows();
   ClearVertexSelection(p);
   for (int r : rows) p.Vertices[r].Selected = 1;
-  SetBoxTexts(SharedCoordinateTexts(p.Vertices, rows));
+  ShowSelectedVertices(rows);
   UpdateAddModButton();
   app_.RepaintView();
 }

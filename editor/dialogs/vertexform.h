@@ -22,7 +22,6 @@ class QPushButton;
 class RowListModel;
 
 using CoordinateTexts = std::array<std::string, 3>;
-using CoordinateValues = std::array<std::optional<float>, 3>;
 
 // A coordinate as the boxes show it: fixed notation with 3 decimals.
 std::string CoordinateText(float c);
@@ -36,9 +35,10 @@ CoordinateTexts SharedCoordinateTexts(const std::vector<VertexData>& vertices, c
 // value; false, with the message in error, when a text is not a number.
 bool ParseCoordinateBoxes(const CoordinateTexts& texts, CoordinateValues& values, std::string& error);
 
-// Writes the given coordinates into the vertices of the rows, leaving a
-// coordinate without a value as it is. Returns whether any vertex changed.
-bool WriteCoordinates(Project& p, const std::vector<int>& rows, const CoordinateValues& values);
+// The boxes after the selected vertices changed elsewhere: a box that still
+// shows what the dialog put there takes the vertices' new text, one the
+// user has typed into keeps it. `shown` becomes the new texts.
+CoordinateTexts FollowedBoxTexts(const CoordinateTexts& boxes, CoordinateTexts& shown, const CoordinateTexts& now);
 
 class TVertexform : public QDialog {
   Q_OBJECT
@@ -57,9 +57,10 @@ class TVertexform : public QDialog {
 
   // Rebuilds the list when the vertex array changed its structure behind the
   // dialog's back (it then drops its selection, which may name other
-  // vertices, and goes back to Add mode with empty boxes), and puts "Undo" in
-  // step with the snapshot. Runs whenever the event queue has become empty
-  // while the dialog is shown.
+  // vertices, and goes back to Add mode with empty boxes); otherwise redraws
+  // its rows and lets the boxes follow the selected vertices when another
+  // window moved them. Puts "Undo" in step with the snapshot. Runs whenever
+  // the event queue has become empty while the dialog is shown.
   void SyncWithModel();
 
   // Rows selected in the list, ascending; always vertices that exist.
@@ -112,6 +113,9 @@ class TVertexform : public QDialog {
   void CoordinateBoxExit(QLineEdit* box);
   CoordinateTexts BoxTexts() const;
   void SetBoxTexts(const CoordinateTexts& texts);
+  // Boxes showing the selected vertices, as the list click put them.
+  void ShowSelectedVertices(const std::vector<int>& rows);
+  void FollowSelectedVertices();
   void EmptyBoxes();
   void UpdateAddModButton();
   void UpdateUndoButton();
@@ -127,4 +131,6 @@ class TVertexform : public QDialog {
   std::vector<std::function<void()>> listRefreshes_;
   bool settingSelection_ = false;
   bool shownOnce_ = false;
+  CoordinateTexts shownTexts_;  // what the boxes got from the selected vertices
+  uint64_t shownRevision_ = 0;  // the project's revision they were shown at
 };

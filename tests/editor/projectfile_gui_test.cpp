@@ -74,6 +74,37 @@ TEST_F(ProjectCommandsTest, SaveAsWritesTheFileAndSaveWritesItAgain) {
   EXPECT_TRUE(ReadAll(file).contains("\r\n5.000\r\n"));
 }
 
+// Bitmaps a save copied into the project's own folder are the textures'
+// bitmaps from then on: a change of the project, which the open library
+// window shows at once.
+TEST_F(ProjectCommandsTest, TheLibraryShowsTheBitmapsASaveCopied) {
+  TOptionsForm& o = *app->OptionsForm;
+  o.MakeSubDirCheckBox->setChecked(true);
+  o.CopyBmpCheckBox->setChecked(true);
+  AddQuad(project());
+  const QString wall = Path(QStringLiteral("wall.bmp"));
+  WriteAll(wall, "BM wall");
+  project().Textures = {NewTextureRecord(wall.toStdString())};
+  project().StructureChanged();
+  app->Textureform->show();
+  RunUntilIdle();
+  auto shownPath = [this] {
+    const QTableWidgetItem* cell = app->Textureform->StringGrid1->item(0, 4);
+    return cell ? cell->text() : QString();
+  };
+  ASSERT_EQ(shownPath(), wall);
+  const uint64_t revision = project().Revision;
+  ScriptedPrompts prompts;
+  OnModal<TNameProjectForm> name([](TNameProjectForm& d) {
+    d.NameEdit->setText(QStringLiteral("monza"));
+    d.OK->click();
+  });
+  ASSERT_TRUE(main().SaveProjectAs());
+  RunUntilIdle();
+  EXPECT_NE(project().Revision, revision);
+  EXPECT_EQ(shownPath(), Path(QStringLiteral("monza/wall.bmp")));
+}
+
 TEST_F(ProjectCommandsTest, SaveAsRefusalsAndFailuresChangeNothing) {
   {
     SCOPED_TRACE("no geometry");

@@ -178,7 +178,7 @@ TEST_F(AssignTest, OpeningReadsAreasAndEntireMappingsBack) {
   Open(2);
   EXPECT_EQ(form().StyleComboBox->currentText(), QStringLiteral("Entire Texture"));
   EXPECT_EQ(Pairs(project().TexCoordWork), (Mapping{{0, 0}, {0, 1}, {0.5f, 1}, {0.5f, 0}}));
-  EXPECT_EQ(project().SelectedTexture, 1);
+  EXPECT_EQ(project().WorkTexture, 1);
 }
 
 TEST_F(AssignTest, PickAllAtOnceFillsTheCornersInOrder) {
@@ -408,7 +408,7 @@ TEST_F(AssignTest, LoadNewTextureWithAnEmptyLibraryLeavesThePolygonsUntextured) 
   OnModal<TTextureform> modal([](TTextureform& library) { library.CancelTexButtonClick(); });
   ChooseTexture(1);  // "-> Load New Texture" of an empty library
   ASSERT_TRUE(modal.ran());
-  EXPECT_EQ(project().SelectedTexture, NoTexture);
+  EXPECT_EQ(project().WorkTexture, NoTexture);
   EXPECT_EQ(poly(0).TextureIdx, NoTexture);
 }
 

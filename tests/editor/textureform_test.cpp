@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,16 +21,21 @@
 #include "colortext.h"
 #include "dialogs/averageform.h"
 #include "dialogs/imagebox.h"
+#include "dialogs/polygonform.h"
+#include "dialogs/selecttextureform.h"
 #include "dialogs/textureform.h"
 #include "dialogs/textureviewform.h"
 #include "dialogs/transform.h"
 #include "filekinds.h"
 #include "hostile_files.h"
+#include "list_clicks.h"
 #include "event_loop.h"
 #include "modal_dialogs.h"
 #include "paths.h"
 #include "qt_files.h"
 #include "scripted_prompts.h"
+#include "polygons.h"
+#include "texmapping.h"
 #include "texture.h"
 #include "texture_support.h"
 
@@ -106,7 +112,11 @@ TEST_F(LibraryTest, LoadAddsADefaultTextureAndRebuilds) {
   EXPECT_EQ(Cell(0, 1), QStringLiteral("road.bmp"));
   EXPECT_EQ(Cell(0, 4), road);
   EXPECT_EQ(library().StringGrid1->horizontalHeaderItem(3)->text(), QStringLiteral("Repeat Values"));
-  EXPECT_FALSE(RowButtonsEnabled());  // the load leaves the buttons as they were
+  // The texture just loaded is the chosen one, and its row is highlighted.
+  EXPECT_TRUE(RowButtonsEnabled());
+  const QModelIndexList highlighted = library().StringGrid1->selectionModel()->selectedRows();
+  ASSERT_EQ(highlighted.size(), 1);
+  EXPECT_EQ(highlighted.front().row(), 0);
 }
 
 TEST_F(LibraryTest, RefusedBitmapsChangeNothing) {
@@ -291,22 +301,24 @@ TEST_F(LibraryTest, PreviewShowsTheBitmapWithoutChangingTheLibrary) {
 }
 
 // With the window open as a user has it, the row buttons act on the texture
-// chosen: Load chooses the texture just loaded, Replace keeps the choice, and
-// neither (nor showing the window) moves the highlighted row, the row
-// buttons or the polygons outlined in the view.
+// chosen, whose row is the highlighted one: Load chooses the texture just
+// loaded and highlights it (it has no polygons to outline), Replace keeps the
+// choice, and showing the window moves neither the highlighted row, the row
+// buttons nor the polygons outlined in the view.
 TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
   struct Case {
     const char* name;
     int clickedRow;  // grid row clicked first, -1 for none
     QPushButton* TTextureform::*button;  // clicked with a new bitmap chosen; none: nothing
     std::optional<int> selected;  // SelectedTexture afterwards; none: as before
+    bool marksKept;  // the polygons outlined stay as the click left them
     QStringList textures;  // after "Remove Selected"
   };
   const QStringList five = {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"};
   const Case cases[] = {
-      {"the window shown", -1, nullptr, std::nullopt, five},
-      {"Load Texture", 5, &TTextureform::LoadTexButton, 5, five},
-      {"Replace Texture", 5, &TTextureform::ReplaceButton, 4, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
+      {"the window shown", -1, nullptr, std::nullopt, true, five},
+      {"Load Texture", 5, &TTextureform::LoadTexButton, 5, false, five},
+      {"Replace Texture", 5, &TTextureform::ReplaceButton, 4, true, {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,9 +359,9 @@ TEST_F(LibraryTest, TheRowButtonsActOnTheTextureChosen) {
     EXPECT_EQ(p.SelectedTexture, c.selected.value_or(chosen));
     std::vector<int> highlighted;
     for (const QModelIndex& i : grid->selectionModel()->selectedRows()) highlighted.push_back(i.row() + 1);
-    EXPECT_EQ(highlighted, c.clickedRow > 0 ? std::vector<int>{c.clickedRow} : std::vector<int>{});
+    EXPECT_EQ(highlighted, c.clickedRow > 0 ? std::vector<int>{p.SelectedTexture + 1} : std::vector<int>{});
     EXPECT_EQ(RowButtonsEnabled(), buttons);
-    for (int i = 0; i < p.PolygonCount(); ++i) EXPECT_EQ(p.Polygons[i].Selected, marks[i]) << i;
+    for (int i = 0; i < p.PolygonCount(); ++i) EXPECT_EQ(p.Polygons[i].Selected, c.marksKept ? marks[i] : 0) << i;
 
     if (!RowButtonsEnabled()) continue;
     QTest::mouseClick(library().RemoveTexButton, Qt::LeftButton);
@@ -398,6 +410,51 @@ TEST_F(LibraryTest, AnEndedChoiceLeavesNoRowHighlighted) {
                  library().AverageButton->isEnabled() || library().RemoveTexButton->isEnabled());
     for (const ObjectData& poly : project().Polygons) EXPECT_EQ(poly.Selected, 0);
   }
+}
+
+// The texture boxes of the other windows follow the library: Assign
+// Texture's names and choice, and the numbers the Polygons dialog's open edit
+// panel offers and shows, after "Remove Selected" and "Replace Texture".
+TEST_F(LibraryTest, TheOtherWindowsTextureBoxesFollowRemoveAndReplace) {
+  AddPolygons();
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) AddTexture(Bitmap(QString::fromLatin1(name), 16, 16));
+  Project& p = project();
+  p.TexCoordWork = DefaultMapping(4);
+  ASSERT_TRUE(SetPolygonTexture(p, 0, 2));
+  main().AssignTexMenuClick();  // on polygon 0, so on c.bmp
+  TPolygonform& polygons = *app->Polygonform;
+  polygons.show();
+  RunUntilIdle();
+  ClickListRow(polygons.PolyListBox, 0);
+  polygons.EditButton->click();
+  Open();
+  RunUntilIdle();
+  auto items = [](const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts;
+  };
+  const QComboBox* assignBox = app->SelectTextureForm->TextureComboBox;
+  const QComboBox* polygonBox = polygons.TexIndexComboBox;
+  ASSERT_EQ(assignBox->currentText(), QStringLiteral("c.bmp"));
+  ASSERT_EQ(polygonBox->currentText(), QStringLiteral("2"));
+
+  ClickRow(1);
+  library().RemoveTexButtonClick();
+  RunUntilIdle();
+  EXPECT_EQ(items(assignBox), (QStringList{"b.bmp", "c.bmp", "Untextured", "-> Load New Texture"}));
+  EXPECT_EQ(assignBox->currentText(), QStringLiteral("c.bmp"));
+  EXPECT_EQ(items(polygonBox), (QStringList{"0", "1", "Multiple"}));
+  EXPECT_EQ(polygonBox->currentText(), QStringLiteral("1"));
+
+  ClickRow(2);
+  ScriptedPrompts prompts;
+  prompts.ThenFile(Bitmap(QStringLiteral("d.bmp"), 16, 16));
+  library().ReplaceButtonClick();
+  RunUntilIdle();
+  EXPECT_EQ(items(assignBox), (QStringList{"b.bmp", "d.bmp", "Untextured", "-> Load New Texture"}));
+  EXPECT_EQ(assignBox->currentText(), QStringLiteral("d.bmp"));
+  EXPECT_EQ(polygonBox->currentText(), QStringLiteral("1"));
 }
 
 // ---- Transparency ----

@@ -19,6 +19,7 @@
 #include "modal_dialogs.h"
 #include "model_builders.h"
 #include "movebox.h"
+#include "picking.h"
 #include "rotatebox.h"
 #include "scalebox.h"
 #include "scripted_prompts.h"
@@ -310,13 +311,20 @@ TEST_F(TransformsTest, RotateAboutAPickedPivot) {
   rotate().OKButton->click();
 }
 
-TEST_F(TransformsTest, RotatePivotThatNoLongerExistsTurnsAboutTheOrigin) {
+// A pivot whose vertex went is given up with a message before it turns
+// anything; the next turn is about the origin.
+TEST_F(TransformsTest, RotatePivotThatNoLongerExistsIsGivenUpFirst) {
   SetVertices({{1, 0, 0}, {5, 5, 0}});
   ShowRotate();
+  rotate().VertexRadio->setChecked(true);
   project().PivotVertex = 7;  // removed since it was picked
   Choose("90°");
-  ExpectNear(CoordsOf(project()), {{0, 1, 0}, {-5, 5, 0}});
+  ExpectNear(CoordsOf(project()), {{1, 0, 0}, {5, 5, 0}});
   EXPECT_EQ(project().PivotVertex, NoSelection);
+  EXPECT_TRUE(rotate().OriginRadio->isChecked());
+  EXPECT_EQ(LogTail(1), QStringList{QString::fromLatin1(PickAbandonedLog)});
+  Choose("90°");
+  ExpectNear(CoordsOf(project()), {{0, 1, 0}, {-5, 5, 0}});
 }
 
 TEST_F(TransformsTest, RotateOnlyTheListsSelectedRows) {

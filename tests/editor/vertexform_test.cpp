@@ -667,6 +667,26 @@ TEST_F(VertexFormTest, MainWindowShowsTheDialogAndMakesMidpoints) {
   EXPECT_TRUE(form().SelectedRows().empty());
 }
 
+// The boxes show the selected vertices as they are now: moved by another
+// window, the boxes the dialog filled follow them, while a box the user has
+// typed into keeps the typed text, and Modify writes just that.
+TEST_F(VertexFormTest, BoxesFollowVerticesMovedElsewhereButKeepWhatWasTyped) {
+  SetVertices({{0, 0, 0}, {1, 1, 1}, {3, 5, 7}});
+  Show();
+  ClickRow(2);
+  ASSERT_EQ(Boxes(), (QStringList{"3.000", "5.000", "7.000"}));
+  form().VertexEdit_Z->selectAll();
+  QTest::keyClicks(form().VertexEdit_Z, QStringLiteral("99"));
+  Project& p = project();
+  for (VertexData& v : p.Vertices) v.X += 10;
+  p.Changed();
+  RunUntilIdle();
+  EXPECT_EQ(Boxes(), (QStringList{"13.000", "5.000", "99"}));
+  EXPECT_EQ(form().RowText(2).left(14), QStringLiteral("2   :   13.000"));
+  form().AddModVertexButton->click();
+  EXPECT_EQ(CoordsOf(p), (Coords{{10, 0, 0}, {11, 1, 1}, {13, 5, 99}}));
+}
+
 TEST_F(VertexFormTest, RefreshRunsTheListsThatJoined) {
   int fills = 0;
   form().JoinListRefresh([&] { ++fills; });

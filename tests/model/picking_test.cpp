@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "host_fakes.h"
+#include "lines.h"
 #include "model_builders.h"
 #include "plain_files.h"
+#include "polygons.h"
 #include "projectfile.h"
 #include "temp_folder.h"
+#include "transforms.h"
+#include "vertices.h"
 
 namespace {
 
@@ -168,7 +173,7 @@ TEST(PickSteps, APolygonClosesOnItsFirstVertexAndFinishPickedPolygonMakesIt) {
 TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   Project p = TenVertices();
   p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({0, 1, 2, 3, 0})};
-  p.SelectedPolygon = 1;
+  p.PolygonRepickTarget = 1;
   p.PolygonRepickMode = -1;
   Clicks c(p);
   for (int v : {6, 7, 8}) c.Click({v});
@@ -189,7 +194,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   EXPECT_EQ(p.Vertices[8].Selected, 0);
 
   p.Lines = {Line(2, 3)};
-  p.SelectedLine = 0;
+  p.LineRepickTarget = 0;
   p.LineRepickMode = -1;
   c.log.lines.clear();
   c.Click({3});  // its old ends are welcome again
@@ -202,6 +207,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
 
   // The same ends again end the re-pick and change nothing.
   p.LineRepickMode = -1;
+  p.LineRepickTarget = 0;
   c.Click({3});
   c.Click({2});
   const uint64_t unchanged = p.Revision;
@@ -234,8 +240,8 @@ TEST(PickSteps, APickThatNoLongerFitsTheModelEndsAndChangesNothing) {
       {"line", [](Project& p) { p.LinePickMode = -1, p.LinePickCount = 1, p.LineFirstVertex = 8; },
        {1}},
       {"polygon re-pick of a polygon that went",
-       [](Project& p) { p.PolygonRepickMode = -1, p.SelectedPolygon = 3; }, {1}},
-      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.SelectedLine = 0, p.PickList = {9}; },
+       [](Project& p) { p.PolygonRepickMode = -1, p.PolygonRepickTarget = 3; }, {1}},
+      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.LineRepickTarget = 0, p.PickList = {9}; },
        {1}},
   };
   for (const Case& k : cases) {
@@ -342,3 +348,168 @@ TEST(PickModes, AResetOrALoadEndsEveryPickMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picks in progress of every kind: a polygon's (vertices 6 and 7), a
+// line's first end (6) and the rotation's pivot (6).
+void PickSix(Project& p) {
+  p.PolygonPickMode = -1;
+  p.PickList = {6, 7};
+  p.LinePickMode = -1;
+  p.LinePickCount = 1;
+  p.LineFirstVertex = 6;
+  p.PivotVertex = 6;
+}
+
+struct Picks {
+  std::vector<int32_t> list;
+  int lineEnd, pivot;
+  bool operator==(const Picks&) const = default;
+};
+Picks PicksOf(const Project& p) { return {p.PickList, p.LineFirstVertex, p.PivotVertex}; }
+
+void PrintTo(const Picks& k, std::ostream* os) {
+  *os << "list {";
+  for (int32_t v : k.list) *os << v << ' ';
+  *os << "}, line end " << k.lineEnd << ", pivot " << k.pivot;
+}
+
+}  // namespace
+
+// Picked vertices are renumbered as polygon corners and line ends are; a pick
+// whose own vertex went is lost, and only that one.
+TEST(PicksInProgress, FollowTheRenumberingOfTheVertices) {
+  const struct {
+    const char* name;
+    std::function<void(Project&)> change;
+    Picks after;
+  } cases[] = {
+      {"vertex 0 removed", [](Project& p) { RemoveSelectedVertices(p, {0}); }, {{5, 6}, 5, 5}},
+      {"vertices 0 and 9 removed", [](Project& p) { RemoveSelectedVertices(p, {9, 0}); }, {{5, 6}, 5, 5}},
+      {"vertex 6 removed", [](Project& p) { RemoveSelectedVertices(p, {6}); },
+       {{LostVertex, 6}, LostVertex, LostVertex}},
+      {"vertex 7 removed", [](Project& p) { RemoveSelectedVertices(p, {7}); }, {{6, LostVertex}, 6, 6}},
+      {"vertex 7 merged into vertex 1",
+       [](Project& p) {
+         p.Vertices[7] = p.Vertices[1];
+         MergeDuplicateVertices(p);
+       },
+       {{6, 1}, 6, 6}},
+      {"vertex 2 merged into vertex 0",
+       [](Project& p) {
+         p.Vertices[2] = p.Vertices[0];
+         MergeDuplicateVertices(p);
+       },
+       {{5, 6}, 5, 5}},
+      {"every vertex removed",
+       [](Project& p) {
+         ScriptedPrompter yes;
+         yes.answers = {Answer::Yes};
+         RecordingLog log;
+         RemoveAllVertices(p, yes, log);
+       },
+       {{LostVertex, LostVertex}, LostVertex, LostVertex}},
+      {"mirrored copies taken back",
+       [](Project& p) {
+         TransformUndo undo;
+         MirrorVertices(p, Axis::Y, true, Applies::All, &undo);
+         p.PickList = {6, 14};
+         RestoreVertexArray(p, undo);
+       },
+       {{6, LostVertex}, 6, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = TenVertices();
+    for (int i = 0; i < p.VertexCount(); ++i) p.Vertices[i].Y = 1;  // off the mirror plane
+    PickSix(p);
+    c.change(p);
+    EXPECT_EQ(PicksOf(p), c.after);
+  }
+}
+
+// The one mode whose pick lost its vertex is given up, with the log line,
+// and nothing else changes; the pivot is the rotate dialog's to give up.
+TEST(PicksInProgress, OnlyTheModeThatLostItsVertexIsGivenUp) {
+  Project p = TenVertices();
+  p.Polygons = {Polygon({0, 1, 2, 0})};
+  p.LinePickMode = -1;
+  p.LinePickCount = 1;
+  p.LineFirstVertex = 8;
+  p.PolygonRepickMode = -1;
+  p.PolygonRepickTarget = 0;
+  p.PickList = {6, 7};
+  p.PivotVertex = 7;
+  RemoveSelectedVertices(p, {7});
+  EXPECT_EQ(LostPickMode(p), PickMode::PolygonRepick);
+  EXPECT_TRUE(PivotLost(p));
+  const uint64_t revision = p.Revision;
+  RecordingLog log;
+  EXPECT_EQ(GiveUpLostPick(p, log), PickMode::PolygonRepick);
+  EXPECT_EQ(log.lines, Lines{PickAbandonedLog});
+  EXPECT_EQ(p.PolygonRepickMode, 0);
+  EXPECT_EQ(p.PolygonRepickTarget, NoSelection);
+  EXPECT_TRUE(p.PickList.empty());
+  EXPECT_EQ(p.Polygons[0].VertexIdx, (std::vector<int32_t>{0, 1, 2, 0}));
+  EXPECT_EQ(p.Revision, revision);
+  // The line's first end, now vertex 7, goes on.
+  EXPECT_EQ(p.LinePickMode, -1);
+  EXPECT_EQ(p.LineFirstVertex, 7);
+  EXPECT_EQ(GiveUpLostPick(p, log), PickMode::None);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// A re-pick writes into the object it began on: the target follows its
+// array when objects before it go, and is gone with its own object.
+TEST(RepickTargets, FollowTheirObject) {
+  const struct {
+    const char* name;
+    std::function<void(Project&)> change;
+    int polygon, line;  // the targets afterwards, from polygon 2 and line 2
+  } cases[] = {
+      {"polygon 0 and line 1 removed",
+       [](Project& p) {
+         DeletePolygons(p, {0});
+         DeleteLines(p, {1});
+       },
+       1, 1},
+      {"polygon 3 and line 3 removed",
+       [](Project& p) {
+         DeletePolygons(p, {3});
+         DeleteLines(p, {3});
+       },
+       2, 2},
+      {"polygon 2 and line 2 removed",
+       [](Project& p) {
+         DeletePolygons(p, {2});
+         DeleteLines(p, {2});
+       },
+       NoSelection, NoSelection},
+      {"vertex 0 removed with the polygon and the line on it", [](Project& p) { RemoveSelectedVertices(p, {0}); }, 1,
+       1},
+      {"every polygon and line removed",
+       [](Project& p) {
+         DeleteAllPolygons(p);
+         DeleteAllLines(p);
+       },
+       NoSelection, NoSelection},
+      {"the selection moved elsewhere",
+       [](Project& p) {
+         p.SelectedPolygon = 0;
+         p.SelectedLine = NoSelection;
+       },
+       2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project p = TenVertices();
+    p.Polygons = {Polygon({0, 1, 2, 0}), Polygon({3, 4, 5, 3}), Polygon({4, 5, 6, 4}), Polygon({6, 7, 8, 6})};
+    p.Lines = {Line(0, 1), Line(2, 3), Line(4, 5), Line(6, 7)};
+    p.PolygonRepickTarget = p.SelectedPolygon = 2;
+    p.LineRepickTarget = p.SelectedLine = 2;
+    c.change(p);
+    EXPECT_EQ(p.PolygonRepickTarget, c.polygon);
+    EXPECT_EQ(p.LineRepickTarget, c.line);
+  }
+}

@@ -151,20 +151,25 @@ TEST(RemoveTexture, PolygonsOnItLoseTheirTextureAndLaterOnesFollow) {
     int remove;
     std::vector<std::string> left;
     std::vector<int> indices;
+    int workTexture;  // Assign Texture's choice, texture 2 before
   } cases[] = {
-      {1, {"t0.bmp", "t2.bmp"}, {0, NoTexture, 1, NoTexture, NoTexture}},
-      {0, {"t1.bmp", "t2.bmp"}, {NoTexture, 0, 1, NoTexture, 0}},
-      {2, {"t0.bmp", "t1.bmp"}, {0, 1, NoTexture, NoTexture, 1}},
+      {1, {"t0.bmp", "t2.bmp"}, {0, NoTexture, 1, NoTexture, NoTexture}, 1},
+      {0, {"t1.bmp", "t2.bmp"}, {NoTexture, 0, 1, NoTexture, 0}, 1},
+      {2, {"t0.bmp", "t1.bmp"}, {0, 1, NoTexture, NoTexture, 1}, NoTexture},
   };
   for (const auto& c : cases) {
     Project p = ThreeTextures();
-    const uint64_t revision = p.StructureRevision;
+    p.WorkTexture = 2;
+    const uint64_t revision = p.Revision, structure = p.StructureRevision;
     ASSERT_TRUE(RemoveTexture(p, c.remove));
     std::vector<std::string> left;
     for (const TextureData& t : p.Textures) left.push_back(t.Filename);
     EXPECT_EQ(left, c.left) << c.remove;
     EXPECT_EQ(TextureIndices(p), c.indices) << c.remove;
-    EXPECT_NE(p.StructureRevision, revision);
+    EXPECT_EQ(p.WorkTexture, c.workTexture) << c.remove;
+    EXPECT_NE(p.Revision, revision);
+    // No object came or went: the lists keep their rows and selection.
+    EXPECT_EQ(p.StructureRevision, structure);
     // The coordinates stay for a later assignment.
     EXPECT_EQ(p.Polygons[1].TexCoords.size(), 3u);
   }

@@ -1,5 +1,7 @@
 #include "scripted_prompts.h"
 
+#include "event_loop.h"
+
 ScriptedPrompts& ScriptedPrompts::Then(Answer a) {
   platform::PromptReply r;
   r.answer = a;
@@ -27,6 +29,7 @@ ScriptedPrompts& ScriptedPrompts::ThenColor(const QColor& c) {
 platform::PromptReply ScriptedPrompts::Respond(const platform::PromptRequest& request) {
   requests.push_back(request);
   if (request.kind == platform::PromptKind::Beep) return {};
+  if (idleWhileAsked) RunUntilIdle();
   if (request.kind == platform::PromptKind::OpenUrl) {
     platform::PromptReply r;
     r.answer = urlsOpen ? Answer::Ok : Answer::Cancel;

@@ -25,6 +25,10 @@ class ScriptedPrompts : public platform::PromptResponder {
 
   // Whether the desktop has a program for the pages and addresses opened.
   bool urlsOpen = true;
+  // Whether the event loop runs until idle before each box is answered, as
+  // it does while a real modal box is up: windows open meanwhile catch up
+  // with the project as it is at that moment.
+  bool idleWhileAsked = false;
   // Every request seen, beeps included.
   std::vector<platform::PromptRequest> requests;
   // Requests that found no scripted reply (answered Cancel, or OK for a message).
