@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -239,8 +240,15 @@ class TypedNameDialog : public QFileDialog {
     const QStringList typed = selectedFiles();
     if (!defaultExt_.isEmpty() && typed.size() == 1) {
       const QFileInfo name(typed.first());
-      if (!name.exists() && name.suffix().isEmpty() && !name.fileName().isEmpty())
-        selectFile(name.filePath() + QLatin1Char('.') + defaultExt_);
+      if (!name.exists() && name.suffix().isEmpty() && !name.fileName().isEmpty()) {
+        const QString ext = QLatin1Char('.') + defaultExt_;
+        // The dialog takes the name from its name box, which selectFile()
+        // leaves as typed while the box has the focus, as it has for a user.
+        if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); box && !box->text().isEmpty())
+          box->setText(box->text() + ext);
+        else
+          selectFile(name.filePath() + ext);
+      }
     }
     QFileDialog::accept();
   }

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                            [](TAverageForm& f) { f.CancelButton->click(); },
                            [](TAverageForm& f) {
                              f.AverageButton->click();
-                             QTest::mouseMove(f.Image1, QPoint(12, 3));
+                             if (!wm::MovePointer(f.Image1, QPoint(12, 3))) ++g_failures;
                              QTest::mouseClick(f.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(12, 3));
                            });
   app.Textureform->CancelTexButton->click();

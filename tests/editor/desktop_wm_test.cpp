@@ -212,33 +212,42 @@ TEST_F(DesktopTest, TheRotateDialogStaysOnTopWhileItsPivotIsPicked) {
 }
 
 // Where a window shown again must come back: where the program put it at
-// first, or where the user moved it since.
+// first, or where the user moved it since. Also when it is shown again before
+// the program has heard that the window manager let go of it (which moves
+// the window to its frame's corner), as on a busy desktop.
 TEST_F(DesktopTest, EveryWindowShownAgainComesBackWhereItWasAsLargeAsItWas) {
   main().showNormal();
   ASSERT_TRUE(wm::WaitUntilManaged(&main()));
   const QPoint screenCentre(ScreenWidth / 2, ScreenHeight / 2);
-  auto showAgain = [](QWidget* w) {
-    w->hide();
-    if (!wm::WaitUntilWithdrawn(w)) return false;
-    w->show();
-    return wm::WaitUntilManaged(w);
-  };
-  for (auto& [name, w] : AllWindows(*app)) {
-    if (w == app->ViewForm) continue;  // inside the main window
-    SCOPED_TRACE(name);
-    w->show();
-    ASSERT_TRUE(wm::WaitUntilManaged(w));
-    const QRect first = wm::FrameGeometry(w);
-    ASSERT_TRUE(showAgain(w));
-    EXPECT_EQ(wm::FrameGeometry(w), first);
+  const struct {
+    const char* name;
+    bool (*withdrawn)(QWidget*);
+  } ways[] = {{"unheard", wm::WaitUntilWithdrawnUnheard}, {"heard", wm::WaitUntilWithdrawn}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto showAgain = [&](QWidget* w) {
+      w->hide();
+      if (!way.withdrawn(w)) return false;
+      w->show();
+      return wm::WaitUntilManaged(w);
+    };
+    for (auto& [name, w] : AllWindows(*app)) {
+      if (w == app->ViewForm) continue;  // inside the main window
+      SCOPED_TRACE(name);
+      w->show();
+      ASSERT_TRUE(wm::WaitUntilManaged(w));
+      const QRect first = wm::FrameGeometry(w);
+      ASSERT_TRUE(showAgain(w));
+      EXPECT_EQ(wm::FrameGeometry(w), first);
 
-    // A step towards the middle keeps the frame on the screen.
-    const QPoint step(first.center().x() < screenCentre.x() ? 30 : -30,
-                      first.center().y() < screenCentre.y() ? 20 : -20);
-    ASSERT_TRUE(wm::MoveFrame(w, first.topLeft() + step));
-    ASSERT_TRUE(showAgain(w));
-    EXPECT_EQ(wm::FrameGeometry(w), first.translated(step));
-    if (w != app->MainForm) w->hide();
+      // A step towards the middle keeps the frame on the screen.
+      const QPoint step(first.center().x() < screenCentre.x() ? 30 : -30,
+                        first.center().y() < screenCentre.y() ? 20 : -20);
+      ASSERT_TRUE(wm::MoveFrame(w, first.topLeft() + step));
+      ASSERT_TRUE(showAgain(w));
+      EXPECT_EQ(wm::FrameGeometry(w), first.translated(step));
+      if (w != app->MainForm) w->hide();
+    }
   }
 }
 
@@ -303,7 +312,7 @@ TEST_F(DesktopTest, PickingAColourKeepsTheDialogsSize) {
       for (QWidget* b : buttons) aims.push_back(b->mapToGlobal(b->rect().center()));
 
       d.PickButton->click();
-      QTest::mouseMove(d.Image1, QPoint(5, 5));
+      EXPECT_TRUE(wm::MovePointer(d.Image1, QPoint(5, 5)));
       QTest::mouseClick(d.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
       EXPECT_EQ(d.RGBLabel->text(), QStringLiteral("RGB: 255,255,255"));
       if (c.more) c.more(d);

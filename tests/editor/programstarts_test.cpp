@@ -377,6 +377,11 @@ TEST_F(ProgramStartsTest, PathBrowseTakesNativeProgramsScriptsAndWindowsPrograms
         d.reject();
         return;
       }
+      // Typed as a user types it: into the name box, which has the focus.
+      d.activateWindow();
+      EXPECT_TRUE(WaitUntil([&] { return d.isActiveWindow(); }));
+      name->setFocus();
+      EXPECT_TRUE(name->hasFocus());
       name->setText(row.typed);
       QTest::keyClick(name, Qt::Key_Return);
       if (d.isVisible()) {

@@ -2,11 +2,17 @@
 
 // Qt's headers first: Xlib defines macros (Status, Bool) that clash with them.
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <QDeadlineTimer>
 #include <algorithm>
+#include <optional>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "wait_until.h"
@@ -91,7 +97,24 @@ bool Running() {
   return !check.empty() && check[0] != 0;
 }
 
-bool Sync() {
+namespace {
+
+// Polls the X server only: the program hears nothing meanwhile, as on a
+// desktop too busy for it to have read its events yet.
+template <typename Condition>
+bool PollServer(Condition done) {
+  QDeadlineTimer deadline(WaitDeadline);
+  for (;;) {
+    if (done()) return true;
+    if (deadline.hasExpired()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Asks the manager for one more answer, of its own kind, after every request
+// made before; `wait` waits for it.
+template <typename Wait>
+bool SyncWith(Wait wait) {
   Display* d = Dpy();
   if (!d) return false;
   // Never mapped: the manager only answers for it.
@@ -105,7 +128,13 @@ bool Sync() {
   request.xclient.format = 32;
   XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(d);
-  return WaitUntil([&] { return Longs(probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; });
+  return wait([&] { return Longs(probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; });
+}
+
+}  // namespace
+
+bool Sync() {
+  return SyncWith([](auto done) { return WaitUntil(done); });
 }
 
 bool WaitUntilManaged(QWidget* window) {
@@ -121,6 +150,11 @@ bool WaitUntilManaged(QWidget* window) {
 bool WaitUntilWithdrawn(QWidget* window) {
   const unsigned long id = WindowId(window);
   return WaitUntil([&] { return !Listed(id); }) && Sync();
+}
+
+bool WaitUntilWithdrawnUnheard(QWidget* window) {
+  const unsigned long id = WindowId(window);
+  return PollServer([&] { return !Listed(id); }) && SyncWith([](auto done) { return PollServer(done); });
 }
 
 bool MoveFrame(QWidget* window, QPoint frameTopLeft) {
@@ -140,6 +174,35 @@ bool MoveFrame(QWidget* window, QPoint frameTopLeft) {
   XFlush(d);
   return WaitUntil([&] { return FrameGeometry(window).topLeft() == frameTopLeft; }) && Sync() &&
          WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
+}
+
+namespace {
+
+class MotionSeen : public QObject {
+ public:
+  std::optional<QPoint> at;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return false;
+  }
+};
+
+}  // namespace
+
+bool MovePointer(QWidget* widget, QPoint pos) {
+  const QPoint target = widget->mapToGlobal(pos);
+  // The server reports no motion to where the pointer already is.
+  if (QCursor::pos() == target) {
+    const QPoint aside = target + QPoint(target.x() > 0 ? -1 : 1, 0);
+    QCursor::setPos(aside);
+    if (!WaitUntil([&] { return QCursor::pos() == aside; })) return false;
+  }
+  MotionSeen seen;
+  widget->installEventFilter(&seen);
+  QCursor::setPos(target);
+  const bool moved = WaitUntil([&] { return seen.at == pos; });
+  widget->removeEventFilter(&seen);
+  return moved;
 }
 
 unsigned long TransientFor(QWidget* window) {

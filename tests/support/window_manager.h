@@ -20,6 +20,9 @@ bool Running();
 bool WaitUntilManaged(QWidget* window);
 // Waits until the window manager has let go of a window we hid.
 bool WaitUntilWithdrawn(QWidget* window);
+// The same on a desktop too busy for the program: it hears nothing of what
+// the manager did meanwhile until it runs its event loop again.
+bool WaitUntilWithdrawnUnheard(QWidget* window);
 // Waits until the window manager has handled every request we made before:
 // it answers one more, of its own kind, after them.
 bool Sync();
@@ -27,6 +30,11 @@ bool Sync();
 // Moves the window's frame to `frameTopLeft` as a user's drag does: asked of
 // the manager, not by the program.
 bool MoveFrame(QWidget* window, QPoint frameTopLeft);
+
+// Moves the pointer onto `pos` of the widget as a user's hand does, and waits
+// until the widget has had the motion, which the X server sends on its own
+// time.
+bool MovePointer(QWidget* widget, QPoint pos);
 
 // The client window the widget's window is transient for (0: none).
 unsigned long TransientFor(QWidget* window);
