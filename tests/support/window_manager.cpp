@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -176,6 +177,63 @@ bool MoveFrame(QWidget* window, QPoint frameTopLeft) {
          WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
 }
 
+bool SetMaximized(QWidget* window, bool maximized) {
+  Display* d = Dpy();
+  if (!d) return false;
+  constexpr long Remove = 0, Add = 1, FromUser = 2;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = WindowId(window);
+  request.xclient.message_type = AtomOf("_NET_WM_STATE");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = maximized ? Add : Remove;
+  request.xclient.data.l[1] = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"));
+  request.xclient.data.l[2] = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  request.xclient.data.l[3] = FromUser;
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  const auto isMaximized = [&] {
+    const QStringList s = States(window);
+    return s.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           s.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  };
+  return WaitUntil([&] { return isMaximized() == maximized; }) && Sync() &&
+         WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
+}
+
+bool RaiseAsUser(QWidget* window) {
+  Display* d = Dpy();
+  if (!d) return false;
+  constexpr long FromUser = 2;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = WindowId(window);
+  request.xclient.message_type = AtomOf("_NET_ACTIVE_WINDOW");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = FromUser;
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  return Sync();
+}
+
+std::vector<QImage> Icons(QWidget* window) {
+  std::vector<QImage> icons;
+  const std::vector<unsigned long> data = Longs(WindowId(window), "_NET_WM_ICON", XA_CARDINAL);
+  // Width, height, then that many ARGB pixels, for each size.
+  for (size_t at = 0; at + 2 <= data.size();) {
+    const unsigned long w = data[at], h = data[at + 1];
+    at += 2;
+    if (w == 0 || h == 0 || w > 1024 || h > 1024 || data.size() - at < w * h) break;
+    QImage icon(int(w), int(h), QImage::Format_ARGB32);
+    for (unsigned long y = 0; y < h; ++y)
+      for (unsigned long x = 0; x < w; ++x) icon.setPixel(int(x), int(y), QRgb(data[at + y * w + x] & 0xFFFFFFFF));
+    at += w * h;
+    icons.push_back(icon);
+  }
+  return icons;
+}
+
 namespace {
 
 class MotionSeen : public QObject {
@@ -204,6 +262,8 @@ bool MovePointer(QWidget* widget, QPoint pos) {
   widget->removeEventFilter(&seen);
   return moved;
 }
+
+unsigned long ProgramWide() { return Dpy() ? Root() : 0; }
 
 unsigned long TransientFor(QWidget* window) {
   Window parent = 0;

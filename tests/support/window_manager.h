@@ -2,6 +2,7 @@
 // tests that run under a real window manager (tests/support/openbox_session.sh).
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -36,8 +37,21 @@ bool MoveFrame(QWidget* window, QPoint frameTopLeft);
 // time.
 bool MovePointer(QWidget* widget, QPoint pos);
 
+// Maximises the window, or restores it, as a user's double-click on its
+// title bar does: asked of the manager, not by the program.
+bool SetMaximized(QWidget* window, bool maximized);
+
+// Activates and raises the window as a user's click on its title bar does.
+bool RaiseAsUser(QWidget* window);
+
+// The pictures of the window's icon the manager shows (_NET_WM_ICON).
+std::vector<QImage> Icons(QWidget* window);
+
 // The client window the widget's window is transient for (0: none).
 unsigned long TransientFor(QWidget* window);
+// What TransientFor gives for a window transient for every window of the
+// program: the root window.
+unsigned long ProgramWide();
 unsigned long WindowId(QWidget* window);
 
 // The atoms' names of _NET_WM_STATE and _NET_WM_ALLOWED_ACTIONS.
