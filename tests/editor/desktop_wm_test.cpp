@@ -55,6 +55,15 @@ class DesktopTest : public TextureEditorTest {
   }
 };
 
+// A modal window left open would hang the test: closed when the window
+// manager does not take it.
+bool ManagedOrClosed(QDialog& d) {
+  if (wm::WaitUntilManaged(&d)) return true;
+  ADD_FAILURE() << d.objectName().toStdString() << " not managed";
+  d.reject();
+  return false;
+}
+
 void ExpectFits(QWidget* w, const std::string& name) {
   const QRect frame = wm::FrameGeometry(w);
   EXPECT_LE(frame.width(), ScreenWidth) << name;
@@ -315,11 +324,7 @@ TEST_F(DesktopTest, PickingAColourKeepsTheDialogsSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OnModal<TTexturePickDialog> pick([&](TTexturePickDialog& d) {
-      if (!wm::WaitUntilManaged(&d)) {
-        ADD_FAILURE() << "not managed";
-        d.reject();
-        return;
-      }
+      if (!ManagedOrClosed(d)) return;
       const QRect frame = wm::FrameGeometry(&d);
       const QSize size = d.size();
       QWidget* const buttons[] = {d.OKButton, d.CancelButton};
@@ -379,11 +384,7 @@ TEST_F(DesktopTest, AModalBoxStaysAboveEveryWindowTheUserRaisesWhileItIsShown) {
   for (const auto& box : boxes) {
     SCOPED_TRACE(box.name);
     OnModal<QDialog> modal([&](QDialog& d) {
-      if (!wm::WaitUntilManaged(&d)) {
-        ADD_FAILURE() << "not managed";
-        d.reject();
-        return;
-      }
+      if (!ManagedOrClosed(d)) return;
       for (QWidget* raised : blocked) {
         SCOPED_TRACE(raised->objectName().toStdString());
         EXPECT_TRUE(wm::RaiseAsUser(raised));

@@ -69,6 +69,21 @@ class ProgramStartsTest : public ::testing::Test {
     options().SettingsIni().WriteString("General Options", "GPLPath", path.toStdString(), error);
     return path;
   }
+  // The programs in place and the track-folder option on, with a texture
+  // "road.bmp" besides the fixture's; the track folder's path.
+  QString TrackFolderForRoad() {
+    Converter();
+    Launcher();
+    Game();
+    const QString track = dir.path() + QStringLiteral("/tracks/monza");
+    EXPECT_TRUE(QDir().mkpath(track));
+    TextureData road;
+    road.Filename = "/tex/road.bmp";
+    project().Textures.push_back(road);
+    project().TrackFolder = (track + QLatin1Char('/')).toStdString();
+    options().TrackfolderCheckBox->setChecked(true);
+    return track;
+  }
   QString LastLog() { return main().LogMemo->toPlainText().split(QLatin1Char('\n')).last(); }
   QString Ase() const { return projects + QStringLiteral("/ab.ase"); }
   QString ThreeDO() const { return projects + QStringLiteral("/ab.3do"); }
@@ -180,16 +195,7 @@ TEST_F(ProgramStartsTest, OnlyANormalEndWithANewFileCountsAsWritten) {
 }
 
 TEST_F(ProgramStartsTest, TrackFolderChecksMipFilesWithoutRegardToCase) {
-  Converter();
-  Launcher();
-  Game();
-  const QString track = dir.path() + QStringLiteral("/tracks/monza");
-  ASSERT_TRUE(QDir().mkpath(track));
-  TextureData road;
-  road.Filename = "/tex/road.bmp";
-  project().Textures.push_back(road);
-  project().TrackFolder = (track + QLatin1Char('/')).toStdString();
-  options().TrackfolderCheckBox->setChecked(true);
+  const QString track = TrackFolderForRoad();
   QFile mip(track + QStringLiteral("/WALL.MIP"));
   ASSERT_TRUE(mip.open(QIODevice::WriteOnly));
   mip.close();
@@ -212,16 +218,7 @@ TEST_F(ProgramStartsTest, TrackFolderChecksMipFilesWithoutRegardToCase) {
 
 // The boxes about a track folder's missing files are warnings, with the sign.
 TEST_F(ProgramStartsTest, MissingMipFilesAreWarnedOfWithTheWarningSign) {
-  Converter();
-  Launcher();
-  Game();
-  const QString track = dir.path() + QStringLiteral("/tracks/monza");
-  ASSERT_TRUE(QDir().mkpath(track));
-  TextureData road;
-  road.Filename = "/tex/road.bmp";
-  project().Textures.push_back(road);
-  project().TrackFolder = (track + QLatin1Char('/')).toStdString();
-  options().TrackfolderCheckBox->setChecked(true);
+  TrackFolderForRoad();
   struct Shown {
     QString text;
     QMessageBox::Icon icon;

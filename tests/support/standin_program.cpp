@@ -26,7 +26,7 @@ void WriteStandIn(const QString& path, const StandInOptions& options) {
   if (options.holdUntilReleased)
     script +=
         "n=0\n"
-        "while [ ! -e \"$0.release\" ] && [ $n -lt 400 ]; do sleep 0.025; n=$((n+1)); done\n";
+        "while [ ! -e \"$0.release\" ] && [ $n -lt 2400 ]; do sleep 0.025; n=$((n+1)); done\n";
   script +=
       "printf '%s end\\n' \"${0##*/}\" >> \"$log\"\n"
       "printf '' > \"$0.done\"\n" +
