@@ -179,7 +179,8 @@ void TTextureform::FitColumns() {
   const int room = StringGrid1->maximumViewportSize().width() - StringGrid1->verticalScrollBar()->sizeHint().width();
   const std::vector<int> given(std::begin(ColumnWidths), std::end(ColumnWidths));
   std::vector<int> least;
-  for (int c = 0; c < StringGrid1->columnCount(); ++c) least.push_back(StringGrid1->horizontalHeader()->sectionSizeHint(c));
+  for (int c = 0; c < StringGrid1->columnCount(); ++c)
+    least.push_back(StringGrid1->horizontalHeader()->sectionSizeHint(c));
   const std::vector<int> widths = FitColumnWidths(given, least, room);
   for (int c = 0; c < StringGrid1->columnCount(); ++c) StringGrid1->setColumnWidth(c, widths[c]);
 }

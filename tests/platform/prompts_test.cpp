@@ -30,10 +30,13 @@ TEST(PromptsTest, EveryKindOfBoxShowsItsSignAndItsButtons) {
        QMessageBox::Critical, QMessageBox::Ok},
       {"warning", [] { platform::ShowWarning(nullptr, QStringLiteral("Referenced file 'a.mip' does not exist")); },
        QMessageBox::Warning, QMessageBox::Ok},
-      {"question", [] { platform::AskYesNo(nullptr, QStringLiteral("Remove all Lines"), QStringLiteral("Are you sure ?")); },
+      {"question",
+       [] { platform::AskYesNo(nullptr, QStringLiteral("Remove all Lines"), QStringLiteral("Are you sure ?")); },
        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No},
       {"question with cancel",
-       [] { platform::AskYesNoCancel(nullptr, QStringLiteral("Closing Project..."), QStringLiteral("Save project data ?")); },
+       [] {
+         platform::AskYesNoCancel(nullptr, QStringLiteral("Closing Project..."), QStringLiteral("Save project data ?"));
+       },
        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
       {"warning question", [] { platform::AskWarningYesNo(nullptr, QString(), QStringLiteral("Proceed anyway ?")); },
        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No},

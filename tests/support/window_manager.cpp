@@ -3,16 +3,16 @@
 // Qt's headers first: Xlib defines macros (Status, Bool) that clash with them.
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-#include <QDeadlineTimer>
 #include <algorithm>
-#include <optional>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -40,7 +40,9 @@ std::vector<unsigned long> Longs(Window w, const char* property, Atom type) {
   int format = 0;
   unsigned long count = 0, rest = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, AtomOf(property), 0, 4096, False, type, &actual, &format, &count, &rest, &data) ==
+  // Long enough for every size of an icon.
+  constexpr long Whole = 1 << 20;
+  if (XGetWindowProperty(d, w, AtomOf(property), 0, Whole, False, type, &actual, &format, &count, &rest, &data) ==
           Success &&
       data && format == 32) {
     auto* items = reinterpret_cast<unsigned long*>(data);
