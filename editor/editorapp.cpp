@@ -1,6 +1,7 @@
 #include "editorapp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QListView>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "appicon.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/averageform.h"
 #include "dialogs/centerbox.h"
@@ -178,6 +180,8 @@ QString EditorApp::ProgramFolder() const {
 }
 
 void EditorApp::CreateForms() {
+  // Every window shows it, the About box too.
+  QApplication::setWindowIcon(ApplicationIcon());
   MainForm = new TMainForm(*this);
   OptionsForm = new TOptionsForm(*this, MainForm);
   CreateViewForm();

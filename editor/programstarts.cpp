@@ -205,11 +205,11 @@ void TMainForm::WriteASEConvertGPLClick() {
       const QString mip = Q(StripExtension(FileNameOf(t.Filename))) + QStringLiteral(".mip");
       if (present.contains(mip.toLower())) continue;
       missing = true;
-      platform::ShowMessage(this, QStringLiteral("Referenced file '") + mip +
+      platform::ShowWarning(this, QStringLiteral("Referenced file '") + mip +
                                       QStringLiteral("' does not exist in specified track folder !"));
     }
     if (missing &&
-        platform::AskYesNo(this, QString(),
+        platform::AskWarningYesNo(this, QString(),
                            QStringLiteral("One or more referenced files are missing in specified "
                                           "track folder !\rUnable to start GPL !\r\rProceed anyway ?")) !=
             Answer::Yes)

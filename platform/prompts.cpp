@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -48,6 +49,13 @@ Answer ShowBox(QWidget* parent, PromptKind kind, const QString& caption, const Q
     case PromptKind::YesNo:
       buttons = QMessageBox::Yes | QMessageBox::No;
       icon = QMessageBox::Question;
+      break;
+    case PromptKind::WarningYesNo:
+      buttons = QMessageBox::Yes | QMessageBox::No;
+      icon = QMessageBox::Warning;
+      break;
+    case PromptKind::Warning:
+      icon = QMessageBox::Warning;
       break;
     case PromptKind::YesNoCancel:
       buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -90,8 +98,16 @@ void ShowError(QWidget* parent, const QString& text) {
   ShowBox(parent, PromptKind::Error, g_title, text);
 }
 
+void ShowWarning(QWidget* parent, const QString& text) {
+  ShowBox(parent, PromptKind::Warning, g_title, text);
+}
+
 Answer AskYesNo(QWidget* parent, const QString& caption, const QString& text) {
   return ShowBox(parent, PromptKind::YesNo, caption.isEmpty() ? g_title : caption, text);
+}
+
+Answer AskWarningYesNo(QWidget* parent, const QString& caption, const QString& text) {
+  return ShowBox(parent, PromptKind::WarningYesNo, caption.isEmpty() ? g_title : caption, text);
 }
 
 Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text) {
@@ -168,7 +184,8 @@ bool ChoosePrinter(QWidget* parent, QPrinter& printer) {
 
 QStringList NameFilters(const QString& filter) {
   // "Name [*.ext]|*.ext" pairs: the name already shows the pattern, but Qt
-  // matches on the text in parentheses, so the pattern is appended that way.
+  // matches on the text in parentheses, so the pattern is appended that way
+  // (and kept out of what the dialog shows).
   QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
   for (int i = 0; i + 1 < parts.size(); i += 2)
@@ -239,8 +256,15 @@ class TypedNameDialog : public QFileDialog {
     const QStringList typed = selectedFiles();
     if (!defaultExt_.isEmpty() && typed.size() == 1) {
       const QFileInfo name(typed.first());
-      if (!name.exists() && name.suffix().isEmpty() && !name.fileName().isEmpty())
-        selectFile(name.filePath() + QLatin1Char('.') + defaultExt_);
+      if (!name.exists() && name.suffix().isEmpty() && !name.fileName().isEmpty()) {
+        const QString ext = QLatin1Char('.') + defaultExt_;
+        // The dialog takes the name from its name box, which selectFile()
+        // leaves as typed while the box has the focus, as it has for a user.
+        if (auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); box && !box->text().isEmpty())
+          box->setText(box->text() + ext);
+        else
+          selectFile(name.filePath() + ext);
+      }
     }
     QFileDialog::accept();
   }
@@ -272,15 +296,27 @@ bool FileDialog::Execute(QWidget* parent) {
   dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   const QStringList filters = NameFilters(Filter);
+  // The list shows each entry's name as given, which names its pattern
+  // already ("Bitmaps (*.bmp)"), not the name and the pattern again.
+  dlg.setOption(QFileDialog::HideNameFilterDetails);
   dlg.setNameFilters(filters);
+  // The entry a chosen filter names, which the dialog may report by the name
+  // it shows.
+  const auto entryOf = [filters](const QString& chosen) {
+    for (int i = 0; i < filters.size(); ++i)
+      if (chosen == filters[i] || chosen == filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))).simplified())
+        return i + 1;
+    return 0;
+  };
   if (ExecutablesFilterIndex >= 1 && ExecutablesFilterIndex <= filters.size()) {
     // Only Qt's own dialog takes a model of ours.
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     auto* executables = new ExecutablesOnly(&dlg);
     dlg.setProxyModel(executables);
-    const QString entry = filters[ExecutablesFilterIndex - 1];
     QObject::connect(&dlg, &QFileDialog::filterSelected, executables,
-                     [executables, entry](const QString& chosen) { executables->SetActive(chosen == entry); });
+                     [executables, entryOf, entry = ExecutablesFilterIndex](const QString& chosen) {
+                       executables->SetActive(entryOf(chosen) == entry);
+                     });
     executables->SetActive(FilterIndex == ExecutablesFilterIndex);
   }
   if (FilterIndex >= 1 && FilterIndex <= filters.size()) dlg.selectNameFilter(filters[FilterIndex - 1]);
@@ -289,8 +325,7 @@ bool FileDialog::Execute(QWidget* parent) {
   if (PicturePreview) AddPicturePreview(dlg);
   if (ExecFrom(dlg, parent) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   FileName = dlg.selectedFiles().first();
-  const int idx = filters.indexOf(dlg.selectedNameFilter());
-  if (idx >= 0) FilterIndex = idx + 1;
+  if (const int entry = entryOf(dlg.selectedNameFilter())) FilterIndex = entry;
   return true;
 }
 

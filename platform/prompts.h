@@ -17,8 +17,10 @@ namespace platform {
 enum class PromptKind {
   Message,      // text and OK
   Error,        // an operation failed; text and OK
+  Warning,      // text and OK, with the warning sign
   YesNo,
   YesNoCancel,
+  WarningYesNo, // a question after a warning, with its sign
   OpenFile,
   SaveFile,
   Folder,
@@ -65,7 +67,9 @@ QString ApplicationTitle();
 
 void ShowMessage(QWidget* parent, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
+void ShowWarning(QWidget* parent, const QString& text);
 Answer AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+Answer AskWarningYesNo(QWidget* parent, const QString& caption, const QString& text);
 Answer AskYesNoCancel(QWidget* parent, const QString& caption, const QString& text);
 // A short sound; tests see it as a Beep request.
 void Beep();

@@ -90,23 +90,55 @@ class FrameFunctions : public QObject {
   }
 };
 
+// The toolkit asks the X server to move a window, and tells the window
+// manager that the program placed it, only when the place differs from the
+// one it knows. When the manager let go of the window it moved it to its
+// frame's corner, and on a busy desktop that news may not have come in yet:
+// the window would come back there, a title bar's height above its place, or
+// wherever the manager puts windows of no given place.
+void PlaceNativeWindow(QWidget* window, const QRect& place) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  QWindow* handle = window->windowHandle();
+  // A window closed lost its X window; the one made anew starts at the place.
+  if (!c || !handle || !handle->handle()) return;
+  const qreal ratio = handle->devicePixelRatio();
+  const uint32_t values[] = {uint32_t(qRound(place.x() * ratio)), uint32_t(qRound(place.y() * ratio)),
+                             uint32_t(qRound(place.width() * ratio)), uint32_t(qRound(place.height() * ratio))};
+  constexpr uint16_t mask =
+      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+  xcb_configure_window(c, static_cast<xcb_window_t>(handle->winId()), mask, values);
+  xcb_flush(c);
+  handle->setGeometry(place);  // given by the program, even when unchanged
+}
+
 // Takes note of where a window is when the program hides it, and puts it
 // there again, before it is mapped, when the program shows it again. The
 // place is the client window's: once a window manager has let go of a
 // window, the toolkit's idea of it may be the frame's corner instead.
+//
+// A window hidden maximised comes back at the place it had before, as large
+// as it was then: the window manager forgets the state of a window it lets
+// go of, and restores a window mapped maximised to the maximised size.
 class PlaceKeeper : public QObject {
  public:
   explicit PlaceKeeper(QWidget* window) : QObject(window) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != parent() || event->spontaneous()) return false;
     auto* window = static_cast<QWidget*>(watched);
-    constexpr Qt::WindowStates Placed = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::Hide) {
-      place_ = window->windowState() & Placed ? QRect() : window->geometry();
+      const Qt::WindowStates state = window->windowState();
+      if (state & Qt::WindowMinimized)
+        place_ = QRect();
+      else
+        place_ = state & Enlarged ? window->normalGeometry() : window->geometry();
       // A dialog not marked as placed is placed anew at every showing.
       window->setAttribute(Qt::WA_Moved);
-    } else if (event->type() == QEvent::Show && place_.isValid() && !(window->windowState() & Placed)) {
+    } else if (event->type() == QEvent::Show && place_.isValid() && !(window->windowState() & Qt::WindowMinimized)) {
+      window->setWindowState(window->windowState() & ~Enlarged);
       window->setGeometry(place_);
+      PlaceNativeWindow(window, place_);
     }
     return false;
   }

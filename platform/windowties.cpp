@@ -1,7 +1,11 @@
 #include "windowties.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,6 +26,39 @@ QWidget* ShownWindow(QWidget* w, const QWidget* modal) {
   w = w->window();
   return w != modal && w->isVisible() ? w : nullptr;
 }
+
+constexpr char ForProgram[] = "kestranoTransientForProgram";
+
+// WM_TRANSIENT_FOR naming the root window: the window is transient for every
+// window of the program (its window group), so a window manager keeps it
+// above each of them, also above one the user raises while it is shown.
+// Transient for its opener alone, it would go under another window that
+// stays on top when that one is raised, and the program would seem frozen.
+void MakeTransientForProgram(QWidget* modal) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  QWindow* handle = modal->windowHandle();
+  if (!c || !handle || !handle->handle() || !modal->isVisible()) return;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return;
+  const xcb_window_t root = screen->root;
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(handle->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                      XCB_ATOM_WINDOW, 32, 1, &root);
+  xcb_flush(c);
+}
+
+// The toolkit writes WM_TRANSIENT_FOR from the transient parent whenever it
+// maps the window, so the tie to the program follows once it is mapped.
+class ProgramTie : public QObject {
+ public:
+  explicit ProgramTie(QWidget* modal) : QObject(modal) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* modal = static_cast<QWidget*>(parent());
+    if (watched == modal && event->type() == QEvent::Show && modal->property(ForProgram).toBool())
+      QMetaObject::invokeMethod(this, [modal] { MakeTransientForProgram(modal); }, Qt::QueuedConnection);
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -45,6 +82,13 @@ void TieToOpener(QWidget* modal, QWidget* opener) {
   if (owner) {
     owner->winId();
     window->setTransientParent(owner->windowHandle());
+  }
+  // A box opened from a modal window stays tied to that one, which the
+  // window manager then keeps below it; any other is tied to the program.
+  modal->setProperty(ForProgram, !(owner && owner->isModal()));
+  if (!modal->property("kestranoProgramTie").toBool()) {
+    modal->setProperty("kestranoProgramTie", true);
+    modal->installEventFilter(new ProgramTie(modal));
   }
 }
 

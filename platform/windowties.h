@@ -1,6 +1,7 @@
 // How the editor's windows sit on an X11 desktop: a modal window is tied to
 // the window that opens it, so every window manager keeps it above its opener
-// (transient for it), also when the opener stays on top of the others.
+// (transient for it), also when the opener stays on top of the others, and
+// above every other window of the program it blocks.
 #pragma once
 
 class QDialog;
@@ -15,7 +16,10 @@ QWidget* OwnerWindow(QWidget* opener, const QWidget* modal = nullptr);
 
 // Call before showing `modal`: makes it transient for OwnerWindow(opener),
 // and keeps it on top while any other window of ours that stays on top is
-// shown (a window manager would stack it below those otherwise).
+// shown (a window manager would stack it below those otherwise). Unless the
+// owner is modal itself, the window manager is told, once it has the window,
+// that it is transient for every window of the program, so it stays above
+// each one it blocks, also one the user raises while it is shown.
 void TieToOpener(QWidget* modal, QWidget* opener);
 
 // TieToOpener, then the modal loop.

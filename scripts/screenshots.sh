@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the editor's windows on a desktop of 1366 x 768 (Xvfb with the
 # openbox window manager): the texture library with "Transparency" open, the
-# Options dialog and a few more, as PNG files of the whole screen.
+# Options dialog, the About box with the program's icon, the windows whose
+# columns and captions must fit their size, a modal box above a raised window
+# that stays on top, and a few more, as PNG files of the whole screen.
 #   scripts/screenshots.sh [FOLDER]    (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

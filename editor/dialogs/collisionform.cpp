@@ -41,6 +41,11 @@ TCollisionForm::TCollisionForm(EditorApp& app, QWidget* parent)
                                   [&p](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); },
                                   [&p] { return p.StructureRevision; }, this);
   BuildControls();
+  // One height for both widths: the taller part decides it.
+  for (bool wide : {false, true}) {
+    RightPart->setVisible(wide);
+    formHeight_ = std::max({formHeight_, FormHeight, minimumSizeHint().height()});
+  }
   SetWide(false);
   SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
@@ -184,7 +189,7 @@ bool TCollisionForm::Wide() const { return width() == WideWidth; }
 void TCollisionForm::SetWide(bool wide) {
   RightPart->setVisible(wide);
   // A dialog border: the window is not resized by the user.
-  setFixedSize(wide ? WideWidth : NarrowWidth, std::max(FormHeight, minimumSizeHint().height()));
+  setFixedSize(wide ? WideWidth : NarrowWidth, formHeight_);
 }
 
 // ---- Showing and closing ----

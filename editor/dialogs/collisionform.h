@@ -93,4 +93,5 @@ class TCollisionForm : public QDialog {
   int listPolygonCount_ = 0;
   bool filling_ = false;
   bool shownOnce_ = false;
+  int formHeight_ = 0;
 };

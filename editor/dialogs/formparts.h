@@ -3,10 +3,13 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLayout>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
 
 namespace formparts {
@@ -60,6 +63,19 @@ void RoomForTexts(Control* c, const QStringList& texts) {
   }
   c->setText(shown);
   c->setMinimumWidth(widest);
+}
+
+// A group box as narrow as its title and its contents allow: the style's own
+// minimum keeps room for its title that it never draws into.
+inline void FitGroupBox(QGroupBox* group) {
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+  option.textAlignment = group->alignment();
+  const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+  const int contents = group->layout() ? group->layout()->totalMinimumSize().width() : 0;
+  group->setMinimumWidth(std::max(contents, title.right() + 1 + title.left()));
 }
 
 // Names a control and gives it its hint.

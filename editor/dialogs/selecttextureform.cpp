@@ -43,7 +43,7 @@ constexpr int PanelSide = 130;
 constexpr int NaturalPictureLimit = 128;  // larger pictures are shown at half size
 constexpr int ClientWidth = 627, ClientHeight = 214;
 constexpr int PolygonListWidth = 100;  // "Polygon No. 999" and the scroll bar
-constexpr int CoordinateListHeight = 36;  // two rows; it scrolls
+constexpr int CoordinateRowsShown = 4;  // a quad's corners; more scroll
 
 // Small margins and gaps, so every control fits the client area.
 void Compact(QLayout* layout, int margin = 4, int gap = 3) {
@@ -185,11 +185,10 @@ void TSelectTextureForm::BuildControls() {
   spin(SpinEditX, "SpinEditX", QStringLiteral("Set How Many Times The Texture Should Be Repeated Horizontally"));
   label(RepeatYLabel, "RepeatYLabel", QStringLiteral("Repeat Texture Up/Down:"));
   spin(SpinEditY, "SpinEditY", QStringLiteral("Set How Many Times The Texture Should Be Repeated Vertically"));
-  // Rows of a narrow group, the repeat captions on two lines each and under
-  // the other rows: the client area is 627 pixels wide.
-  RepeatXLabel->setWordWrap(true);
-  RepeatYLabel->setWordWrap(true);
-  CoordinateListBox->setMinimumHeight(CoordinateListHeight);
+  CoordinateListBox->addItem(QStringLiteral("Vertex"));
+  CoordinateListBox->setMinimumHeight(CoordinateRowsShown * CoordinateListBox->sizeHintForRow(0) +
+                                      2 * CoordinateListBox->frameWidth());
+  CoordinateListBox->clear();
   auto* style = new QVBoxLayout(StyleGroupBox);
   Compact(style);
   auto* mapping = new QGridLayout();
@@ -234,6 +233,9 @@ void TSelectTextureForm::BuildControls() {
   right->addStretch(1);
   right->addWidget(OKButton);
   outer->addLayout(right);
+  // The style group takes the room the others leave: the client area is only
+  // 627 pixels wide for the repeat captions on one line each.
+  for (QGroupBox* g : {TextureGroupBox, PolygonGroupBox, StyleGroupBox, ModifyGroupBox}) formparts::FitGroupBox(g);
   SetRepeatControls(false);
   // A single-line border: the client area keeps its size.
   setFixedSize(ClientWidth, ClientHeight);

@@ -4,9 +4,13 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "averageform.h"
 #include "editorapp.h"
@@ -28,6 +32,31 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr int ColumnWidths[] = {34, 155, 79, 140, 102, 140};
 constexpr int TransparencyColumn = 2;
 constexpr int MaskColumn = 5;
+
+// Each column as wide as given, at least as wide as its header's text, and
+// all of them within `room`: what they need beyond their headers is shared
+// out in proportion to what each asks beyond its own.
+std::vector<int> FitColumnWidths(const std::vector<int>& given, const std::vector<int>& least, int room) {
+  std::vector<int> widths(given.size());
+  int total = 0, slack = 0;
+  for (size_t c = 0; c < given.size(); ++c) {
+    widths[c] = std::max(given[c], least[c]);
+    total += widths[c];
+    slack += widths[c] - least[c];
+  }
+  const int excess = std::min(total - room, slack);
+  if (excess <= 0) return widths;
+  int taken = 0, slackSoFar = 0;
+  for (size_t c = 0; c < widths.size(); ++c) {
+    slackSoFar += widths[c] - least[c];
+    // Rounded on the running sums, so the shares add up to the excess.
+    const int upTo = static_cast<int>((static_cast<long long>(excess) * slackSoFar + slack / 2) / slack);
+    const int share = upTo - taken;
+    taken = upTo;
+    widths[c] -= share;
+  }
+  return widths;
+}
 
 // Writes into the cell's item rather than replacing the grid's contents, so
 // the highlighted row and the current cell stay where they are.
@@ -138,6 +167,22 @@ void TTextureform::FormShow() {
   for (const std::string& h : TextureGridHeader()) header << Q(h);
   StringGrid1->setHorizontalHeaderLabels(header);
   FillTextureGrid();
+  if (!columnsFitted_) {
+    columnsFitted_ = true;
+    FitColumns();
+  }
+}
+
+void TTextureform::FitColumns() {
+  // The grid has more rows than it shows at its first height, so room is
+  // left for the vertical scroll bar.
+  const int room = StringGrid1->maximumViewportSize().width() - StringGrid1->verticalScrollBar()->sizeHint().width();
+  const std::vector<int> given(std::begin(ColumnWidths), std::end(ColumnWidths));
+  std::vector<int> least;
+  for (int c = 0; c < StringGrid1->columnCount(); ++c)
+    least.push_back(StringGrid1->horizontalHeader()->sectionSizeHint(c));
+  const std::vector<int> widths = FitColumnWidths(given, least, room);
+  for (int c = 0; c < StringGrid1->columnCount(); ++c) StringGrid1->setColumnWidth(c, widths[c]);
 }
 
 void TTextureform::resizeEvent(QResizeEvent* event) {

@@ -69,6 +69,8 @@ class TTextureform : public QDialog {
  private:
   void FormShow();
   void FormResize();
+  // Every header readable and all six columns in view at the window's width.
+  void FitColumns();
   // Asks for a bitmap and checks it; false after a refusal or on Cancel.
   bool ChooseBitmap(bool refuseDuplicates, std::string& path);
   void SetRowButtons(bool enabled);
@@ -78,4 +80,5 @@ class TTextureform : public QDialog {
 
   EditorApp& app_;
   uint64_t filledRevision_ = 0;
+  bool columnsFitted_ = false;
 };

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                            [](TAverageForm& f) { f.CancelButton->click(); },
                            [](TAverageForm& f) {
                              f.AverageButton->click();
-                             QTest::mouseMove(f.Image1, QPoint(12, 3));
+                             if (!wm::MovePointer(f.Image1, QPoint(12, 3))) ++g_failures;
                              QTest::mouseClick(f.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(12, 3));
                            });
   app.Textureform->CancelTexButton->click();
@@ -136,10 +136,48 @@ int main(int argc, char** argv) {
   ShootModal<TPolygonColorForm>(QStringLiteral("create-new-polygon-prompt"), [&] { app.ShowPolygonColorForm(); },
                                 [](TPolygonColorForm& f) { f.NoButton->click(); });
 
-  // The assignment dialog at its own client size.
+  // The assignment dialog at its own client size, on the quad: its four
+  // corners and the repeat captions in full.
   app.MainForm->AssignTexMenuClick();
   Shoot(QStringLiteral("assign-texture"), app.SelectTextureForm);
   app.SelectTextureForm->OKButton->click();
+
+  // The library's six columns with their headers, more textures than rows.
+  for (int i = 0; i < 11; ++i) p.Textures.push_back(NewTextureRecord(texture.toStdString()));
+  p.StructureChanged();
+  app.MainForm->LoadRemTexfileMenuClick();
+  Shoot(QStringLiteral("texture-library-columns"), app.Textureform);
+  app.Textureform->CancelTexButton->click();
+  p.Textures.resize(1);
+  p.StructureChanged();
+
+  // The collision dialog narrow and widened, as high as before.
+  app.MainForm->CollMenuClick();
+  Shoot(QStringLiteral("collision-narrow"), app.CollisionForm);
+  app.CollisionForm->AddVolumeButton->click();
+  Shoot(QStringLiteral("collision-wide"), app.CollisionForm);
+  app.CollisionForm->BackButton->click();
+  app.CollisionForm->CloseButton->click();
+
+  // The vertex dialog maximised, closed, shown again and restored: as large
+  // as before.
+  app.MainForm->CreatManVertMenuClick();
+  Shoot(QStringLiteral("vertex-dialog"), app.Vertexform);
+  if (!wm::SetMaximized(app.Vertexform, true)) ++g_failures;
+  app.Vertexform->CloseVertexButton->click();
+  if (!wm::WaitUntilWithdrawn(app.Vertexform)) ++g_failures;
+  app.MainForm->CreatManVertMenuClick();
+  if (!wm::WaitUntilManaged(app.Vertexform) || !wm::SetMaximized(app.Vertexform, false)) ++g_failures;
+  Shoot(QStringLiteral("vertex-dialog-restored"), app.Vertexform);
+
+  // "Mirror" stays above the vertex dialog, which stays on top, when the user
+  // raises that one.
+  ShootModal<TMirrorBox>(QStringLiteral("mirror-above-raised-vertex-dialog"), [&] { app.MainForm->MirrorMenuClick(); },
+                         [](TMirrorBox& m) { m.CancelButton->click(); },
+                         [&](TMirrorBox&) {
+                           if (!wm::RaiseAsUser(app.Vertexform)) ++g_failures;
+                         });
+  app.Vertexform->CloseVertexButton->click();
 
   // The rotate dialog stays while its pivot is picked.
   app.MainForm->RotateMenuClick();

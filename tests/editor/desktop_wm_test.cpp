@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +19,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "all_windows.h"
@@ -49,6 +54,15 @@ class DesktopTest : public TextureEditorTest {
     QApplication::processEvents();
   }
 };
+
+// A modal window left open would hang the test: closed when the window
+// manager does not take it.
+bool ManagedOrClosed(QDialog& d) {
+  if (wm::WaitUntilManaged(&d)) return true;
+  ADD_FAILURE() << d.objectName().toStdString() << " not managed";
+  d.reject();
+  return false;
+}
 
 void ExpectFits(QWidget* w, const std::string& name) {
   const QRect frame = wm::FrameGeometry(w);
@@ -162,11 +176,21 @@ TEST_F(DesktopTest, ModalWindowsShowAboveTheWindowsThatStayOnTop) {
   ASSERT_TRUE(wm::WaitUntilManaged(&library));
   library.StringGrid1SelectCell(0, 1);
 
+  // Tied to every window of the program, which it blocks; a box of its own
+  // is tied to it alone, and stays above it.
   bool ran = false;
   OnModal<TTransForm> transparency([&](TTransForm& t) {
     ran = wm::WaitUntilManaged(&t);
-    EXPECT_EQ(wm::TransientFor(&t), wm::WindowId(&library));
+    EXPECT_EQ(wm::TransientFor(&t), wm::ProgramWide());
     EXPECT_TRUE(wm::StackedAbove(&t, &library));
+    OnModal<QFileDialog> save([&](QFileDialog& f) {
+      EXPECT_TRUE(wm::WaitUntilManaged(&f));
+      EXPECT_EQ(wm::TransientFor(&f), wm::WindowId(&t));
+      EXPECT_TRUE(wm::StackedAbove(&f, &t));
+      f.reject();
+    });
+    t.OKButton->click();  // "Save Mask File && Close"
+    EXPECT_TRUE(save.ran());
     t.CancelButton->click();
   });
   library.TransButton->click();
@@ -175,7 +199,7 @@ TEST_F(DesktopTest, ModalWindowsShowAboveTheWindowsThatStayOnTop) {
   // A box of the main window is not hidden behind the library either.
   OnModal<QMessageBox> box([&](QMessageBox& b) {
     EXPECT_TRUE(wm::WaitUntilManaged(&b));
-    EXPECT_EQ(wm::TransientFor(&b), wm::WindowId(&main()));
+    EXPECT_EQ(wm::TransientFor(&b), wm::ProgramWide());
     EXPECT_TRUE(wm::StackedAbove(&b, &library));
     b.reject();
   });
@@ -212,33 +236,42 @@ TEST_F(DesktopTest, TheRotateDialogStaysOnTopWhileItsPivotIsPicked) {
 }
 
 // Where a window shown again must come back: where the program put it at
-// first, or where the user moved it since.
+// first, or where the user moved it since. Also when it is shown again before
+// the program has heard that the window manager let go of it (which moves
+// the window to its frame's corner), as on a busy desktop.
 TEST_F(DesktopTest, EveryWindowShownAgainComesBackWhereItWasAsLargeAsItWas) {
   main().showNormal();
   ASSERT_TRUE(wm::WaitUntilManaged(&main()));
   const QPoint screenCentre(ScreenWidth / 2, ScreenHeight / 2);
-  auto showAgain = [](QWidget* w) {
-    w->hide();
-    if (!wm::WaitUntilWithdrawn(w)) return false;
-    w->show();
-    return wm::WaitUntilManaged(w);
-  };
-  for (auto& [name, w] : AllWindows(*app)) {
-    if (w == app->ViewForm) continue;  // inside the main window
-    SCOPED_TRACE(name);
-    w->show();
-    ASSERT_TRUE(wm::WaitUntilManaged(w));
-    const QRect first = wm::FrameGeometry(w);
-    ASSERT_TRUE(showAgain(w));
-    EXPECT_EQ(wm::FrameGeometry(w), first);
+  const struct {
+    const char* name;
+    bool (*withdrawn)(QWidget*);
+  } ways[] = {{"unheard", wm::WaitUntilWithdrawnUnheard}, {"heard", wm::WaitUntilWithdrawn}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto showAgain = [&](QWidget* w) {
+      w->hide();
+      if (!way.withdrawn(w)) return false;
+      w->show();
+      return wm::WaitUntilManaged(w);
+    };
+    for (auto& [name, w] : AllWindows(*app)) {
+      if (w == app->ViewForm) continue;  // inside the main window
+      SCOPED_TRACE(name);
+      w->show();
+      ASSERT_TRUE(wm::WaitUntilManaged(w));
+      const QRect first = wm::FrameGeometry(w);
+      ASSERT_TRUE(showAgain(w));
+      EXPECT_EQ(wm::FrameGeometry(w), first);
 
-    // A step towards the middle keeps the frame on the screen.
-    const QPoint step(first.center().x() < screenCentre.x() ? 30 : -30,
-                      first.center().y() < screenCentre.y() ? 20 : -20);
-    ASSERT_TRUE(wm::MoveFrame(w, first.topLeft() + step));
-    ASSERT_TRUE(showAgain(w));
-    EXPECT_EQ(wm::FrameGeometry(w), first.translated(step));
-    if (w != app->MainForm) w->hide();
+      // A step towards the middle keeps the frame on the screen.
+      const QPoint step(first.center().x() < screenCentre.x() ? 30 : -30,
+                        first.center().y() < screenCentre.y() ? 20 : -20);
+      ASSERT_TRUE(wm::MoveFrame(w, first.topLeft() + step));
+      ASSERT_TRUE(showAgain(w));
+      EXPECT_EQ(wm::FrameGeometry(w), first.translated(step));
+      if (w != app->MainForm) w->hide();
+    }
   }
 }
 
@@ -291,11 +324,7 @@ TEST_F(DesktopTest, PickingAColourKeepsTheDialogsSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OnModal<TTexturePickDialog> pick([&](TTexturePickDialog& d) {
-      if (!wm::WaitUntilManaged(&d)) {
-        ADD_FAILURE() << "not managed";
-        d.reject();
-        return;
-      }
+      if (!ManagedOrClosed(d)) return;
       const QRect frame = wm::FrameGeometry(&d);
       const QSize size = d.size();
       QWidget* const buttons[] = {d.OKButton, d.CancelButton};
@@ -303,7 +332,7 @@ TEST_F(DesktopTest, PickingAColourKeepsTheDialogsSize) {
       for (QWidget* b : buttons) aims.push_back(b->mapToGlobal(b->rect().center()));
 
       d.PickButton->click();
-      QTest::mouseMove(d.Image1, QPoint(5, 5));
+      EXPECT_TRUE(wm::MovePointer(d.Image1, QPoint(5, 5)));
       QTest::mouseClick(d.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
       EXPECT_EQ(d.RGBLabel->text(), QStringLiteral("RGB: 255,255,255"));
       if (c.more) c.more(d);
@@ -321,6 +350,201 @@ TEST_F(DesktopTest, PickingAColourKeepsTheDialogsSize) {
     c.opens->click();
     EXPECT_TRUE(pick.ran());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A modal box stays above every window it blocks: also above a window that
+// stays on top and that the user raises while the box is shown (a click on
+// its title bar), so the box never hides behind it.
+TEST_F(DesktopTest, AModalBoxStaysAboveEveryWindowTheUserRaisesWhileItIsShown) {
+  AddPolygons();
+  const std::vector<QWidget*> onTop = {app->Vertexform,  app->Textureform,       app->Lineform,
+                                       app->Polygonform, app->SelectTextureForm, app->CollisionForm,
+                                       app->RotateBox,   app->PolyCopyForm,      app->PolyMoveForm};
+  for (QWidget* w : onTop) {
+    ASSERT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
+    w->show();
+    ASSERT_TRUE(wm::WaitUntilManaged(w));
+  }
+  std::vector<QWidget*> blocked = onTop;
+  blocked.push_back(&main());
+
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } boxes[] = {
+      {"Mirror", [&] { main().MirrorMenuClick(); }},
+      {"Move", [&] { main().MoveMenuClick(); }},
+      {"Scale", [&] { main().ScaleMenuClick(); }},
+      {"Save project data ?", [&] { main().CloseProjectMenuClick(); }},
+  };
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.name);
+    OnModal<QDialog> modal([&](QDialog& d) {
+      if (!ManagedOrClosed(d)) return;
+      for (QWidget* raised : blocked) {
+        SCOPED_TRACE(raised->objectName().toStdString());
+        EXPECT_TRUE(wm::RaiseAsUser(raised));
+        for (QWidget* w : blocked) EXPECT_TRUE(wm::StackedAbove(&d, w)) << w->objectName().toStdString();
+      }
+      d.reject();
+    });
+    box.open();
+    EXPECT_TRUE(modal.ran());
+  }
+  HideDialogs();
+}
+
+}  // namespace
+
+namespace {
+
+// The icon at one size as the window manager has it, against the program's.
+bool SameIcon(const QImage& shown, int side) {
+  const QImage ours = QApplication::windowIcon().pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (shown.size() != QSize(side, side) || ours.size() != shown.size()) return false;
+  int opaque = 0;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const QColor a = ours.pixelColor(x, y), b = shown.pixelColor(x, y);
+      // Premultiplying and back may round a channel by one.
+      if (std::abs(a.alpha() - b.alpha()) > 1 || (a.alpha() > 0 && (std::abs(a.red() - b.red()) > 2 ||
+                                                                    std::abs(a.green() - b.green()) > 2 ||
+                                                                    std::abs(a.blue() - b.blue()) > 2)))
+        return false;
+      opaque += a.alpha() == 255;
+    }
+  return opaque > side * side / 2;  // a picture, not an empty square
+}
+
+bool CarriesTheIcon(QWidget* w) {
+  const std::vector<QImage> icons = wm::Icons(w);
+  return std::any_of(icons.begin(), icons.end(), [](const QImage& i) { return SameIcon(i, 32); });
+}
+
+TEST_F(DesktopTest, EveryWindowCarriesTheProgramsIconAndTheAboutBoxShowsItCentred) {
+  for (auto& [name, w] : AllWindows(*app)) {
+    if (w == app->ViewForm) continue;  // inside the main window
+    SCOPED_TRACE(name);
+    w->show();
+    ASSERT_TRUE(wm::WaitUntilManaged(w));
+    EXPECT_TRUE(CarriesTheIcon(w));
+    if (w != app->MainForm) w->hide();
+  }
+  OnModal<QMessageBox> box([](QMessageBox& b) {
+    EXPECT_TRUE(wm::WaitUntilManaged(&b));
+    EXPECT_TRUE(CarriesTheIcon(&b));
+    b.reject();
+  });
+  platform::ShowMessage(&main(), QStringLiteral("Not enough Vertices !"));
+  EXPECT_TRUE(box.ran());
+
+  OnModal<TAboutBox> about([](TAboutBox& a) {
+    EXPECT_TRUE(wm::WaitUntilManaged(&a));
+    const QPixmap shown = a.Image1->pixmap();
+    EXPECT_TRUE(SameIcon(shown.toImage().convertToFormat(QImage::Format_ARGB32), 32));
+    // In the middle of the box, whole.
+    EXPECT_EQ(a.Image1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_GE(a.Image1->contentsRect().width(), shown.width());
+    EXPECT_GE(a.Image1->contentsRect().height(), shown.height());
+    const int middle = a.Image1->mapTo(&a, a.Image1->contentsRect().center()).x();
+    EXPECT_LE(std::abs(middle - a.width() / 2), 1) << middle << " of " << a.width();
+    a.reject();
+  });
+  main().About1Click();
+  EXPECT_TRUE(about.ran());
+}
+
+// Nothing a window shows is cut or wrapped at the window's own size.
+void ExpectLabelsReadable(QWidget* window) {
+  for (QLabel* l : window->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty()) continue;
+    SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
+    EXPECT_FALSE(l->wordWrap());
+    EXPECT_GE(l->width(), l->sizeHint().width());
+    EXPECT_GE(l->height(), l->sizeHint().height());
+  }
+}
+
+TEST_F(DesktopTest, EveryColumnAndLabelCanBeReadAtTheWindowsOwnSize) {
+  AddPolygons();
+  {
+    SCOPED_TRACE("texture library");
+    // More textures than rows in view: the grid shows its vertical scroll bar.
+    const QString bitmap = Bitmap(QStringLiteral("road.bmp"), 32, 16);
+    for (int i = 0; i < 12; ++i) AddTexture(bitmap);
+    main().LoadRemTexfileMenuClick();
+    TTextureform& library = *app->Textureform;
+    ASSERT_TRUE(wm::WaitUntilManaged(&library));
+    QTableWidget& grid = *library.StringGrid1;
+    ASSERT_TRUE(WaitUntil([&] { return grid.verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(library.width(), TTextureform::FormWidth);
+    const QStringList header = {"Index", "Short Filename", "Transparency", "Repeat Values", "Filename",
+                                "Mask Filename"};
+    ASSERT_EQ(grid.columnCount(), header.size());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+      SCOPED_TRACE(header[c].toStdString());
+      EXPECT_EQ(grid.horizontalHeaderItem(c)->text(), header[c]);
+      EXPECT_GE(grid.columnWidth(c), grid.horizontalHeader()->sectionSizeHint(c));
+    }
+    const int last = grid.columnCount() - 1;
+    EXPECT_LE(grid.horizontalHeader()->sectionViewportPosition(last) + grid.columnWidth(last),
+              grid.viewport()->width());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    library.CancelTexButton->click();
+  }
+  {
+    SCOPED_TRACE("Assign Texture on a quad");
+    main().AssignTexMenuClick();
+    TSelectTextureForm& assign = *app->SelectTextureForm;
+    ASSERT_TRUE(wm::WaitUntilManaged(&assign));
+    EXPECT_EQ(assign.size(), QSize(627, 214));
+    ExpectLabelsReadable(&assign);
+    QListWidget& corners = *assign.CoordinateListBox;
+    ASSERT_EQ(corners.count(), 4);
+    for (int k = 0; k < corners.count(); ++k)
+      EXPECT_TRUE(corners.viewport()->rect().contains(corners.visualItemRect(corners.item(k)))) << k;
+    assign.OKButton->click();
+  }
+  {
+    SCOPED_TRACE("collision volumes");
+    main().CollMenuClick();
+    TCollisionForm& collision = *app->CollisionForm;
+    ASSERT_TRUE(wm::WaitUntilManaged(&collision));
+    const QRect narrow = wm::FrameGeometry(&collision);
+    collision.AddVolumeButton->click();
+    ASSERT_TRUE(wm::Sync());
+    ASSERT_TRUE(WaitUntil([&] { return wm::FrameGeometry(&collision).width() > narrow.width(); }));
+    ASSERT_TRUE(WaitUntil([&] { return collision.geometry() == wm::ClientGeometry(&collision); }));
+    EXPECT_EQ(wm::FrameGeometry(&collision).height(), narrow.height());
+    ExpectLabelsReadable(&collision);
+    collision.BackButton->click();
+    ASSERT_TRUE(wm::Sync());
+    ASSERT_TRUE(WaitUntil([&] { return collision.geometry() == wm::ClientGeometry(&collision); }));
+    EXPECT_EQ(wm::FrameGeometry(&collision), narrow);
+    collision.CloseButton->click();
+  }
+}
+
+// Maximised by the user, closed and shown again, the vertex dialog comes back
+// as large as it was before, on the screen.
+TEST_F(DesktopTest, TheVertexDialogClosedMaximisedComesBackAsLargeAsBefore) {
+  main().CreatManVertMenuClick();
+  TVertexform& vertices = *app->Vertexform;
+  ASSERT_TRUE(wm::WaitUntilManaged(&vertices));
+  const QRect before = wm::FrameGeometry(&vertices);
+  ASSERT_TRUE(wm::SetMaximized(&vertices, true));
+  vertices.CloseVertexButton->click();
+  ASSERT_TRUE(wm::WaitUntilWithdrawn(&vertices));
+  main().CreatManVertMenuClick();
+  ASSERT_TRUE(wm::WaitUntilManaged(&vertices));
+  ASSERT_TRUE(wm::SetMaximized(&vertices, false));
+  EXPECT_EQ(wm::FrameGeometry(&vertices), before);
+  ExpectFits(&vertices, "Vertexform");
+  vertices.CloseVertexButton->click();
 }
 
 }  // namespace

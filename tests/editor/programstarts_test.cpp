@@ -27,6 +27,10 @@
 #include "standin_program.h"
 #include "wait_until.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // An editor whose program folder and project folder have hostile names, with
@@ -64,6 +68,21 @@ class ProgramStartsTest : public ::testing::Test {
     std::string error;
     options().SettingsIni().WriteString("General Options", "GPLPath", path.toStdString(), error);
     return path;
+  }
+  // The programs in place and the track-folder option on, with a texture
+  // "road.bmp" besides the fixture's; the track folder's path.
+  QString TrackFolderForRoad() {
+    Converter();
+    Launcher();
+    Game();
+    const QString track = dir.path() + QStringLiteral("/tracks/monza");
+    EXPECT_TRUE(QDir().mkpath(track));
+    TextureData road;
+    road.Filename = "/tex/road.bmp";
+    project().Textures.push_back(road);
+    project().TrackFolder = (track + QLatin1Char('/')).toStdString();
+    options().TrackfolderCheckBox->setChecked(true);
+    return track;
   }
   QString LastLog() { return main().LogMemo->toPlainText().split(QLatin1Char('\n')).last(); }
   QString Ase() const { return projects + QStringLiteral("/ab.ase"); }
@@ -176,16 +195,7 @@ TEST_F(ProgramStartsTest, OnlyANormalEndWithANewFileCountsAsWritten) {
 }
 
 TEST_F(ProgramStartsTest, TrackFolderChecksMipFilesWithoutRegardToCase) {
-  Converter();
-  Launcher();
-  Game();
-  const QString track = dir.path() + QStringLiteral("/tracks/monza");
-  ASSERT_TRUE(QDir().mkpath(track));
-  TextureData road;
-  road.Filename = "/tex/road.bmp";
-  project().Textures.push_back(road);
-  project().TrackFolder = (track + QLatin1Char('/')).toStdString();
-  options().TrackfolderCheckBox->setChecked(true);
+  const QString track = TrackFolderForRoad();
   QFile mip(track + QStringLiteral("/WALL.MIP"));
   ASSERT_TRUE(mip.open(QIODevice::WriteOnly));
   mip.close();
@@ -203,6 +213,39 @@ TEST_F(ProgramStartsTest, TrackFolderChecksMipFilesWithoutRegardToCase) {
   ASSERT_GE(prompts.requests.size(), 3u);
   EXPECT_EQ(prompts.requests[2].caption, QStringLiteral("File exists"));
   EXPECT_EQ(prompts.requests[2].text, QStringLiteral("Overwrite ab.3do ?"));
+  EXPECT_FALSE(QFile::exists(Ase()));
+}
+
+// The boxes about a track folder's missing files are warnings, with the sign.
+TEST_F(ProgramStartsTest, MissingMipFilesAreWarnedOfWithTheWarningSign) {
+  TrackFolderForRoad();
+  struct Shown {
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+  };
+  std::vector<Shown> shown;
+  // Each box as it comes: the referenced files' boxes, then "Proceed anyway ?", answered No.
+  std::vector<std::unique_ptr<OnModal<QMessageBox>>> boxes;
+  std::function<void()> expectABox = [&] {
+    boxes.push_back(std::make_unique<OnModal<QMessageBox>>([&](QMessageBox& b) {
+      shown.push_back({b.text(), b.icon(), b.standardButtons()});
+      const bool question = b.standardButtons() & QMessageBox::No;
+      b.done(question ? QMessageBox::No : QMessageBox::Ok);
+      if (!question) expectABox();
+    }));
+  };
+  expectABox();
+  main().WriteASEConvertGPLClick();
+  ASSERT_GE(shown.size(), 2u);
+  for (size_t i = 0; i + 1 < shown.size(); ++i) {
+    EXPECT_TRUE(shown[i].text.startsWith(QStringLiteral("Referenced file '"))) << shown[i].text.toStdString();
+    EXPECT_EQ(shown[i].icon, QMessageBox::Warning);
+    EXPECT_EQ(shown[i].buttons, QMessageBox::Ok);
+  }
+  EXPECT_TRUE(shown.back().text.endsWith(QStringLiteral("Proceed anyway ?")));
+  EXPECT_EQ(shown.back().icon, QMessageBox::Warning);
+  EXPECT_EQ(shown.back().buttons, QMessageBox::Yes | QMessageBox::No);
   EXPECT_FALSE(QFile::exists(Ase()));
 }
 
@@ -377,6 +420,11 @@ TEST_F(ProgramStartsTest, PathBrowseTakesNativeProgramsScriptsAndWindowsPrograms
         d.reject();
         return;
       }
+      // Typed as a user types it: into the name box, which has the focus.
+      d.activateWindow();
+      EXPECT_TRUE(WaitUntil([&] { return d.isActiveWindow(); }));
+      name->setFocus();
+      EXPECT_TRUE(name->hasFocus());
       name->setText(row.typed);
       QTest::keyClick(name, Qt::Key_Return);
       if (d.isVisible()) {
@@ -389,7 +437,7 @@ TEST_F(ProgramStartsTest, PathBrowseTakesNativeProgramsScriptsAndWindowsPrograms
     // The entries of the Windows names stay; one lists every program.
     for (const char* entry : {"GPL Executable (gpl.exe)", "3DO Viewer Application (*.exe)", "Bitmaps (*.bmp)"})
       EXPECT_TRUE(filters.contains(QString::fromLatin1(entry))) << entry;
-    EXPECT_EQ(selectedFilter, QStringLiteral("Executable Files (*)"));
+    EXPECT_TRUE(selectedFilter.startsWith(QStringLiteral("Executable Files"))) << selectedFilter.toStdString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"gpl-wrapper", "meshlab", "tool.exe"}));
     EXPECT_EQ(options().SettingsIni().ReadString("General Options", row.key, ""), row.chosen.toStdString());

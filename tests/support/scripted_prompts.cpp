@@ -36,7 +36,7 @@ platform::PromptReply ScriptedPrompts::Respond(const platform::PromptRequest& re
     return r;
   }
   const bool plain = request.kind == platform::PromptKind::Message ||
-                     request.kind == platform::PromptKind::Error;
+                     request.kind == platform::PromptKind::Error || request.kind == platform::PromptKind::Warning;
   if (plain) return {};  // OK is the only answer a plain box has
   if (replies_.empty()) {
     ++unexpected;
@@ -52,7 +52,8 @@ platform::PromptReply ScriptedPrompts::Respond(const platform::PromptRequest& re
 QStringList ScriptedPrompts::Texts() const {
   QStringList out;
   for (const auto& r : requests)
-    if (r.kind == platform::PromptKind::Message || r.kind == platform::PromptKind::Error)
+    if (r.kind == platform::PromptKind::Message || r.kind == platform::PromptKind::Error ||
+        r.kind == platform::PromptKind::Warning)
       out << r.text;
   return out;
 }

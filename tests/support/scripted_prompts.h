@@ -33,7 +33,7 @@ class ScriptedPrompts : public platform::PromptResponder {
   std::vector<platform::PromptRequest> requests;
   // Requests that found no scripted reply (answered Cancel, or OK for a message).
   int unexpected = 0;
-  // Texts of the plain message and error boxes, in order.
+  // Texts of the plain message, warning and error boxes, in order.
   QStringList Texts() const;
 
  private:

@@ -29,7 +29,7 @@ void WriteStandIn(const QString& path, const StandInOptions& options) {
   if (options.holdUntilReleased)
     script +=
         "n=0\n"
-        "while [ ! -e \"$0.release\" ] && [ $n -lt 400 ]; do sleep 0.025; n=$((n+1)); done\n";
+        "while [ ! -e \"$0.release\" ] && [ $n -lt 2400 ]; do sleep 0.025; n=$((n+1)); done\n";
   if (options.recordSignals)
     script +=
         "while IFS= read -r line; do case $line in SigBlk*|SigIgn*) printf '%s\\n' \"$line\";; esac; "

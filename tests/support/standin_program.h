@@ -13,7 +13,8 @@ struct StandInRecord {
 };
 
 struct StandInOptions {
-  // Keep running until <script>.release exists (or about ten seconds passed).
+  // Keep running until <script>.release exists (or a minute passed: long
+  // enough for a test on a busy machine to see it run).
   bool holdUntilReleased = false;
   // Shell code run last, after everything is recorded ("exit 3").
   QString tail;

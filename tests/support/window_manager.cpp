@@ -2,11 +2,18 @@
 
 // Qt's headers first: Xlib defines macros (Status, Bool) that clash with them.
 #include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "wait_until.h"
@@ -33,7 +40,9 @@ std::vector<unsigned long> Longs(Window w, const char* property, Atom type) {
   int format = 0;
   unsigned long count = 0, rest = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, AtomOf(property), 0, 4096, False, type, &actual, &format, &count, &rest, &data) ==
+  // Long enough for every size of an icon.
+  constexpr long Whole = 1 << 20;
+  if (XGetWindowProperty(d, w, AtomOf(property), 0, Whole, False, type, &actual, &format, &count, &rest, &data) ==
           Success &&
       data && format == 32) {
     auto* items = reinterpret_cast<unsigned long*>(data);
@@ -91,7 +100,24 @@ bool Running() {
   return !check.empty() && check[0] != 0;
 }
 
-bool Sync() {
+namespace {
+
+// Polls the X server only: the program hears nothing meanwhile, as on a
+// desktop too busy for it to have read its events yet.
+template <typename Condition>
+bool PollServer(Condition done) {
+  QDeadlineTimer deadline(WaitDeadline);
+  for (;;) {
+    if (done()) return true;
+    if (deadline.hasExpired()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Asks the manager for one more answer, of its own kind, after every request
+// made before; `wait` waits for it.
+template <typename Wait>
+bool SyncWith(Wait wait) {
   Display* d = Dpy();
   if (!d) return false;
   // Never mapped: the manager only answers for it.
@@ -105,7 +131,13 @@ bool Sync() {
   request.xclient.format = 32;
   XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
   XFlush(d);
-  return WaitUntil([&] { return Longs(probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; });
+  return wait([&] { return Longs(probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4; });
+}
+
+}  // namespace
+
+bool Sync() {
+  return SyncWith([](auto done) { return WaitUntil(done); });
 }
 
 bool WaitUntilManaged(QWidget* window) {
@@ -121,6 +153,11 @@ bool WaitUntilManaged(QWidget* window) {
 bool WaitUntilWithdrawn(QWidget* window) {
   const unsigned long id = WindowId(window);
   return WaitUntil([&] { return !Listed(id); }) && Sync();
+}
+
+bool WaitUntilWithdrawnUnheard(QWidget* window) {
+  const unsigned long id = WindowId(window);
+  return PollServer([&] { return !Listed(id); }) && SyncWith([](auto done) { return PollServer(done); });
 }
 
 bool MoveFrame(QWidget* window, QPoint frameTopLeft) {
@@ -141,6 +178,94 @@ bool MoveFrame(QWidget* window, QPoint frameTopLeft) {
   return WaitUntil([&] { return FrameGeometry(window).topLeft() == frameTopLeft; }) && Sync() &&
          WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
 }
+
+bool SetMaximized(QWidget* window, bool maximized) {
+  Display* d = Dpy();
+  if (!d) return false;
+  constexpr long Remove = 0, Add = 1, FromUser = 2;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = WindowId(window);
+  request.xclient.message_type = AtomOf("_NET_WM_STATE");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = maximized ? Add : Remove;
+  request.xclient.data.l[1] = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_VERT"));
+  request.xclient.data.l[2] = static_cast<long>(AtomOf("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  request.xclient.data.l[3] = FromUser;
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  const auto isMaximized = [&] {
+    const QStringList s = States(window);
+    return s.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")) &&
+           s.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+  };
+  return WaitUntil([&] { return isMaximized() == maximized; }) && Sync() &&
+         WaitUntil([&] { return window->geometry() == ClientGeometry(window); });
+}
+
+bool RaiseAsUser(QWidget* window) {
+  Display* d = Dpy();
+  if (!d) return false;
+  constexpr long FromUser = 2;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = WindowId(window);
+  request.xclient.message_type = AtomOf("_NET_ACTIVE_WINDOW");
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = FromUser;
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(d);
+  return Sync();
+}
+
+std::vector<QImage> Icons(QWidget* window) {
+  std::vector<QImage> icons;
+  const std::vector<unsigned long> data = Longs(WindowId(window), "_NET_WM_ICON", XA_CARDINAL);
+  // Width, height, then that many ARGB pixels, for each size.
+  for (size_t at = 0; at + 2 <= data.size();) {
+    const unsigned long w = data[at], h = data[at + 1];
+    at += 2;
+    if (w == 0 || h == 0 || w > 1024 || h > 1024 || data.size() - at < w * h) break;
+    QImage icon(int(w), int(h), QImage::Format_ARGB32);
+    for (unsigned long y = 0; y < h; ++y)
+      for (unsigned long x = 0; x < w; ++x) icon.setPixel(int(x), int(y), QRgb(data[at + y * w + x] & 0xFFFFFFFF));
+    at += w * h;
+    icons.push_back(icon);
+  }
+  return icons;
+}
+
+namespace {
+
+class MotionSeen : public QObject {
+ public:
+  std::optional<QPoint> at;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove) at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return false;
+  }
+};
+
+}  // namespace
+
+bool MovePointer(QWidget* widget, QPoint pos) {
+  const QPoint target = widget->mapToGlobal(pos);
+  // The server reports no motion to where the pointer already is.
+  if (QCursor::pos() == target) {
+    const QPoint aside = target + QPoint(target.x() > 0 ? -1 : 1, 0);
+    QCursor::setPos(aside);
+    if (!WaitUntil([&] { return QCursor::pos() == aside; })) return false;
+  }
+  MotionSeen seen;
+  widget->installEventFilter(&seen);
+  QCursor::setPos(target);
+  const bool moved = WaitUntil([&] { return seen.at == pos; });
+  widget->removeEventFilter(&seen);
+  return moved;
+}
+
+unsigned long ProgramWide() { return Dpy() ? Root() : 0; }
 
 unsigned long TransientFor(QWidget* window) {
   Window parent = 0;

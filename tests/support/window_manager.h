@@ -2,6 +2,7 @@
 // tests that run under a real window manager (tests/support/openbox_session.sh).
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -20,6 +21,9 @@ bool Running();
 bool WaitUntilManaged(QWidget* window);
 // Waits until the window manager has let go of a window we hid.
 bool WaitUntilWithdrawn(QWidget* window);
+// The same on a desktop too busy for the program: it hears nothing of what
+// the manager did meanwhile until it runs its event loop again.
+bool WaitUntilWithdrawnUnheard(QWidget* window);
 // Waits until the window manager has handled every request we made before:
 // it answers one more, of its own kind, after them.
 bool Sync();
@@ -28,8 +32,26 @@ bool Sync();
 // the manager, not by the program.
 bool MoveFrame(QWidget* window, QPoint frameTopLeft);
 
+// Moves the pointer onto `pos` of the widget as a user's hand does, and waits
+// until the widget has had the motion, which the X server sends on its own
+// time.
+bool MovePointer(QWidget* widget, QPoint pos);
+
+// Maximises the window, or restores it, as a user's double-click on its
+// title bar does: asked of the manager, not by the program.
+bool SetMaximized(QWidget* window, bool maximized);
+
+// Activates and raises the window as a user's click on its title bar does.
+bool RaiseAsUser(QWidget* window);
+
+// The pictures of the window's icon the manager shows (_NET_WM_ICON).
+std::vector<QImage> Icons(QWidget* window);
+
 // The client window the widget's window is transient for (0: none).
 unsigned long TransientFor(QWidget* window);
+// What TransientFor gives for a window transient for every window of the
+// program: the root window.
+unsigned long ProgramWide();
 unsigned long WindowId(QWidget* window);
 
 // The atoms' names of _NET_WM_STATE and _NET_WM_ALLOWED_ACTIONS.
