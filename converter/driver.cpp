@@ -100,19 +100,20 @@ int ConvertAndWrite(const Options& options, const MemoryGauge& memory, InputByte
                                             conversion.records, conversion.collisions);
   conversion.stats.strings = conversion.strings.Count();
   if (sink.Failed()) {
-    return Fail(kExitWrite, "writing " + output3do + " failed: " + output.WriteFailure(sink.ErrorNumber()) + "; " +
-                                output.Outcome());
+    return Fail(kExitWrite, "writing " + output3do + " failed: " + output.Failure(output.WriteFailure(sink.ErrorNumber())));
   }
   // Made before the file is put in place: nothing may fail after that.
   std::string stats;
   if (options.stats) {
     for (const auto& [name, value] : conversion.stats.Lines()) stats += name + ": " + std::to_string(value) + "\n";
   }
-  if (!output.Commit(error)) {
-    return Fail(kExitWrite, "writing " + output3do + " failed: " + error + "; " + output.Outcome());
-  }
-  // The 3DO file may have gone to standard output itself: it stays whole.
-  std::fputs(stats.c_str(), output.ThroughDescriptor() ? stderr : stdout);
+  // The 3DO file may go to standard output or standard error itself: the
+  // figures go where it does not, so that it stays whole.
+  std::FILE* figures = !output.SameFileAs(STDOUT_FILENO)   ? stdout
+                       : !output.SameFileAs(STDERR_FILENO) ? stderr
+                                                           : nullptr;
+  if (!output.Commit(error)) return Fail(kExitWrite, "writing " + output3do + " failed: " + output.Failure(error));
+  if (figures) std::fputs(stats.c_str(), figures);
   return kExitOk;
 }
 

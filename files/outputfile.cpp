@@ -18,6 +18,7 @@
 #include <memory>
 #include <utility>
 
+#include "heldfile.h"
 #include "messagetext.h"
 #include "temporaries.h"
 
@@ -47,7 +48,6 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 struct Descriptor {
   int fd = -1;
@@ -141,8 +141,7 @@ int OpenFolderOf(const std::string& path) {
 // The file behind `pathFd` opened anew with `flags`: the very file the
 // system reached, not whatever the path names by now.
 int Reopen(int pathFd, const std::string& target, const struct stat& st, int flags) {
-  const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
-  int fd = ::open(self.c_str(), flags | O_NOCTTY | O_CLOEXEC);
+  int fd = OpenHeld(pathFd, flags);
   if (fd >= 0 || errno != ENOENT) return fd;
   // Without /proc: the path again, taken only if it still reaches that file.
   fd = ::open(target.c_str(), flags | O_NOCTTY | O_CLOEXEC);
@@ -328,13 +327,8 @@ void OpenClosedStandardDescriptors() {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // Closed on exec, so that a program started anew (the converter's
     // restart) finds them closed as we did.
-    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null < 0) continue;
-    if (null != fd) {
-      ::dup3(null, fd, O_CLOEXEC);
-      ::close(null);
-    }
-    placeholders |= 1u << fd;
+    // The lowest free descriptor is this one, as the lower ones are open.
+    if (::open("/dev/null", O_RDWR | O_CLOEXEC) == fd) placeholders |= 1u << fd;
   }
 }
 
@@ -450,7 +444,8 @@ bool OutputFile::OpenThroughDanglingLink(const std::string& target, std::string&
     error = Reason();
     return false;
   }
-  if (!S_ISREG(st.st_mode) || st.st_size != 0) {
+  // Not made by us just now (another user made it first): left alone.
+  if (!S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != ::geteuid()) {
     error = "it changed while it was being opened";
     return false;
   }
@@ -459,8 +454,8 @@ bool OutputFile::OpenThroughDanglingLink(const std::string& target, std::string&
     ::unlinkat(folderFd_, name_.c_str(), 0);
     return OpenTemporary(error);
   }
-  // Where the file lies cannot be told: it is written as it is.
-  ::fchmod(made.fd, mode_);
+  // Where the file lies cannot be told: it is written as it is, and gets
+  // its permission bits once the content is complete.
   targetFd_ = made.Release();
   madeEmpty_ = true;
   return OpenScratch(Way::InPlace, error);
@@ -589,6 +584,13 @@ std::string OutputFile::Outcome() const {
   return {};
 }
 
+std::string OutputFile::Failure(const std::string& reason) const { return reason + "; " + Outcome(); }
+
+bool OutputFile::SameFileAs(int fd) const {
+  struct stat ours {}, theirs {};
+  return targetFd_ >= 0 && ::fstat(targetFd_, &ours) == 0 && ::fstat(fd, &theirs) == 0 && SameFile(ours, theirs);
+}
+
 std::string OutputFile::WriteFailure(int number) const {
   // The file-size limit is the program's, wherever it writes.
   if (scratchFolder_.empty() || number == EFBIG) return Reason(number);
@@ -668,6 +670,7 @@ bool OutputFile::CommitCopy(std::FILE* stream, std::string& error) {
     written = n > 0 && WriteAll(targetFd_, block.get(), static_cast<size_t>(n));
   }
   if (written && regular && way_ == Way::InPlace) written = ::ftruncate(targetFd_, content.st_size) == 0;
+  if (written && madeEmpty_) written = ::fchmod(targetFd_, mode_) == 0;
   if (written && regular) written = ::fsync(targetFd_) == 0 || errno == EINVAL;
   const int failure = errno;
   // A file that Open made holds nothing rather than part of the content.
@@ -701,7 +704,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<void(c
     if (writeError == 0 && !WriteAll(fd, piece.data(), piece.size())) writeError = errno;
     return writeError == 0;
   });
-  if (writeError != 0) return fail(out.WriteFailure(writeError) + "; " + out.Outcome());
-  if (!out.Commit(why)) return fail(why + "; " + out.Outcome());
+  if (writeError != 0) return fail(out.Failure(out.WriteFailure(writeError)));
+  if (!out.Commit(why)) return fail(out.Failure(why));
   return true;
 }

@@ -53,17 +53,18 @@ class OutputFile {
   // Puts the content in place; false with the reason on failure. Then removes
   // the temporaries that killed writes of the same target left beside it.
   bool Commit(std::string& error);
-  // After a failed Commit: whether the target still holds what it held.
-  bool TargetKept() const { return kept_; }
   // After a failure: what became of the target, in words ("the earlier file
   // is unchanged", "the file is incomplete" ...).
   std::string Outcome() const;
+  // The reason a write or Commit failed, and then the Outcome.
+  std::string Failure(const std::string& reason) const;
   // A failed write into Stream(), in words: the reason, and the scratch
   // folder where the content is made there (a full scratch folder is no
   // full target).
   std::string WriteFailure(int number) const;
-  // Whether the content goes through a descriptor the program was given.
-  bool ThroughDescriptor() const { return way_ == Way::Descriptor; }
+  // Whether the content is written into the file open as `fd` (the
+  // program's standard output, say), rather than into one of its own.
+  bool SameFileAs(int fd) const;
 
  private:
   enum class Way {

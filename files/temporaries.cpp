@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "heldfile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -98,8 +100,6 @@ bool RecordLocked(int fd) {
   return ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // A leftover that may go, open and locked; -1 for anything else. Only a
 // regular file of ours that nobody holds locked may go. It is looked at
 // without being opened; only once it is known to be such a file is that very
@@ -114,15 +114,13 @@ int OpenRemovable(int folder, const char* name) {
   if (pathFd < 0) return -1;
   struct stat held {};
   int fd = -1;
-  if (::fstat(pathFd, &held) == 0 && S_ISREG(held.st_mode) && SameFile(held, named)) {
-    const std::string reopen = "/proc/self/fd/" + std::to_string(pathFd);
-    fd = ::open(reopen.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  }
+  if (::fstat(pathFd, &held) == 0 && S_ISREG(held.st_mode) && SameFile(held, named))
+    fd = OpenHeld(pathFd, O_RDONLY | O_NONBLOCK);
   ::close(pathFd);
   if (fd < 0) return -1;
-  struct stat opened {}, still {};
+  struct stat still {};
   // Removed only while the name still stands for the file we hold.
-  if (::fstat(fd, &opened) == 0 && SameFile(opened, held) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       !RecordLocked(fd) && ::fstatat(folder, name, &still, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(still, held)) {
     return fd;
   }

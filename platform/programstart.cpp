@@ -130,15 +130,22 @@ StartResult StartDetached(const ProgramCall& call) {
     ::setsid();
     // _Fork: no fork handlers, which may wait on locks held by threads that
     // the first fork left behind.
-    if (::_Fork() != 0) ::_exit(0);
-    DefaultSignals();
+    const pid_t program = ::_Fork();
+    if (program > 0) ::_exit(0);
     int failure = 0;
-    const int input = ::open("/dev/null", O_RDONLY);
-    if (input < 0 || ::dup2(input, 0) < 0 || (!folder.isEmpty() && ::chdir(folder.constData()) != 0)) {
+    if (program < 0) {
       failure = errno;
     } else {
-      ::execve(argv[0], argv.data(), environ);
-      failure = errno;
+      DefaultSignals();
+      // Standard input only: the program gets no other descriptor of ours.
+      const int input = ::open("/dev/null", O_RDONLY);
+      if (input < 0 || (input != 0 && (::dup2(input, 0) < 0 || ::close(input) != 0)) ||
+          (!folder.isEmpty() && ::chdir(folder.constData()) != 0)) {
+        failure = errno;
+      } else {
+        ::execve(argv[0], argv.data(), environ);
+        failure = errno;
+      }
     }
     [[maybe_unused]] const ssize_t told = ::write(report[1], &failure, sizeof failure);
     ::_exit(127);

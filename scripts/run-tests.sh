@@ -24,12 +24,9 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE
 status=0
 # Everything that needs no display: model, converter, launcher, dialogs on the offscreen platform.
 ctest --test-dir build/test -LE gl --output-on-failure -j"$(nproc)" || status=1
-# Tests that draw with OpenGL: one X server for all of them. The software
-# renderer's compiler keeps thread-local data whose records the leak check
-# misreads now and then, and then crashes: there it takes no thread-local
-# storage for roots, which can only make it report more.
+# Tests that draw with OpenGL: one X server for all of them.
 if ctest --test-dir build/test -L gl -N | grep -q 'Total Tests: [1-9]'; then
-  LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     ctest --test-dir build/test -L gl --output-on-failure || status=1
 fi
 if [ -x scripts/run-fuzz.sh ]; then

@@ -7,7 +7,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <set>
+
 #include "standin_program.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -159,6 +165,38 @@ TEST_F(ProgramStartTest, ProgramsStartWithTheDefaultSignals) {
   }
   EXPECT_EQ(StandInSignals(waited).toStdString(), DefaultSignals.toStdString());
   EXPECT_EQ(StandInSignals(detached).toStdString(), DefaultSignals.toStdString());
+}
+
+// The descriptors of a process, beyond 0-2; with `inheritable`, only those
+// not closed on exec, which every program it starts gets.
+std::set<QString> Descriptors(const QString& pid, bool inheritable) {
+  std::set<QString> found;
+  for (const QString& n : QDir("/proc/" + pid + "/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (n.toInt() <= 2) continue;
+    if (inheritable && (::fcntl(n.toInt(), F_GETFD) & FD_CLOEXEC)) continue;
+    found.insert(n);
+  }
+  return found;
+}
+
+TEST_F(ProgramStartTest, ADetachedProgramGetsNoDescriptorOfOurs) {
+  const QString detached = StandIn("detached", {.holdUntilReleased = true});
+  std::set<QString> allowed = Descriptors("self", true);
+  ASSERT_TRUE(platform::StartDetached({detached, {}}).started());
+  QString pid;
+  ASSERT_TRUE(WaitUntil([&] {
+    QFile f(detached + ".pid");
+    pid = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    return !pid.isEmpty();
+  }));
+  for (const QString& n : Descriptors(pid, false)) {
+    // The shell keeps its script open: that one is its own.
+    const QString target = QFile::symLinkTarget("/proc/" + pid + "/fd/" + n);
+    if (target == detached) continue;
+    EXPECT_TRUE(allowed.contains(n)) << n.toStdString() << " -> " << target.toStdString();
+  }
+  ReleaseStandIn(detached);
+  EXPECT_TRUE(WaitForStandIn(detached));
 }
 
 TEST_F(ProgramStartTest, WindowsProgramsAreRecognised) {

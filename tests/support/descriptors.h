@@ -27,8 +27,10 @@ class ReaderThatGoes {
       : fd_(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
     if (fd_ < 0) return;
     thread_ = std::thread([this, bytes] {
+      // A FIFO that no writer opens never wakes the poll: after a minute a
+      // test whose writer gave up fails on what it checks rather than hang.
       pollfd ready{fd_, POLLIN, 0};
-      ::poll(&ready, 1, -1);
+      ::poll(&ready, 1, 60'000);
       std::vector<char> first(bytes);
       [[maybe_unused]] const ssize_t n = ::read(fd_, first.data(), first.size());
       ::close(fd_);

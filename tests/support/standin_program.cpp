@@ -25,6 +25,7 @@ void WriteStandIn(const QString& path, const StandInOptions& options) {
       "#!/bin/sh\n"
       "log=\"${0%/*}/order.log\"\n"
       "printf '%s start\\n' \"${0##*/}\" >> \"$log\"\n"
+      "printf '%s' \"$$\" > \"$0.pid\"\n"
       "printf '%s\\0' \"$(pwd -P)\" \"$#\" \"$@\" > \"$0.args\"\n";
   if (options.holdUntilReleased)
     script +=
@@ -42,6 +43,7 @@ void WriteStandIn(const QString& path, const StandInOptions& options) {
   QFile::remove(path + ".done");
   QFile::remove(path + ".release");
   QFile::remove(path + ".signals");
+  QFile::remove(path + ".pid");
   if (!WriteFile(path, script)) qFatal("cannot write stand-in %s", qPrintable(path));
   QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
 }

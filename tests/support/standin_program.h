@@ -23,7 +23,8 @@ struct StandInOptions {
 };
 
 // Writes an executable script at path. When it runs it appends "<name> start"
-// to order.log in its folder, writes its folder and arguments to <path>.args,
+// to order.log in its folder, writes its process id to <path>.pid and its
+// folder and arguments to <path>.args,
 // appends "<name> end", creates <path>.done and runs the tail. Only shell
 // built-ins are used, so the script works whatever PATH holds, except that
 // holding needs sleep.
