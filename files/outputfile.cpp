@@ -372,7 +372,7 @@ bool OutputFile::Open(const std::string& target, std::string& error, const Reade
     return false;
   }
   // A rename would put a regular file in the place of a FIFO or a device.
-  if (!S_ISREG(st.st_mode)) return OpenDirect(path.fd, target, S_ISFIFO(st.st_mode), error, waitForReader);
+  if (!S_ISREG(st.st_mode)) return OpenDirect(path.fd, target, st, error, waitForReader);
   return OpenExisting(path.fd, target, st, error);
 }
 
@@ -512,10 +512,9 @@ bool OutputFile::OpenInPlace(int pathFd, const std::string& target, const struct
   return OpenScratch(Way::InPlace, error);
 }
 
-bool OutputFile::OpenDirect(int pathFd, const std::string& target, bool fifo, std::string& error,
+bool OutputFile::OpenDirect(int pathFd, const std::string& target, const struct stat& st, std::string& error,
                             const ReaderWait& waitForReader) {
-  struct stat st {};
-  ::fstat(pathFd, &st);
+  const bool fifo = S_ISFIFO(st.st_mode);
   // Not blocking first: a FIFO that nobody reads would wait without a word.
   targetFd_ = Reopen(pathFd, target, st, O_WRONLY | O_NONBLOCK);
   if (targetFd_ < 0 && errno == ENXIO && fifo) {

@@ -79,7 +79,7 @@ class OutputFile {
   bool OpenThroughDanglingLink(const std::string& target, std::string& error);
   bool OpenExisting(int pathFd, const std::string& target, const struct stat& st, std::string& error);
   bool OpenInPlace(int pathFd, const std::string& target, const struct stat& st, std::string& error);
-  bool OpenDirect(int pathFd, const std::string& target, bool fifo, std::string& error,
+  bool OpenDirect(int pathFd, const std::string& target, const struct stat& st, std::string& error,
                   const ReaderWait& waitForReader);
   bool OpenTemporary(std::string& error);
   bool OpenScratch(Way way, std::string& error);

@@ -143,7 +143,7 @@ PolyMoveUndo MovePolygons(Project& p, const std::vector<int>& polygons, const Po
     v.X += offset.X;
     v.Y += offset.Y;
     v.Z += offset.Z;
-    moved = moved || before.X != v.X || before.Y != v.Y || before.Z != v.Z;
+    moved = moved || !SameCoordinates(before, v);
   }
   // A move by nothing leaves the project as it was.
   if (moved) p.Changed();

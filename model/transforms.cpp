@@ -1,8 +1,6 @@
 #include "transforms.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "vertices.h"
 
@@ -44,13 +42,6 @@ const char* AxisName(Axis axis) {
     case Axis::Z: return "Z-Axis";
   }
   return "X-Axis";
-}
-
-// Bit for bit, so a coordinate put back as it was counts as no change.
-bool SameCoordinates(const VertexData& a, const VertexData& b) {
-  return std::bit_cast<uint32_t>(a.X) == std::bit_cast<uint32_t>(b.X) &&
-         std::bit_cast<uint32_t>(a.Y) == std::bit_cast<uint32_t>(b.Y) &&
-         std::bit_cast<uint32_t>(a.Z) == std::bit_cast<uint32_t>(b.Z);
 }
 
 bool Applied(const VertexData& v, Applies applies) { return applies == Applies::All || v.Selected != 0; }

@@ -137,12 +137,8 @@ void ClearVertexSelection(Project& p) {
   for (VertexData& v : p.Vertices) v.Selected = 0;
 }
 
-void RenumberPicks(Project& p, const std::vector<int32_t>& newIndex, int newCount) {
-  const int32_t shift = newCount - static_cast<int32_t>(newIndex.size());
-  for (int32_t& v : p.PickList) v = Renumbered(v, newIndex, shift);
-  if (p.LinePickMode != 0 && p.LinePickCount == 1)
-    p.LineFirstVertex = Renumbered(p.LineFirstVertex, newIndex, shift);
-  if (p.PivotVertex != NoSelection) p.PivotVertex = Renumbered(p.PivotVertex, newIndex, shift);
+bool SameCoordinates(const VertexData& a, const VertexData& b) {
+  return SameBits(a.X, b.X) && SameBits(a.Y, b.Y) && SameBits(a.Z, b.Z);
 }
 
 void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount) {
@@ -154,7 +150,11 @@ void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int ne
   renumber(p.Lines);
   renumber(p.VisLines);
   renumber(p.Polygons);
-  RenumberPicks(p, newIndex, newCount);
+  // The picks in progress, as the corners they will become.
+  for (int32_t& v : p.PickList) v = Renumbered(v, newIndex, shift);
+  if (p.LinePickMode != 0 && p.LinePickCount == 1)
+    p.LineFirstVertex = Renumbered(p.LineFirstVertex, newIndex, shift);
+  if (p.PivotVertex != NoSelection) p.PivotVertex = Renumbered(p.PivotVertex, newIndex, shift);
 }
 
 void LosePicksFrom(Project& p, int count) {

@@ -64,11 +64,13 @@ inline constexpr int32_t LostVertex = -1;
 // was removed becomes LostVertex. References past the old end move with the
 // end.
 void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount);
-// The same for the picks alone.
-void RenumberPicks(Project& p, const std::vector<int32_t>& newIndex, int newCount);
 // The vertex array was cut to its first `count` vertices: the picks of the
 // others are lost.
 void LosePicksFrom(Project& p, int count);
+
+// Bit for bit, so that a coordinate put back as it was counts as no change
+// (and -0 and 0 as different).
+bool SameCoordinates(const VertexData& a, const VertexData& b);
 
 // Appends a vertex, unmarked; always a change of the project.
 bool AddVertex(Project& p, float X, float Y, float Z);

@@ -437,7 +437,8 @@ TEST_F(ProgramStartsTest, PathBrowseTakesNativeProgramsScriptsAndWindowsPrograms
     // The entries of the Windows names stay; one lists every program.
     for (const char* entry : {"GPL Executable (gpl.exe)", "3DO Viewer Application (*.exe)", "Bitmaps (*.bmp)"})
       EXPECT_TRUE(filters.contains(QString::fromLatin1(entry))) << entry;
-    EXPECT_TRUE(selectedFilter.startsWith(QStringLiteral("Executable Files"))) << selectedFilter.toStdString();
+    // The entry by the name the dialog shows, its pattern not repeated.
+    EXPECT_EQ(selectedFilter.toStdString(), "Executable Files");
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"gpl-wrapper", "meshlab", "tool.exe"}));
     EXPECT_EQ(options().SettingsIni().ReadString("General Options", row.key, ""), row.chosen.toStdString());

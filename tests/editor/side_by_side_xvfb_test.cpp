@@ -19,9 +19,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <cctype>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "collisionform.h"
+#include "control_input.h"
 #include "event_loop.h"
 #include "imagebox.h"
 #include "linecolorform.h"
@@ -37,6 +41,7 @@
 #include "polygonform.h"
 #include "polymoveform.h"
 #include "projectfile.h"
+#include "qt_files.h"
 #include "rotatebox.h"
 #include "scripted_prompts.h"
 #include "selecttextureform.h"
@@ -158,14 +163,8 @@ class SideBySideTest : public ViewClickFixture {
     RunUntilIdle();
   }
   static void Choose(QComboBox* box, int row) {
-    box->setCurrentIndex(row);
-    emit box->activated(row);
+    ChooseEntry(box, row);
     RunUntilIdle();
-  }
-  static void TypeInto(QLineEdit* box, const char* text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, QString::fromLatin1(text));
   }
 
   void AssignRow(int polygon) {
@@ -310,34 +309,36 @@ struct Row {
   std::function<void(SideBySideTest&, Project&)> expected;  // on the sample
 };
 
-TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
-  using T = SideBySideTest;
-  const TexCoordData typed{0.125f, 0.625f};
-  // Polygon 3 as Assign Texture leaves it after "Texture Area" was chosen
-  // for it: the work mapping read from polygon 0, the dialog's polygon at
-  // opening, padded, on texture b.bmp. A typed or picked corner goes into
-  // the work mapping, which the apply after it gives polygon 3.
-  auto areaChosenFor3 = [](Project& e) {
-    e.TexCoordWork = WorkMappingOf(e.Polygons[0]);
-    ApplyTexture(e, {3}, 1);
-  };
-  auto repicked3 = [](T&, Project& e) { e.Polygons[3].VertexIdx = {0, 6, 7, 9, 0}; };
-  auto repickPolygon3 = [](T& t) {
-    for (int v : {0, 6, 7, 9}) t.ClickVertex(v);
-  };
-  auto pick6And7 = [](T& t) {
-    t.StartPolygonPick();
-    t.ClickVertex(6);
-    t.ClickVertex(7);
-  };
-  auto cornerToType = [](T& t) { t.AssignCorner(0, TSelectTextureForm::PickManually); };
-  auto typeCorner = [](T& t) { t.TypeCorner("0.125", "0.625"); };
-  auto typedInto3 = [&](T&, Project& e) {
-    areaChosenFor3(e);
-    e.TexCoordWork[0] = typed;
-    ApplyTexture(e, {3}, 1);
-  };
-  const Row rows[] = {
+using T = SideBySideTest;
+
+const TexCoordData typed{0.125f, 0.625f};
+// Polygon 3 as Assign Texture leaves it after "Texture Area" was chosen
+// for it: the work mapping read from polygon 0, the dialog's polygon at
+// opening, padded, on texture b.bmp. A typed or picked corner goes into
+// the work mapping, which the apply after it gives polygon 3.
+const auto areaChosenFor3 = [](Project& e) {
+  e.TexCoordWork = WorkMappingOf(e.Polygons[0]);
+  ApplyTexture(e, {3}, 1);
+};
+const auto repicked3 = [](T&, Project& e) { e.Polygons[3].VertexIdx = {0, 6, 7, 9, 0}; };
+const auto repickPolygon3 = [](T& t) {
+  for (int v : {0, 6, 7, 9}) t.ClickVertex(v);
+};
+const auto pick6And7 = [](T& t) {
+  t.StartPolygonPick();
+  t.ClickVertex(6);
+  t.ClickVertex(7);
+};
+const auto cornerToType = [](T& t) { t.AssignCorner(0, TSelectTextureForm::PickManually); };
+const auto typeCorner = [](T& t) { t.TypeCorner("0.125", "0.625"); };
+const auto typedInto3 = [](T&, Project& e) {
+  areaChosenFor3(e);
+  e.TexCoordWork[0] = typed;
+  ApplyTexture(e, {3}, 1);
+};
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
       {"library row a.bmp, a polygon on b.bmp clicked in Assign Texture, then Remove Selected",
        [](T& t) { t.LibraryRow(1); }, [](T& t) { t.AssignRow(1); },
        [](T& t) { t.Press(t.library().RemoveTexButton); }, [](T&, Project& e) { RemoveTexture(e, 0); }},
@@ -388,7 +389,7 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
       {"polygon 3's last corner to be picked, Move Polygon opened, then the texture window's pick",
        [](T& t) { t.AssignCorner(3, TSelectTextureForm::PickSingle); },
        [](T& t) { t.Show(&TMainForm::MovePolyMenu); }, [](T& t) { t.PickCorner(); },
-       [&](T& t, Project& e) {
+       [](T& t, Project& e) {
          areaChosenFor3(e);
          e.TexCoordWork[3] = t.picked;
          ApplyTexture(e, {3}, 1);
@@ -466,10 +467,7 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
          const QString file = t.Path(QStringLiteral("other.3dp"));
          std::string text, refusal;
          ASSERT_TRUE(BuildProjectFileText(other, ProjectOptions{}, text, refusal)) << refusal;
-         QFile out(file);
-         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-         out.write(QByteArray::fromStdString(text));
-         out.close();
+         WriteAll(file, QByteArray::fromStdString(text));
          // Only the close asks: the read follows the project's reset at once.
          t.prompts.Then(Answer::No);
          t.main().MRUFileListMRUItemClick(file);
@@ -524,20 +522,40 @@ TEST_F(SideBySideTest, EveryWindowActsOnWhatItShows) {
          e.Textures.erase(e.Textures.begin() + 1);
        }},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    TearDown();
-    SetUp();
-    ASSERT_FALSE(IsSkipped());
-    r.pending(*this);
-    r.elsewhere(*this);
-    r.finish(*this);
-    RunUntilIdle();
-    Project expected;
-    Fill(expected);
-    r.expected(*this, expected);
-    EXPECT_EQ(Saved(project()), Saved(expected));
-  }
+  return rows;
 }
+
+// A row's name as a test's: letters, digits and underscores.
+std::string RowTestName(const testing::TestParamInfo<size_t>& info) {
+  std::string name;
+  for (const char* c = Rows()[info.param].name; *c; ++c) {
+    const bool word = std::isalnum(static_cast<unsigned char>(*c));
+    if (word)
+      name += *c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+// Each row in an editor of its own, its folder, settings and scripted
+// replies its own too.
+class SideBySideRow : public SideBySideTest, public testing::WithParamInterface<size_t> {};
+
+TEST_P(SideBySideRow, EveryWindowActsOnWhatItShows) {
+  const Row& r = Rows()[GetParam()];
+  r.pending(*this);
+  r.elsewhere(*this);
+  r.finish(*this);
+  RunUntilIdle();
+  Project expected;
+  Fill(expected);
+  r.expected(*this, expected);
+  EXPECT_EQ(Saved(project()), Saved(expected));
+  EXPECT_EQ(prompts.unexpected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SideBySideRow, testing::Range(size_t{0}, Rows().size()), RowTestName);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "centerbox.h"
+#include "control_input.h"
 #include "editor_fixture.h"
 #include "mirrorbox.h"
 #include "modal_dialogs.h"
@@ -67,18 +68,11 @@ class TransformsTest : public EditorFixture {
     QComboBox* list = rotate().FixedComboBox;
     const int index = list->findText(QString::fromUtf8(item));
     ASSERT_GE(index, 0) << item;
-    list->setCurrentIndex(index);
-    emit list->activated(index);
+    ChooseEntry(list, index);
   }
   void StepFree(int steps) {
     QSpinBox* box = rotate().FreeSpinEdit;
     for (int i = 0; i < std::abs(steps); ++i) box->stepBy(steps > 0 ? 1 : -1);
-  }
-
-  // Types into a box as the user does, which a reset from code is not.
-  static void Type(QLineEdit* box, const QString& text) {
-    box->selectAll();
-    QTest::keyClicks(box, text);
   }
 };
 
@@ -367,11 +361,11 @@ TEST_F(TransformsTest, MoveButtonsFollowTypingAndTheMarks) {
   // A text set from code is no typed change.
   m.Edit2->setText(QStringLiteral("3"));
   EXPECT_FALSE(m.OKButton->isEnabled());
-  Type(m.Edit1, QStringLiteral("1"));
+  TypeInto(m.Edit1, QStringLiteral("1"));
   EXPECT_TRUE(m.OKButton->isEnabled());
   EXPECT_FALSE(m.SelButton->isEnabled());
   Mark({1});
-  Type(m.Edit3, QStringLiteral("2"));
+  TypeInto(m.Edit3, QStringLiteral("2"));
   EXPECT_TRUE(m.SelButton->isEnabled());
   // The buttons keep their state to the next showing; Cancel disables them.
   m.hide();
@@ -392,7 +386,7 @@ TEST_F(TransformsTest, MoveLogsEachAxisAndUndoClearsTheMarks) {
   OnModal<TMoveBox> move([&](TMoveBox& m) {
     m.Edit1->setText(QStringLiteral("0"));
     m.Edit2->setText(QStringLiteral("0.0"));
-    Type(m.Edit3, QStringLiteral("2.5"));
+    TypeInto(m.Edit3, QStringLiteral("2.5"));
     m.OKButton->click();
   });
   main().MoveToolButton->click();
@@ -405,7 +399,7 @@ TEST_F(TransformsTest, MoveLogsEachAxisAndUndoClearsTheMarks) {
   main().LogMemo->clear();
   OnModal<TMoveBox> selected([&](TMoveBox& m) {
     EXPECT_TRUE(m.UndoButton->isEnabled());
-    Type(m.Edit1, QStringLiteral("-1"));
+    TypeInto(m.Edit1, QStringLiteral("-1"));
     m.SelButton->click();
   });
   main().MoveMenuClick();
@@ -430,8 +424,8 @@ TEST_F(TransformsTest, MoveReadsEveryBoxBeforeMovingAnything) {
   SetVertices({{1, 1, 1}});
   TMoveBox& m = *app->MoveBox;
   m.show();
-  Type(m.Edit1, QStringLiteral("5"));
-  Type(m.Edit2, QStringLiteral("abc"));
+  TypeInto(m.Edit1, QStringLiteral("5"));
+  TypeInto(m.Edit2, QStringLiteral("abc"));
   ScriptedPrompts prompts;
   m.OKButton->click();
   EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("'abc' is not a valid floating point value")});
@@ -441,7 +435,7 @@ TEST_F(TransformsTest, MoveReadsEveryBoxBeforeMovingAnything) {
   EXPECT_TRUE(m.Undo().Vertices.empty());
 
   // Beyond what a float coordinate holds: refused too.
-  Type(m.Edit2, QStringLiteral("1e300"));
+  TypeInto(m.Edit2, QStringLiteral("1e300"));
   m.OKButton->click();
   EXPECT_EQ(prompts.Texts().size(), 2);
   EXPECT_EQ(CoordsOf(project()), (Coords{{1, 1, 1}}));
@@ -452,7 +446,7 @@ TEST_F(TransformsTest, TransformUndoIsRefusedAfterAStructureChange) {
   SetVertices({{1, 1, 1}, {2, 2, 2}});
   TMoveBox& m = *app->MoveBox;
   m.show();
-  Type(m.Edit1, QStringLiteral("1"));
+  TypeInto(m.Edit1, QStringLiteral("1"));
   m.OKButton->click();
   m.show();
   EXPECT_TRUE(m.UndoButton->isEnabled());
@@ -565,7 +559,7 @@ TEST_F(TransformsTest, ScaleStatesLogAndUndo) {
   EXPECT_TRUE(s.ScSelButton->isEnabled());
   EXPECT_TRUE(s.UndoButton->isEnabled());
   s.XScaleRadio->click();
-  Type(s.Edit1, QStringLiteral("2"));
+  TypeInto(s.Edit1, QStringLiteral("2"));
   s.ScSelButton->click();
   EXPECT_EQ(CoordsOf(project()), (Coords{{1, 2, 3}, {-4, 1, 1}}));
   EXPECT_EQ(Log(), QStringList{QStringLiteral("Selected Vertices scaled by 2")});

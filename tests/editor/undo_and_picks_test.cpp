@@ -19,6 +19,7 @@
 
 #include "centerbox.h"
 #include "collisionform.h"
+#include "control_input.h"
 #include "event_loop.h"
 #include "linecolorform.h"
 #include "lineform.h"
@@ -174,10 +175,6 @@ class WorkKeptTest : public ObjectDialogFixture {
     OnModal<Box> modal(std::move(act));
     (main().*command)();
     EXPECT_TRUE(modal.ran());
-  }
-  static void TypeInto(QLineEdit* box, const char* text) {
-    box->selectAll();
-    QTest::keyClicks(box, QString::fromLatin1(text));
   }
 
   // Edits through the windows, as a user makes them.

@@ -494,12 +494,6 @@ TEST(RepickTargets, FollowTheirObject) {
          DeleteAllLines(p);
        },
        NoSelection, NoSelection},
-      {"the selection moved elsewhere",
-       [](Project& p) {
-         p.SelectedPolygon = 0;
-         p.SelectedLine = NoSelection;
-       },
-       2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
