@@ -183,16 +183,16 @@ TEST_F(ProgramStartTest, ADetachedProgramGetsNoDescriptorOfOurs) {
   const QString detached = StandIn("detached", {.holdUntilReleased = true});
   std::set<QString> allowed = Descriptors("self", true);
   ASSERT_TRUE(platform::StartDetached({detached, {}}).started());
-  QString pid;
-  ASSERT_TRUE(WaitUntil([&] {
-    QFile f(detached + ".pid");
-    pid = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    return !pid.isEmpty();
-  }));
+  // Once it has written its arguments, the shell holds no pipe of its own
+  // (their command substitution) any more.
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(detached + ".args"); }));
+  QFile pidFile(detached + ".pid");
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const QString pid = QString::fromLatin1(pidFile.readAll());
   for (const QString& n : Descriptors(pid, false)) {
-    // The shell keeps its script open: that one is its own.
+    // The shell keeps its script open, and the records it writes: its own.
     const QString target = QFile::symLinkTarget("/proc/" + pid + "/fd/" + n);
-    if (target == detached) continue;
+    if (target.startsWith(detached)) continue;
     EXPECT_TRUE(allowed.contains(n)) << n.toStdString() << " -> " << target.toStdString();
   }
   ReleaseStandIn(detached);
