@@ -35,6 +35,11 @@ struct Options {
 
 void Print(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
 
+// The text is out of our buffers too, or errno says why not.
+bool PrintAll(std::FILE* stream, const std::string& text) {
+  return std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
 // Standard output carries the converter's own messages; standard error says why.
 void Explain(const std::string& text) { Print(stderr, "trivexc: " + text + "\n"); }
 
@@ -113,7 +118,14 @@ int ConvertAndWrite(const Options& options, const MemoryGauge& memory, InputByte
                        : !output.SameFileAs(STDERR_FILENO) ? stderr
                                                            : nullptr;
   if (!output.Commit(error)) return Fail(kExitWrite, "writing " + output3do + " failed: " + output.Failure(error));
-  if (figures) std::fputs(stats.c_str(), figures);
+  // Figures asked for and lost (a full disk, a reader that went away) fail
+  // the run as any failed write does; the 3DO file stays as written.
+  if (options.stats && figures && !PrintAll(figures, stats)) {
+    const std::string reason = std::strerror(errno);
+    return Fail(kExitWrite, std::string("the figures could not be written to ") +
+                                (figures == stdout ? "standard output" : "standard error") + ": " + reason + "; " +
+                                output3do + " was written");
+  }
   return kExitOk;
 }
 

@@ -12,7 +12,7 @@ enum ExitCode : int {
   kExitInput = -2,        // the ASE file cannot be opened
   kExitOutput = -3,       // the 3DO file cannot be opened
   kExitNoFace = -4,       // the ASE file holds no usable face
-  kExitWrite = -5,        // writing, seeking, closing or renaming the 3DO file failed
+  kExitWrite = -5,        // writing, seeking, closing or renaming the 3DO file failed, or the figures of --stats
   kExitBadNumber = -6,    // a coordinate, texture coordinate or plane is not a finite number
   kExitTooComplex = -7,   // the tree grows past the converter's limits or its memory
   kExitUsage = -8,        // fewer than two paths given

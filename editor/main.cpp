@@ -4,6 +4,7 @@
 
 #include "editorapp.h"
 #include "mainform.h"
+#include "outputfile.h"
 #include "platformchoice.h"
 #include "prompts.h"
 
@@ -20,6 +21,9 @@ PlatformEnvironment Environment(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the X connection or a file opened now would
+  // take the place of a closed descriptor 0-2, and messages would land in it.
+  OpenClosedStandardDescriptors();
   const PlatformChoice choice = ChoosePlatform(Environment(argc, argv));
   if (choice == PlatformChoice::X11) setenv("QT_QPA_PLATFORM", X11Platform, 1);
   if (choice == PlatformChoice::NoDisplay) {

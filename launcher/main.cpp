@@ -1,9 +1,13 @@
 #include <QApplication>
 
 #include "ostrel_main.h"
+#include "outputfile.h"
 #include "prompts.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened, which could take the place of a closed
+  // descriptor 0-2 and get the messages meant for it.
+  OpenClosedStandardDescriptors();
   // The arguments are the user's alone: Qt is given none of them, so none is
   // taken for one of its options (-display, -platform, -style, -reverse ...),
   // and none that names a display or platform can make it abort.

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -54,10 +55,42 @@ void DefaultSignals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Runs in the started program before it is executed, as DefaultSignals does:
+// it gets no descriptor beyond 0-2, neither ours nor one we were given
+// without close-on-exec. They are marked rather than closed: until the exec
+// QProcess needs the pipe that tells it of a failed start, and so do we.
+void NoDescriptorsBeyondStandard() {
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  // Kernels before 5.11: each descriptor listed in /proc, read without the
+  // allocations that are not safe here.
+  const int list = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list < 0) return;
+  alignas(dirent64) char entries[4096];
+  ssize_t got = 0;
+  while ((got = ::getdents64(list, entries, sizeof entries)) > 0) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      int fd = 0;
+      const char* digit = entry->d_name;
+      for (; *digit >= '0' && *digit <= '9'; ++digit) fd = fd * 10 + (*digit - '0');
+      if (*digit != '\0' || digit == entry->d_name || fd <= 2) continue;
+      const int flags = ::fcntl(fd, F_GETFD);
+      if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+  }
+  ::close(list);
+}
+
+void PrepareChild() {
+  DefaultSignals();
+  NoDescriptorsBeyondStandard();
+}
+
 void PrepareProcess(QProcess& process, const Invocation& how, const ProgramCall& call) {
   process.setProgram(how.program);
   process.setArguments(how.arguments);
-  process.setChildProcessModifier(DefaultSignals);
+  process.setChildProcessModifier(PrepareChild);
   if (!call.workingFolder.isEmpty()) process.setWorkingDirectory(call.workingFolder);
   // A program started from a desktop has no input; one that reads it gets end of file.
   process.setStandardInputFile(QProcess::nullDevice());
@@ -136,8 +169,8 @@ StartResult StartDetached(const ProgramCall& call) {
     if (program < 0) {
       failure = errno;
     } else {
-      DefaultSignals();
-      // Standard input only: the program gets no other descriptor of ours.
+      PrepareChild();
+      // A program started from a desktop has no input.
       const int input = ::open("/dev/null", O_RDONLY);
       if (input < 0 || (input != 0 && (::dup2(input, 0) < 0 || ::close(input) != 0)) ||
           (!folder.isEmpty() && ::chdir(folder.constData()) != 0)) {

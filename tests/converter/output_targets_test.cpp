@@ -260,6 +260,30 @@ TEST(TrivexcOutput, StatisticsBesideADescriptorTargetGoToStandardError) {
   EXPECT_EQ(plain.err, "");
 }
 
+// "trivexc --stats a.ase b.3do > /dev/full", or a reader of the figures that
+// went away: the run ends with -5 and says so; the 3DO file stays as written.
+TEST(TrivexcOutput, StatisticsThatCannotBeWrittenEndTheRunWithMinusFive) {
+  const std::string box = BoxBytes();
+  struct Case {
+    const char* what;
+    ProgramOptions options;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a full disk", {.appendOutputTo = "/dev/full"}, "No space left on device"},
+      {"a reader that went away", {.outputThroughPipe = true, .readerGone = true}, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder cwd;
+    const ProgramResult r = RunProgram(kTrivexc, {"--stats", kBox, "out.3do"}, cwd.path(), c.options);
+    EXPECT_EQ(r.exitCode, 251) << r.err;
+    EXPECT_NE(r.err.find("figures"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_TRUE(Slurp(cwd.File("out.3do")) == box);
+  }
+}
+
 // "exec >> log; trivexc a.ase /proc/$$/fd/1": the shell's descriptor is
 // written through, so the log keeps what it held and grows; run by another
 // user too. Another user's process lends no descriptor.

@@ -2,11 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "aboutbox.h"
 #include "editor_fixture.h"
+#include "started_with_descriptors.h"
 #include "viewform.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -36,6 +46,33 @@ TEST_F(StartupTest, AboutBoxNamesTheDriverAndItsLibraries) {
   EXPECT_TRUE(info.Glu.HasVersion);
   EXPECT_EQ(info.ViewWidth, app->ViewForm->ClientWidth());
   EXPECT_GT(info.ViewWidth, 0);
+}
+
+// "Kestrano <&- >&- 2>&-": the editor holds /dev/null on 0-2, not its X
+// connection or what else it opens, which would get its messages.
+TEST(EditorStart, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  // Run from a folder of its own, which gets the settings file it writes.
+  QTemporaryDir folder;
+  const QString program = folder.filePath("Kestrano");
+  const QString built = QStringLiteral(KESTRANO_BIN_DIR "/Kestrano");
+  ASSERT_TRUE(::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) == 0 ||
+              QFile::copy(built, program));
+  ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(built)));
+  const pid_t editor = StartWithDescriptors(program.toStdString(), {}, {0, 1, 2});
+  ASSERT_GT(editor, 0);
+  const auto connected = [&] {
+    for (int n = 0; n < 64; ++n) {
+      if (DescriptorTarget(editor, n).starts_with("socket:")) return true;
+    }
+    return false;
+  };
+  const bool hasDisplay = WaitUntil(connected, std::chrono::seconds(60));
+  std::vector<std::string> standard;
+  for (int n = 0; n <= 2; ++n) standard.push_back(DescriptorTarget(editor, n));
+  ::kill(editor, SIGKILL);
+  WaitForEnd(editor);
+  EXPECT_TRUE(hasDisplay) << "no X connection";
+  EXPECT_EQ(standard, (std::vector<std::string>{"/dev/null", "/dev/null", "/dev/null"}));
 }
 
 }  // namespace

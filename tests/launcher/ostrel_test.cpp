@@ -9,8 +9,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
 #include "scripted_prompts.h"
 #include "standin_program.h"
+#include "started_with_descriptors.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -158,6 +166,45 @@ TEST_F(OstrelRun, GameAndEditorStartWithTheDefaultSignals) {
   }
   EXPECT_EQ(StandInSignals(game).toStdString(), DefaultSignals.toStdString());
   EXPECT_EQ(StandInSignals(editor_).toStdString(), DefaultSignals.toStdString());
+}
+
+// "ostrel ... 5<given 7<given": what the launcher was given beyond 0-2
+// reaches neither the game nor the editor it starts again.
+TEST_F(OstrelRun, GameAndEditorGetNoDescriptorTheLauncherWasGiven) {
+  const QString game = Game("gpl", {.holdUntilReleased = true});
+  WriteStandIn(editor_, {.holdUntilReleased = true});
+  const QString given = tmp_.path() + "/given";
+  ASSERT_TRUE(QFile(given).open(QIODevice::WriteOnly));
+  const int fd = ::open(QFile::encodeName(given).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const pid_t ostrel = StartWithDescriptors(KESTRANO_BIN_DIR "/ostrel",
+                                            {editor_.toStdString(), project_.toStdString(), game.toStdString()}, {},
+                                            {{5, fd}, {7, fd}});
+  ::close(fd);
+  ASSERT_GT(ostrel, 0);
+  EXPECT_EQ(DescriptorsOfHeldStandIn(game).join('\n').toStdString(), "");
+  EXPECT_EQ(DescriptorsOfHeldStandIn(editor_).join('\n').toStdString(), "");
+  EXPECT_EQ(WaitForEnd(ostrel), 0);
+  EXPECT_TRUE(WaitForStandIn(editor_));
+}
+
+// "ostrel ... <&- >&- 2>&-": the launcher holds /dev/null on 0-2, not what
+// it opened itself, which would get its messages.
+TEST_F(OstrelRun, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  const QString game = Game("gpl", {.holdUntilReleased = true});
+  const pid_t ostrel = StartWithDescriptors(KESTRANO_BIN_DIR "/ostrel",
+                                            {editor_.toStdString(), project_.toStdString(), game.toStdString()},
+                                            {0, 1, 2});
+  ASSERT_GT(ostrel, 0);
+  // While the game runs, the launcher has made everything it makes.
+  const bool gameRan = WaitUntil([&] { return QFileInfo::exists(game + ".args"); }, std::chrono::seconds(60));
+  std::vector<std::string> standard;
+  for (int n = 0; n <= 2; ++n) standard.push_back(DescriptorTarget(ostrel, n));
+  ReleaseStandIn(game);
+  EXPECT_TRUE(gameRan);
+  EXPECT_EQ(standard, (std::vector<std::string>{"/dev/null", "/dev/null", "/dev/null"}));
+  EXPECT_EQ(WaitForEnd(ostrel), 0);
+  EXPECT_TRUE(WaitForStandIn(editor_));
 }
 
 TEST_F(OstrelRun, WindowsGameRunsThroughWine) {

@@ -8,10 +8,13 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <set>
+#include <cerrno>
 
+#include "failing_calls.h"
+#include "in_child.h"
 #include "standin_program.h"
 #include "wait_until.h"
 
@@ -167,36 +170,61 @@ TEST_F(ProgramStartTest, ProgramsStartWithTheDefaultSignals) {
   EXPECT_EQ(StandInSignals(detached).toStdString(), DefaultSignals.toStdString());
 }
 
-// The descriptors of a process, beyond 0-2; with `inheritable`, only those
-// not closed on exec, which every program it starts gets.
-std::set<QString> Descriptors(const QString& pid, bool inheritable) {
-  std::set<QString> found;
-  for (const QString& n : QDir("/proc/" + pid + "/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-    if (n.toInt() <= 2) continue;
-    if (inheritable && (::fcntl(n.toInt(), F_GETFD) & FD_CLOEXEC)) continue;
-    found.insert(n);
+// A descriptor of ours without close-on-exec, as one we were given is
+// ("5<file" of the shell that started us), for as long as it lives.
+class InheritableDescriptor {
+ public:
+  explicit InheritableDescriptor(const QString& path) {
+    QFile(path).open(QIODevice::WriteOnly);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY);
   }
-  return found;
+  ~InheritableDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  InheritableDescriptor(const InheritableDescriptor&) = delete;
+  InheritableDescriptor& operator=(const InheritableDescriptor&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A program we start gets no descriptor beyond 0-2 from us, waited for or
+// not: neither one of our own nor one we were given without close-on-exec.
+TEST_F(ProgramStartTest, StartedProgramsGetNoDescriptorOfOurs) {
+  const InheritableDescriptor given(tmp_.path() + "/given");
+  ASSERT_TRUE(given.ok());
+  for (const bool waited : {true, false}) {
+    SCOPED_TRACE(waited ? "waited for" : "detached");
+    const QString program = StandIn(waited ? "waited" : "detached", {.holdUntilReleased = true});
+    QStringList found;
+    if (waited) {
+      // Looked at from inside the wait.
+      QTimer::singleShot(0, [&] { found = DescriptorsOfHeldStandIn(program); });
+      ProgramWait wait;
+      EXPECT_TRUE(wait.StartProgramAndWait({program, {}}).succeeded());
+    } else {
+      ASSERT_TRUE(platform::StartDetached({program, {}}).started());
+      found = DescriptorsOfHeldStandIn(program);
+      EXPECT_TRUE(WaitForStandIn(program));
+    }
+    EXPECT_EQ(found.join(u'\n').toStdString(), "");
+  }
 }
 
-TEST_F(ProgramStartTest, ADetachedProgramGetsNoDescriptorOfOurs) {
-  const QString detached = StandIn("detached", {.holdUntilReleased = true});
-  std::set<QString> allowed = Descriptors("self", true);
-  ASSERT_TRUE(platform::StartDetached({detached, {}}).started());
-  // Once it has written its arguments, the shell holds no pipe of its own
-  // (their command substitution) any more.
-  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(detached + ".args"); }));
-  QFile pidFile(detached + ".pid");
-  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-  const QString pid = QString::fromLatin1(pidFile.readAll());
-  for (const QString& n : Descriptors(pid, false)) {
-    // The shell keeps its script open, and the records it writes: its own.
-    const QString target = QFile::symLinkTarget("/proc/" + pid + "/fd/" + n);
-    if (target.startsWith(detached)) continue;
-    EXPECT_TRUE(allowed.contains(n)) << n.toStdString() << " -> " << target.toStdString();
-  }
-  ReleaseStandIn(detached);
-  EXPECT_TRUE(WaitForStandIn(detached));
+// Where the kernel cannot mark them all at once (before 5.11), each is
+// marked on its own.
+TEST_F(ProgramStartTest, WithoutCloseRangeAProgramGetsNoDescriptorOfOursEither) {
+  const InheritableDescriptor given(tmp_.path() + "/given");
+  ASSERT_TRUE(given.ok());
+  const QString program = StandIn("detached", {.holdUntilReleased = true});
+  const std::string found = InChild([&] {
+    if (!FailSystemCalls({{SYS_close_range, ENOSYS}})) return std::string("no filter");
+    if (!platform::StartDetached({program, {}}).started()) return std::string("not started");
+    return DescriptorsOfHeldStandIn(program).join(u'\n').toStdString();
+  });
+  EXPECT_EQ(found, "");
+  EXPECT_TRUE(WaitForStandIn(program));
 }
 
 TEST_F(ProgramStartTest, WindowsProgramsAreRecognised) {

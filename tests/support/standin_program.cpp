@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,32 @@ QStringList OrderLog(const QString& folder) {
   QFile f(folder + "/order.log");
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList DescriptorsOfHeldStandIn(const QString& path) {
+  struct Release {
+    const QString& path;
+    ~Release() { ReleaseStandIn(path); }
+  } release{path};
+  const auto deadline = std::chrono::steady_clock::now() + StandInBound;
+  while (!QFileInfo::exists(path + ".args")) {
+    if (std::chrono::steady_clock::now() > deadline) return {QStringLiteral("it never ran")};
+    ::usleep(10'000);
+  }
+  QFile pidFile(path + ".pid");
+  if (!pidFile.open(QIODevice::ReadOnly)) return {QStringLiteral("no process id")};
+  const QString fds = QStringLiteral("/proc/") + QString::fromLatin1(pidFile.readAll()) + QStringLiteral("/fd/");
+  const QString own = QFileInfo(path).canonicalFilePath();
+  QStringList found;
+  for (const QString& n : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (n.toInt() <= 2) continue;
+    char target[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(fds + n).constData(), target, sizeof target);
+    const QString shown = length > 0 ? QFile::decodeName(QByteArray(target, static_cast<int>(length))) : QString();
+    if (shown.startsWith(path) || (!own.isEmpty() && shown.startsWith(own))) continue;
+    found << n + QStringLiteral(" -> ") + shown;
+  }
+  return found;
 }
 
 void ReleaseStandIn(const QString& path) { WriteFile(path + ".release", {}); }

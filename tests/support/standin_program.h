@@ -55,6 +55,13 @@ class SignalsIgnoredAndBlocked {
   Saved* saved_;
 };
 
+// Waits until a held stand-in has written its arguments (when its shell's
+// own pipes of their command substitution are gone), then releases it, and
+// gives what it held beyond descriptors 0-2 that its shell did not open
+// itself (the script, the records it writes), as "N -> target". Waits
+// without the event loop, so that it serves in a child process too.
+QStringList DescriptorsOfHeldStandIn(const QString& path);
+
 // Lines of order.log in a folder.
 QStringList OrderLog(const QString& folder);
 void ReleaseStandIn(const QString& path);
