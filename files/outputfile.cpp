@@ -1,12 +1,17 @@
 #include "outputfile.h"
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <linux/kcmp.h>
+#include <linux/magic.h>
+#include <linux/openat2.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +35,8 @@ constexpr int MaxLinkHops = 40;
 constexpr size_t CopyBlock = size_t{1} << 16;
 // What the system adds to the name of a file that was removed while open.
 constexpr std::string_view RemovedSuffix = " (deleted)";
+// Said where a name named something else at each look.
+constexpr const char* Changed = "it changed while it was being opened";
 
 // Descriptors 0-2 that were closed when the program started, one bit each.
 std::atomic<unsigned> placeholders{0};
@@ -60,72 +67,115 @@ struct Descriptor {
   int Release() { return std::exchange(fd, -1); }
 };
 
-bool ParseNumber(std::string_view digits, int& number) {
-  if (digits.empty() || digits.size() > 9) return false;
-  for (const char c : digits)
+// A descriptor's number as the system names it in /proc: digits, no leading zero.
+bool DescriptorNumber(std::string_view name, int& number) {
+  if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == '0')) return false;
+  for (const char c : name)
     if (c < '0' || c > '9') return false;
-  std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  std::from_chars(name.data(), name.data() + name.size(), number);
   return true;
 }
 
-// The names of descriptors: opening one anew would not write where the
-// descriptor stands (a file opened for appending would be overwritten from
-// its start), and a pipe's "file" cannot be renamed over.
-//   /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
-//   /proc/<pid, self or thread-self>[/task/<tid>]/fd/N
-bool DescriptorName(std::string_view path, pid_t& pid, int& number) {
-  pid = ::getpid();
-  if (path == "/dev/stdin") return (number = 0), true;
-  if (path == "/dev/stdout") return (number = 1), true;
-  if (path == "/dev/stderr") return (number = 2), true;
-  constexpr std::string_view devFd = "/dev/fd/", proc = "/proc/", task = "/task/", fd = "/fd/";
-  if (path.starts_with(devFd)) return ParseNumber(path.substr(devFd.size()), number);
-  if (!path.starts_with(proc)) return false;
-  std::string_view rest = path.substr(proc.size());
-  const size_t slash = rest.find('/');
-  if (slash == std::string_view::npos) return false;
-  const std::string_view process = rest.substr(0, slash);
-  int given = 0;
-  if (process != "self" && process != "thread-self") {
-    if (!ParseNumber(process, given) || given <= 0) return false;
-    pid = given;
-  }
-  rest.remove_prefix(slash);
-  if (rest.starts_with(task)) {
-    // A thread's descriptors are its process's.
-    const size_t end = rest.find('/', task.size());
-    int thread = 0;
-    if (end == std::string_view::npos || !ParseNumber(rest.substr(task.size(), end - task.size()), thread)) return false;
-    rest.remove_prefix(end);
-  }
-  return rest.starts_with(fd) && ParseNumber(rest.substr(fd.size()), number);
+std::string DescriptorShown(pid_t process, int number) {
+  std::string shown = "descriptor " + std::to_string(number);
+  if (process != ::getpid()) shown += " of process " + std::to_string(process);
+  return shown;
 }
 
-// Whether the target names a descriptor, also through the links that lead
-// to it. This only tells such a name; which file the links reach is the
-// system's to say.
-bool NamesDescriptor(const std::string& target, pid_t& pid, int& number) {
+// The system's resolution of `path` from `folder`, with openat2's `resolve`
+// rules added to its own; -1 with errno.
+int OpenResolved(int folder, const std::string& path, int flags, uint64_t resolve, mode_t mode = 0) {
+  open_how how {};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.mode = mode;
+  how.resolve = resolve;
+  // Called directly: the C library has no wrapper for it.
+  return static_cast<int>(::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how));
+}
+
+// A number in a /proc status file open as `fd` ("Umask:\t0022", "Tgid:\t42"),
+// which is closed here.
+bool StatusField(int fd, std::string_view key, int base, unsigned& value) {
+  if (fd < 0) return false;
+  char text[4096];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  const std::string_view status(text, n > 0 ? static_cast<size_t>(n) : 0);
+  const std::string field = "\n" + std::string(key) + ":\t";
+  const size_t at = status.find(field);
+  if (at == std::string_view::npos) return false;
+  const char* begin = status.data() + at + field.size();
+  return std::from_chars(begin, status.data() + status.size(), value, base).ec == std::errc();
+}
+
+// Where the file open as `fd` lies, as the system tells it; empty where it
+// cannot tell.
+std::string PathOf(int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<size_t>(n));
+  return path;
+}
+
+// Whether `folder` is the folder of a process's descriptors in /proc
+// (/proc/<pid>/fd, /proc/<pid>/task/<tid>/fd), and of which process. Told
+// from where the system says it lies: looking anything up in the folder
+// itself would need the right to take the process's descriptors.
+bool DescriptorFolder(int folder, pid_t& process) {
+  constexpr std::string_view descriptors = "/fd";
+  struct statfs system {};
+  if (::fstatfs(folder, &system) != 0 || system.f_type != PROC_SUPER_MAGIC) return false;
+  const std::string path = PathOf(folder);
+  if (!path.ends_with(descriptors)) return false;
+  const std::string owner = path.substr(0, path.size() - descriptors.size());
+  int id = 0;
+  struct stat held {}, named {};
+  if (!DescriptorNumber(NameOf(owner), id) || ::fstat(folder, &held) != 0 ||
+      ::stat((owner + std::string(descriptors)).c_str(), &named) != 0 || !SameFile(held, named)) {
+    return false;
+  }
+  // A thread's descriptors are its process's.
+  unsigned group = 0;
+  if (!StatusField(::open((owner + "/status").c_str(), O_RDONLY | O_CLOEXEC), "Tgid", 10, group) || group == 0) {
+    return false;
+  }
+  process = static_cast<pid_t>(group);
+  return true;
+}
+
+// Follows `target` one link at a time, each step looked up by the system, to
+// the descriptor link it ends in (`process`, `number`), or else to what it
+// reaches, held as `file` (/proc/self/cwd/x.3do names a file). 0, or the
+// errno with which the system fails the name.
+int FollowToDescriptor(const std::string& target, pid_t& process, int& number, int& file) {
+  Descriptor folder(-1);  // where `path` is looked up; the current folder at first
   std::string path = target;
   for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-    if (DescriptorName(path, pid, number)) return true;
+    const std::string part = FolderOf(path), name = NameOf(path);
+    const int from = folder.fd >= 0 ? folder.fd : AT_FDCWD;
+    Descriptor at(OpenResolved(from, part.empty() ? "." : part, O_PATH | O_DIRECTORY, RESOLVE_NO_MAGICLINKS));
+    // A folder named through a process's link (/proc/self/cwd/) is that folder.
+    if (at.fd < 0 && errno == ELOOP) at.fd = ::openat(from, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at.fd < 0) return errno;
+    Descriptor link(OpenResolved(at.fd, name.empty() ? "." : name, O_PATH | O_NOFOLLOW, RESOLVE_NO_MAGICLINKS));
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
-    std::string link(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0) return false;
-    link.resize(static_cast<size_t>(n));
-    path = link.starts_with('/') ? link : FolderOf(path) + link;
+    if (link.fd < 0 || ::fstat(link.fd, &st) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) {
+      file = link.Release();
+      return 0;
+    }
+    if (DescriptorFolder(at.fd, process) && DescriptorNumber(name, number)) return 0;
+    std::string content(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(link.fd, "", content.data(), content.size());
+    if (n <= 0 || static_cast<size_t>(n) >= content.size()) return n < 0 ? errno : ENAMETOOLONG;
+    content.resize(static_cast<size_t>(n));
+    path = std::move(content);
+    if (folder.fd >= 0) ::close(folder.fd);
+    folder.fd = at.Release();
   }
-  return false;
-}
-
-// Why the system would not follow the path to a file.
-std::string Refusal(const std::string& target, int number) {
-  struct stat st {};
-  if (number == EACCES && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    return "the system does not follow this symbolic link for this user (" + Reason(number) + ")";
-  }
-  return Reason(number);
+  return ELOOP;
 }
 
 // The folder `path` lies in, open for listing and syncing where we may, else
@@ -136,6 +186,21 @@ int OpenFolderOf(const std::string& path) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0 || errno != EACCES) return fd;
   return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Why the system would not let us reach the target.
+std::string Refusal(const std::string& target, int number) {
+  struct stat st {};
+  if (number == EACCES && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return "the system does not follow this symbolic link for this user (" + Reason(number) + ")";
+  }
+  const Descriptor folder(OpenFolderOf(target));
+  pid_t process = 0;
+  int fd = -1;
+  if (folder.fd >= 0 && DescriptorFolder(folder.fd, process) && DescriptorNumber(NameOf(target), fd)) {
+    return DescriptorShown(process, fd) + " cannot be reached: " + Reason(number);
+  }
+  return Reason(number);
 }
 
 // The file behind `pathFd` opened anew with `flags`: the very file the
@@ -157,11 +222,7 @@ int Reopen(int pathFd, const std::string& target, const struct stat& st, int fla
 // Where the file open as `fd` lies, as the system tells it: its folder,
 // opened, and its name there; false where that cannot be told for sure.
 bool Locate(int fd, const struct stat& st, int& folderFd, std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  std::string path(PATH_MAX, '\0');
-  const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
-  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return false;
-  path.resize(static_cast<size_t>(n));
+  const std::string path = PathOf(fd);
   if (!path.starts_with('/') || path.ends_with(RemovedSuffix)) return false;
   const int folder = OpenFolderOf(path);
   struct stat there {};
@@ -175,27 +236,43 @@ bool Locate(int fd, const struct stat& st, int& folderFd, std::string& name) {
   return true;
 }
 
-// The permission bits a new file gets.
-mode_t NewFileMode() {
-  // Read, not set and set back: other threads may make files meanwhile.
-  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    char text[4096];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    const std::string_view status(text, n > 0 ? static_cast<size_t>(n) : 0);
-    constexpr std::string_view key = "\nUmask:\t";
-    if (const size_t at = status.find(key); at != std::string_view::npos) {
-      unsigned mask = 0;
-      const char* begin = status.data() + at + key.size();
-      if (std::from_chars(begin, status.data() + status.size(), mask, 8).ec == std::errc()) {
-        return static_cast<mode_t>(0666 & ~mask);
-      }
+// The permission bits a new file gets in the folder open as `folder` (-1:
+// where it lies is not known): those of a file made there with mode 0666,
+// which the umask limits, or, in a folder with a default ACL, that ACL.
+mode_t NewFileMode(int folder) {
+  if (folder >= 0) {
+    const std::string self = "/proc/self/fd/" + std::to_string(folder);
+    if (const acl_t acl = ::acl_get_file(self.c_str(), ACL_TYPE_DEFAULT)) {
+      mode_t allowed = 0;
+      const bool some = ::acl_entries(acl) > 0 && ::acl_equiv_mode(acl, &allowed) >= 0;
+      ::acl_free(acl);
+      if (some) return 0666 & allowed;
     }
   }
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
+  // Read, not set and set back: other threads may make files meanwhile.
+  unsigned mask = 0;
+  if (StatusField(::open("/proc/self/status", O_RDONLY | O_CLOEXEC), "Umask", 8, mask)) {
+    return static_cast<mode_t>(0666 & ~mask);
+  }
+  const mode_t old = ::umask(022);
+  ::umask(old);
+  return 0666 & ~old;
+}
+
+// Whether an extended attribute is copied as it stands: the ACL is
+// perm_copy_fd's to copy, and what the system makes for a file's content
+// itself ("skip" in /etc/xattr.conf) is not copied at all. Not libattr's own
+// choice, which also leaves out an NFS file's ACL that perm_copy_fd cannot copy.
+int CopiedAttribute(const char* name, struct error_context* context) {
+  return std::strcmp(name, "system.posix_acl_access") != 0 && std::strcmp(name, "system.posix_acl_default") != 0 &&
+         ::attr_copy_action(name, context) != ATTR_ACTION_SKIP;
+}
+
+// Gives the file open as `to` exactly the ACL and the extended attributes of
+// the one open as `from` (a file without an ACL drops one that `to` got from
+// its folder); false where the system does not let us.
+bool CopyAccess(int from, int to) {
+  return ::perm_copy_fd("", from, "", to, nullptr) == 0 && ::attr_copy_fd("", from, "", to, CopiedAttribute, nullptr) == 0;
 }
 
 // The temporary takes the target's owner and group, so that the save changes
@@ -335,31 +412,29 @@ void OpenClosedStandardDescriptors() {
 OutputFile::~OutputFile() {
   if (stream_) std::fclose(stream_);
   if (targetFd_ >= 0) ::close(targetFd_);
+  if (earlierFd_ >= 0) ::close(earlierFd_);
   if (!temporary_.empty()) ::unlinkat(folderFd_, temporary_.c_str(), 0);
   if (folderFd_ >= 0) ::close(folderFd_);
 }
 
 bool OutputFile::Open(const std::string& target, std::string& error, const ReaderWait& waitForReader) {
   CatchWriteSignals();
-  // The system follows the links, by its own rules.
-  const Descriptor path(::open(target.c_str(), O_PATH | O_CLOEXEC));
-  const int pathError = path.fd < 0 ? errno : 0;
-  pid_t pid = 0;
-  int number = -1;
-  // Whether a descriptor is open, and what it is, is the descriptor's to say;
-  // but a link that leads to one is followed only where the system would.
-  if (DescriptorName(target, pid, number)) return OpenDescriptor(pid, number, error);
-  if (NamesDescriptor(target, pid, number)) {
-    if (pathError != EACCES && pathError != ELOOP) return OpenDescriptor(pid, number, error);
-  } else if (pathError == ENOENT) {
-    return OpenNew(target, error);
-  }
-  if (pathError != 0) {
-    error = Refusal(target, pathError);
-    return false;
-  }
+  target_ = target;
+  // The system follows the links, by its own rules; the resolution stops
+  // where it would pass through a process's link (a descriptor's name).
+  const Descriptor path(OpenResolved(AT_FDCWD, target, O_PATH, RESOLVE_NO_MAGICLINKS));
+  if (path.fd >= 0) return OpenReached(path.fd, target, error, waitForReader);
+  const int failure = errno;
+  if (failure == ELOOP) return OpenThroughProcessLink(target, error, waitForReader);
+  if (failure == ENOENT) return OpenNew(target, error);
+  error = Refusal(target, failure);
+  return false;
+}
+
+bool OutputFile::OpenReached(int pathFd, const std::string& target, std::string& error,
+                             const ReaderWait& waitForReader) {
   struct stat st {};
-  if (::fstat(path.fd, &st) != 0) {
+  if (::fstat(pathFd, &st) != 0) {
     error = Reason();
     return false;
   }
@@ -372,13 +447,46 @@ bool OutputFile::Open(const std::string& target, std::string& error, const Reade
     return false;
   }
   // A rename would put a regular file in the place of a FIFO or a device.
-  if (!S_ISREG(st.st_mode)) return OpenDirect(path.fd, target, st, error, waitForReader);
-  return OpenExisting(path.fd, target, st, error);
+  if (!S_ISREG(st.st_mode)) return OpenDirect(pathFd, target, st, error, waitForReader);
+  return OpenExisting(pathFd, target, st, error);
 }
 
-bool OutputFile::OpenDescriptor(pid_t pid, int number, std::string& error) {
+bool OutputFile::OpenThroughProcessLink(const std::string& target, std::string& error,
+                                        const ReaderWait& waitForReader) {
+  // What the system reaches, every link followed by its rules. The
+  // descriptor the links lead to is taken only where it is that very file,
+  // so no swap of a name between the looks redirects the write.
+  const Descriptor reached(::open(target.c_str(), O_PATH | O_CLOEXEC));
+  if (reached.fd < 0) {
+    // A new file in a folder named through a process's link (/proc/self/cwd/).
+    if (errno == ENOENT) return OpenNew(target, error);
+    error = Refusal(target, errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(reached.fd, &st) != 0) {
+    error = Reason();
+    return false;
+  }
+  pid_t process = 0;
+  int number = -1;
+  Descriptor file(-1);
+  if (const int failure = FollowToDescriptor(target, process, number, file.fd)) {
+    error = Reason(failure);
+    return false;
+  }
+  if (file.fd < 0) return OpenDescriptor(process, number, st, error);
+  struct stat there {};
+  if (::fstat(file.fd, &there) != 0 || !SameFile(there, st)) {
+    error = Changed;
+    return false;
+  }
+  return OpenReached(file.fd, target, error, waitForReader);
+}
+
+bool OutputFile::OpenDescriptor(pid_t pid, int number, const struct stat& reached, std::string& error) {
   const bool ours = pid == ::getpid();
-  const std::string name = "descriptor " + std::to_string(number);
+  const std::string name = DescriptorShown(pid, number);
   if (!ours) {
     targetFd_ = OtherProcessDescriptor(pid, number, error);
     if (targetFd_ < 0) return false;
@@ -414,6 +522,10 @@ bool OutputFile::OpenDescriptor(pid_t pid, int number, std::string& error) {
     error = Reason();
     return false;
   }
+  if (!SameFile(st, reached)) {
+    error = Changed;
+    return false;
+  }
   if (S_ISDIR(st.st_mode)) {
     error = name + " is a folder";
     return false;
@@ -430,32 +542,55 @@ bool OutputFile::OpenNew(const std::string& target, std::string& error) {
     error = name_.empty() ? "it names no file" : Reason();
     return false;
   }
-  mode_ = NewFileMode();
-  return OpenTemporary(error);
+  // Among a process's descriptors the name is one that is not open, or no
+  // descriptor's name at all (/dev/fd/01): nothing can be made there.
+  pid_t process = 0;
+  int number = -1;
+  if (DescriptorFolder(folderFd_, process)) {
+    error = DescriptorNumber(name_, number) ? DescriptorShown(process, number) + " is not open" : Reason(ENOENT);
+    return false;
+  }
+  mode_ = NewFileMode(folderFd_);
+  if (const int failure = OpenTemporary()) {
+    error = Reason(failure);
+    return false;
+  }
+  return true;
 }
 
 bool OutputFile::OpenThroughDanglingLink(const std::string& target, std::string& error) {
   // The system makes the file where the links lead, by its rules, and tells
   // where that is; it goes again until the content is complete, so that a
-  // killed write leaves the link as it was.
-  Descriptor made(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  // killed write leaves the link as it was. Not through a process's link:
+  // that could open a descriptor's file anew, which is no file made here.
+  Descriptor made(OpenResolved(AT_FDCWD, target, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, RESOLVE_NO_MAGICLINKS, 0600));
   struct stat st {};
-  if (made.fd < 0 || ::fstat(made.fd, &st) != 0) {
+  if (made.fd < 0) {
+    error = errno == ELOOP ? "its links to a file not yet made pass through a process's link (/proc/<pid>/...)"
+                           : Refusal(target, errno);
+    return false;
+  }
+  if (::fstat(made.fd, &st) != 0) {
     error = Reason();
     return false;
   }
   // Not made by us just now (another user made it first): left alone.
   if (!S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != ::geteuid()) {
-    error = "it changed while it was being opened";
+    error = Changed;
     return false;
   }
-  mode_ = NewFileMode();
   if (Locate(made.fd, st, folderFd_, name_)) {
     ::unlinkat(folderFd_, name_.c_str(), 0);
-    return OpenTemporary(error);
+    mode_ = NewFileMode(folderFd_);
+    if (const int failure = OpenTemporary()) {
+      error = Reason(failure);
+      return false;
+    }
+    return true;
   }
   // Where the file lies cannot be told: it is written as it is, and gets
   // its permission bits once the content is complete.
+  mode_ = NewFileMode(-1);
   targetFd_ = made.Release();
   madeEmpty_ = true;
   return OpenScratch(Way::InPlace, error);
@@ -488,10 +623,17 @@ bool OutputFile::OpenExisting(int pathFd, const std::string& target, const struc
   // A rename would part the file from its other names, or could not be done here.
   if (st.st_nlink > 1 || !MayReplace(folderFd_, st)) return OpenInPlace(pathFd, target, st, error);
   mode_ = st.st_mode & 07777;
-  std::string ignored;
-  if (!OpenTemporary(ignored)) {
-    // A folder we may not add to, holding a file we may write.
-    return OpenInPlace(pathFd, target, st, error);
+  // The new file gets the ACL and attributes of this very file; what we may
+  // not read, we cannot copy.
+  earlierFd_ = Reopen(pathFd, target, st, O_RDONLY);
+  if (earlierFd_ < 0) return OpenInPlace(pathFd, target, st, error);
+  if (const int failure = OpenTemporary()) {
+    // A folder we may not add to, holding a file we may write. No room for
+    // a new file (a full disk, a quota) fails the save instead: a rewrite in
+    // place could then stop half-way through the earlier content.
+    if (failure == EACCES || failure == EPERM) return OpenInPlace(pathFd, target, st, error);
+    error = Failure(Reason(failure));
+    return false;
   }
   if (!KeepOwners(::fileno(stream_), st)) {
     // A new file would change hands and leave the file's group out.
@@ -504,6 +646,7 @@ bool OutputFile::OpenExisting(int pathFd, const std::string& target, const struc
 }
 
 bool OutputFile::OpenInPlace(int pathFd, const std::string& target, const struct stat& st, std::string& error) {
+  if (earlierFd_ >= 0) ::close(std::exchange(earlierFd_, -1));
   targetFd_ = Reopen(pathFd, target, st, O_WRONLY);
   if (targetFd_ < 0) {
     error = Reason();
@@ -536,22 +679,19 @@ bool OutputFile::OpenDirect(int pathFd, const std::string& target, const struct 
   return OpenScratch(Way::Direct, error);
 }
 
-bool OutputFile::OpenTemporary(std::string& error) {
+int OutputFile::OpenTemporary() {
   const int fd = MakeTemporary(folderFd_, name_, temporary_);
-  if (fd < 0) {
-    error = Reason();
-    return false;
-  }
+  if (fd < 0) return errno;
   stream_ = ::fdopen(fd, "wb+");
   if (!stream_) {
-    error = Reason();
+    const int failure = errno;
     ::unlinkat(folderFd_, temporary_.c_str(), 0);
     temporary_.clear();
     ::close(fd);
-    return false;
+    return failure;
   }
   way_ = Way::Rename;
-  return true;
+  return 0;
 }
 
 bool OutputFile::OpenScratch(Way way, std::string& error) {
@@ -610,9 +750,13 @@ bool OutputFile::Commit(std::string& error) {
 }
 
 bool OutputFile::CommitRename(std::FILE* stream, std::string& error) {
-  // The target's permission bits only now that the content is complete.
-  const bool flushed = std::fflush(stream) == 0 && ::fchmod(::fileno(stream), mode_) == 0 &&
-                       ::fsync(::fileno(stream)) == 0;
+  const int fd = ::fileno(stream);
+  // The target's permission bits only now that the content is complete; the
+  // earlier file's ACL and attributes last, since writing would drop some
+  // (file capabilities).
+  bool flushed = std::fflush(stream) == 0 && ::fchmod(fd, mode_) == 0;
+  if (flushed && earlierFd_ >= 0 && !CopyAccess(earlierFd_, fd)) return CommitInPlaceInstead(stream, error);
+  flushed = flushed && ::fsync(fd) == 0;
   // Renamed while still open and locked, so no clean-up can take it first.
   const bool renamed = flushed && ::renameat(folderFd_, temporary_.c_str(), folderFd_, name_.c_str()) == 0;
   const int failure = errno;
@@ -624,6 +768,21 @@ bool OutputFile::CommitRename(std::FILE* stream, std::string& error) {
   }
   SyncFolder(folderFd_);
   return true;
+}
+
+bool OutputFile::CommitInPlaceInstead(std::FILE* stream, std::string& error) {
+  // What a new file cannot be given the earlier file keeps: it takes the
+  // content itself, as a file with other hard links does.
+  struct stat st {};
+  if (::fstat(earlierFd_, &st) != 0 || (targetFd_ = Reopen(earlierFd_, target_, st, O_WRONLY)) < 0) {
+    error = Reason();
+    std::fclose(stream);
+    return false;
+  }
+  ::unlinkat(folderFd_, temporary_.c_str(), 0);
+  temporary_.clear();
+  way_ = Way::InPlace;
+  return CommitCopy(stream, error);
 }
 
 bool OutputFile::CommitCopy(std::FILE* stream, std::string& error) {

@@ -8,16 +8,25 @@
 //   stays a link; a dangling link gets its file made.
 // - A plain file is written to a temporary file beside it, readable by its
 //   owner only, flushed to disk and renamed over it; the replaced file's
-//   owner, group and permission bits are kept.
-// - A file with more than one hard link, in a folder where no temporary file
-//   can be made, or whose group a new file could not keep, is rewritten in
-//   place once the whole content is ready (room for it claimed first where
-//   the file system can).
+//   owner, group, permission bits, ACL and extended attributes are kept. A
+//   new file gets what the system gives any new file in its folder (the
+//   umask, or the folder's default ACL).
+// - A file with more than one hard link, in a folder we may not add to,
+//   whose group, ACL or extended attributes a new file could not keep, or
+//   that we may write but not read, is rewritten in place once the whole
+//   content is ready (room for it claimed first where the file system can).
+//   A temporary file that finds no room (a full disk, a quota) fails the
+//   write, the earlier file untouched.
 // - A FIFO or a device is written to directly, once the content is ready.
-// - /dev/stdout, /dev/fd/N, /proc/self/fd/N and /proc/<pid>/fd/N are written
-//   through that descriptor, where it stands: a file opened for appending is
-//   appended to. Only descriptors the program was given count; its own files
-//   and descriptors that were closed when it started are refused.
+// - A name whose resolution by the system passes through a process's link
+//   to a descriptor (/dev/stdout, /dev/fd/N, /proc/<pid>/fd/N, however
+//   spelt) is written through that descriptor, where it stands: a file
+//   opened for appending is appended to. Only descriptors the program was
+//   given count; its own files and descriptors that were closed when it
+//   started are refused. What the name is, a descriptor or a file, is told by
+//   the one resolution that opens it; a descriptor found by following the
+//   links is taken only where it is the very file that resolution reaches.
+//   A name the system does not resolve fails as the system fails it.
 //
 // Where the content is not written to a temporary file beside the target,
 // it is first made in a scratch file in the temporary folder.
@@ -74,23 +83,28 @@ class OutputFile {
     Descriptor,  // one of our descriptors, written where it stands
   };
 
-  bool OpenDescriptor(pid_t pid, int number, std::string& error);
+  bool OpenReached(int pathFd, const std::string& target, std::string& error, const ReaderWait& waitForReader);
+  bool OpenThroughProcessLink(const std::string& target, std::string& error, const ReaderWait& waitForReader);
+  bool OpenDescriptor(pid_t pid, int number, const struct stat& reached, std::string& error);
   bool OpenNew(const std::string& target, std::string& error);
   bool OpenThroughDanglingLink(const std::string& target, std::string& error);
   bool OpenExisting(int pathFd, const std::string& target, const struct stat& st, std::string& error);
   bool OpenInPlace(int pathFd, const std::string& target, const struct stat& st, std::string& error);
   bool OpenDirect(int pathFd, const std::string& target, const struct stat& st, std::string& error,
                   const ReaderWait& waitForReader);
-  bool OpenTemporary(std::string& error);
+  int OpenTemporary();  // 0, or the errno
   bool OpenScratch(Way way, std::string& error);
   bool CommitRename(std::FILE* stream, std::string& error);
+  bool CommitInPlaceInstead(std::FILE* stream, std::string& error);
   bool CommitCopy(std::FILE* stream, std::string& error);
 
   Way way_ = Way::Rename;
+  std::string target_;     // the path as given
   int folderFd_ = -1;      // Rename: the folder the target lies in, as the system reached it
   std::string name_;       // Rename: the target's name in that folder
   std::string temporary_;  // Rename: the temporary file's name in that folder
   mode_t mode_ = 0;        // Rename: the permission bits the content gets
+  int earlierFd_ = -1;     // Rename: the file replaced, open for reading its ACL and attributes
   bool existed_ = false;   // a file stood at the target
   bool madeEmpty_ = false;  // InPlace: Open made the file, which then held nothing
   int targetFd_ = -1;      // InPlace, Direct, Descriptor

@@ -4,6 +4,7 @@
 KESTRANO_PACKAGES=(
   cmake ninja-build g++ pkg-config git
   qt6-base-dev libx11-dev
+  libacl1-dev libattr1-dev
   libgl1 libglu1-mesa libgl1-mesa-dri libglx-mesa0
   fontconfig fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
 #include "descriptors.h"
+#include "name_swapper.h"
 #include "other_user.h"
 #include "plain_files.h"
 #include "run_program.h"
 #include "temp_folder.h"
 #include "temporary_names.h"
+#include "up_to_the_top.h"
 
 namespace fs = std::filesystem;
 
@@ -41,14 +44,17 @@ TEST(TrivexcOutput, ItsOwnDescriptorsAreWrittenThroughThem) {
   const std::string box = BoxBytes();
   ASSERT_FALSE(box.empty());
   struct Case {
-    const char* output;
+    std::string output;
     bool pipe;  // else appended to a file
     bool throughLinks = false;  // named by "out.3do" -> "via.3do" -> output, in the current folder
   };
+  // Each spelling of a descriptor name that the system resolves.
   for (const Case& c : {Case{"/dev/stdout", true}, Case{"/proc/self/fd/1", true}, Case{"/dev/stdout", false},
                         Case{"/dev/fd/1", false}, Case{"/proc/self/fd/1", false}, Case{"/dev/stdout", true, true},
-                        Case{"/dev/fd/1", false, true}}) {
-    SCOPED_TRACE(std::string(c.output) + (c.pipe ? " into a pipe" : " appended to a file") +
+                        Case{"/dev/fd/1", false, true}, Case{"/proc//self/fd/1", false},
+                        Case{"/proc/self/./fd/1", false}, Case{"//proc/self/fd/1", false},
+                        Case{UpToTheTop + "proc/self/fd/1", false, true}}) {
+    SCOPED_TRACE(c.output + (c.pipe ? " into a pipe" : " appended to a file") +
                  (c.throughLinks ? ", through links" : ""));
     TempFolder cwd, files;
     std::string output = c.output;
@@ -285,18 +291,21 @@ TEST(TrivexcOutput, StatisticsThatCannotBeWrittenEndTheRunWithMinusFive) {
 }
 
 // "exec >> log; trivexc a.ase /proc/$$/fd/1": the shell's descriptor is
-// written through, so the log keeps what it held and grows; run by another
-// user too. Another user's process lends no descriptor.
+// written through, so the log keeps what it held and grows, however the name
+// is spelt; run by another user too. Another user's process lends no descriptor.
 TEST(TrivexcOutput, AnotherProcesssDescriptorIsWrittenThroughIt) {
   const std::string box = BoxBytes();
-  const std::string script = "exec >> \"$1\"; \"$2\" \"$3\" /proc/$$/fd/1; echo \" exit $?\"";
   struct Case {
     const char* what;
     uid_t user;
-    bool written;
+    const char* output;  // $$ is the shell
   };
-  for (const Case& c : {Case{"as the shell's user", 0, true}, Case{"as another user, the shell being its own", Nobody, true}}) {
+  for (const Case& c : {Case{"as the shell's user", 0, "/proc/$$/fd/1"},
+                        Case{"as another user, the shell being its own", Nobody, "/proc/$$/fd/1"},
+                        Case{"as the shell's user, spelt //proc/<pid>/fd/1", 0, "//proc/$$/fd/1"},
+                        Case{"as another user, spelt /proc/<pid>/fd//1", Nobody, "/proc/$$/fd//1"}}) {
     SCOPED_TRACE(c.what);
+    const std::string script = "exec >> \"$1\"; \"$2\" \"$3\" " + std::string(c.output) + "; echo \" exit $?\"";
     if (c.user != 0 && !CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
     TempFolder cwd;
     ASSERT_TRUE(OpenFolderToAll(cwd.path()));
@@ -332,4 +341,63 @@ TEST(TrivexcOutput, AnotherProcesssDescriptorIsWrittenThroughIt) {
   EXPECT_TRUE(got.starts_with("root's logError when opening '/proc/") && got.ends_with("' for output. exit 253\n"))
       << testing::PrintToString(got.substr(0, 80)) << r.err;
   EXPECT_NE(r.err.find("cannot be reached"), std::string::npos) << r.err;
+}
+
+// A name the system does not resolve names no descriptor, however close it
+// comes to one: the run ends with -3, says why as the system does, and writes
+// nothing anywhere.
+TEST(TrivexcOutput, NamesTheSystemDoesNotResolveEndWithMinusThree) {
+  // $$ is the converter's own process number: the shell becomes the converter.
+  for (const std::string output : {"/dev/fd/01", "/proc/self/fd/01", "/proc/0$$/fd/1", "/proc/self/task/1/fd/1",
+                                   "/proc/thread-self/task/77/fd/1"}) {
+    SCOPED_TRACE(output);
+    TempFolder cwd, files;
+    const std::string bundle = files.File("bundle.bin");
+    Put(bundle, "earlier content");
+    const ProgramResult r = RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" " + output, kTrivexc, kBox}, cwd.path(),
+                                       {.appendOutputTo = bundle});
+    EXPECT_EQ(r.exitCode, 253) << r.err;
+    EXPECT_NE(r.err.find(": No such file or directory\n"), std::string::npos) << r.err;
+    // Standard output is the file: it gets the converter's message, and no 3DO file.
+    const std::string got = Slurp(bundle);
+    EXPECT_TRUE(got.starts_with("earlier contentError when opening '") && got.ends_with("' for output.") &&
+                got.size() < 200)
+        << testing::PrintToString(got.substr(0, 80));
+    EXPECT_EQ(files.Entries(), std::set<std::string>{"bundle.bin"});
+    EXPECT_EQ(cwd.Entries(), std::set<std::string>{"trivexout.txt"});
+  }
+}
+
+// No swap of the name makes the converter write through a link that the
+// system does not follow for it: another user swaps the target's name in a
+// folder open to all (fs.protected_symlinks on) between a file of its own and
+// a link to a descriptor of a root process, and that process's file never
+// gets a byte, in any run.
+TEST(TrivexcOutput, NoSwapOfTheNameWritesThroughALinkTheSystemDoesNotFollow) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  const ProtectedSymlinks protect;
+  if (!protect.ok()) GTEST_SKIP() << "fs.protected_symlinks is off here and cannot be turned on";
+  TempFolder shared, hidden, cwd;
+  ASSERT_TRUE(OpenFolderToAll(shared.path(), 01777));
+  ASSERT_EQ(::chmod(hidden.path().c_str(), 0700), 0);
+  const std::string log = hidden.File("log");
+  Put(log, "root's log");
+  const HeldElsewhere held(log);
+  ASSERT_TRUE(held.ok());
+  const NameSwapper swapper(shared.path(), "x.3do", held.Name(), Nobody, NoGroup);
+  ASSERT_TRUE(swapper.ok());
+  int written = 0, refused = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (written + refused < 300 && std::chrono::steady_clock::now() < end) {
+    // No restart for large pages: twice the runs in the time.
+    const ProgramResult r = RunProgram(kTrivexc, {kBox, shared.File("x.3do")}, cwd.path(),
+                                       {.environment = {{"GLIBC_TUNABLES", "glibc.malloc.hugetlb=0"}}});
+    ++(r.exitCode == 0 ? written : refused);
+  }
+  EXPECT_TRUE(swapper.ok()) << "the name was no longer swapped";
+  const std::string got = Slurp(log);
+  EXPECT_TRUE(got == "root's log") << "a conversion wrote through the link: the file holds " << got.size() << " bytes";
+  // Both kinds of run happened: the name was swapped while the converter looked.
+  EXPECT_GT(written, 0);
+  EXPECT_GT(refused, 0);
 }

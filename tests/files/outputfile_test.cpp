@@ -1,5 +1,6 @@
 #include "outputfile.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,8 +18,12 @@
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <future>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "descriptors.h"
 #include "failing_calls.h"
@@ -29,6 +35,7 @@
 #include "temp_folder.h"
 #include "temporaries.h"
 #include "temporary_names.h"
+#include "up_to_the_top.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +54,26 @@ bool Write(const std::string& target, const std::string& text, bool commit, std:
   std::fputs(text.c_str(), out.Stream());
   return !commit || out.Commit(error);
 }
+
+// A second thread of this process, alive as long as the object.
+class OtherThread {
+ public:
+  OtherThread() : thread_([this] {
+                    id_.set_value(::gettid());
+                    end_.get_future().wait();
+                  }) {}
+  ~OtherThread() {
+    end_.set_value();
+    thread_.join();
+  }
+  std::string Id() const { return std::to_string(tid_); }
+
+ private:
+  std::promise<pid_t> id_;
+  std::promise<void> end_;
+  std::thread thread_;
+  pid_t tid_ = id_.get_future().get();
+};
 
 }  // namespace
 
@@ -234,6 +261,9 @@ TEST(OutputFileTest, SuccessRemovesOnlyWhatEndedWritesOfThisMachineLeft) {
 TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
   TempFolder folder;
   const std::string bundle = folder.File("bundle.bin");
+  // A thread other than the first, whose name the system resolves as well.
+  const OtherThread thread;
+  const std::string pid = std::to_string(::getpid());
   struct Case {
     const char* what;
     int flags;
@@ -245,8 +275,15 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
       {"appending, /dev/fd/N", O_WRONLY | O_APPEND, "/dev/fd/%d", false},
       {"at its position, /dev/fd/N", O_WRONLY, "/dev/fd/%d", false},
       {"appending, a link to /proc/self/fd/N", O_WRONLY | O_APPEND, "/proc/self/fd/%d", true},
-      {"appending, /proc/<pid>/task/<tid>/fd/N", O_WRONLY | O_APPEND, "/proc/" + std::to_string(::getpid()) + "/task/" +
+      {"appending, /proc/<pid>/task/<tid>/fd/N", O_WRONLY | O_APPEND, "/proc/" + pid + "/task/" +
                                                                           std::to_string(::gettid()) + "/fd/%d", false},
+      {"appending, /proc//self/fd/N", O_WRONLY | O_APPEND, "/proc//self/fd/%d", false},
+      {"appending, /proc/self/./fd/N", O_WRONLY | O_APPEND, "/proc/self/./fd/%d", false},
+      {"appending, //proc/self/fd/N", O_WRONLY | O_APPEND, "//proc/self/fd/%d", false},
+      {"at its position, /proc/self/fd/../fd/N", O_WRONLY, "/proc/self/fd/../fd/%d", false},
+      {"appending, a relative link to ../../proc/self/fd/N", O_WRONLY | O_APPEND, UpToTheTop + "proc/self/fd/%d", true},
+      {"appending, /proc/<another thread>/fd/N", O_WRONLY | O_APPEND, "/proc/" + thread.Id() + "/fd/%d", false},
+      {"appending, /proc/thread-self/fd/N", O_WRONLY | O_APPEND, "/proc/thread-self/fd/%d", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,7 +295,7 @@ TEST(OutputFileTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
       ASSERT_EQ(::lseek(fd, 1, SEEK_SET), 1);
     }
     const ino_t inode = Stat(bundle).st_ino;
-    char name[64];
+    char name[512];
     std::snprintf(name, sizeof name, c.name.c_str(), fd);
     std::string target = name;
     if (c.throughLink) {
@@ -734,4 +771,199 @@ TEST(OutputFileTest, AFullScratchFolderIsNamed) {
   EXPECT_EQ(message, "Cannot write file " + target + ": No space left on device in the scratch folder " +
                          scratch.path() + ", where the content is made first; the earlier file is unchanged");
   EXPECT_EQ(Slurp(target), "old");
+}
+
+// A name the system does not resolve names no descriptor, however close it
+// comes to one: the write fails as the system fails the name, and nothing is
+// written anywhere.
+TEST(OutputFileTest, NamesTheSystemDoesNotResolveFailAsItFailsThem) {
+  TempFolder folder;
+  const std::string bundle = folder.File("bundle.bin");
+  Put(bundle, "old");
+  const int fd = ::open(bundle.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const std::string n = std::to_string(fd), pid = std::to_string(::getpid());
+  for (const std::string& name : {"/dev/fd/0" + n, "/proc/self/fd/0" + n, "/proc/0" + pid + "/fd/" + n,
+                                  "/proc/self/task/1/fd/" + n, "/proc/thread-self/task/77/fd/" + n}) {
+    SCOPED_TRACE(name);
+    const int system = ::open(name.c_str(), O_WRONLY | O_CREAT, 0666) < 0 ? errno : 0;
+    ASSERT_NE(system, 0) << "the system resolves it";
+    std::string error;
+    EXPECT_FALSE(Write(name, "new", true, error));
+    EXPECT_EQ(error, std::strerror(system));
+  }
+  ::close(fd);
+  EXPECT_EQ(Slurp(bundle), "old");
+  EXPECT_EQ(folder.Entries(), std::set<std::string>{"bundle.bin"});
+}
+
+namespace {
+
+// A file's ACL in short text with numbers for names ("u::rw-,u:65534:---,...").
+std::string AclOf(const std::string& path, acl_type_t type = ACL_TYPE_ACCESS) {
+  const acl_t acl = ::acl_get_file(path.c_str(), type);
+  if (!acl) return std::string("no ACL: ") + std::strerror(errno);
+  char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+  const std::string shown = text ? text : "unreadable";
+  ::acl_free(text);
+  ::acl_free(acl);
+  return shown;
+}
+
+bool SetAcl(const std::string& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+  const acl_t acl = ::acl_from_text(text);
+  const bool set = acl && ::acl_set_file(path.c_str(), type, acl) == 0;
+  if (acl) ::acl_free(acl);
+  return set;
+}
+
+// A file's extended attributes other than its ACL, by name.
+std::map<std::string, std::string> AttributesOf(const std::string& path) {
+  std::map<std::string, std::string> attributes;
+  std::string names(65536, '\0');
+  const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+  for (size_t at = 0; size > 0 && at < static_cast<size_t>(size); at = names.find('\0', at) + 1) {
+    const std::string name = names.c_str() + at;
+    if (name == "system.posix_acl_access") continue;
+    std::string value(65536, '\0');
+    const ssize_t length = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    attributes[name] = length >= 0 ? value.substr(0, static_cast<size_t>(length)) : "unreadable";
+  }
+  return attributes;
+}
+
+}  // namespace
+
+// A save keeps who may read the file, also where its ACL says so, and the
+// other extended attributes it holds: the new file gets exactly the earlier
+// file's, and where they cannot be given to a new file (an attribute that
+// only root may set, saved by the file's owner) the file is rewritten in
+// place and keeps them.
+TEST(OutputFileTest, ASaveKeepsTheFilesAclAndExtendedAttributes) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  struct Reader {
+    uid_t user;
+    std::vector<gid_t> groups;
+  };
+  struct Case {
+    const char* what;
+    uid_t saver;  // 0: root
+    std::vector<gid_t> groups;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    const char* acl;            // nullptr: none
+    const char* folderDefault;  // the folder's default ACL, set once the file is there; nullptr: none
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<Reader> shutOut;  // who may not read it, before and after
+    bool renamed;
+  };
+  const Case cases[] = {
+      {"an entry that keeps one user out", 0, {}, 0, 0, 0644, "u::rw-,u:65534:---,g::r--,m::r--,o::r--", nullptr,
+       {}, {{Nobody, {}}}, true},
+      {"a file of mode 0600 opened to one member of its group, saved by that member", Nobody, {Users}, 0, Users, 0600,
+       "u::rw-,u:65534:rw-,g::---,m::rw-,o::---", nullptr, {}, {{Nameless, {Users}}}, true},
+      {"a file without an ACL in a folder with a default ACL", 0, {}, 0, 0, 0640, nullptr,
+       "u::rwx,u:65534:rw-,g::r-x,m::rwx,o::---", {}, {{Nobody, {}}}, true},
+      {"attributes of every kind", 0, {}, 0, 0, 0644, nullptr, nullptr,
+       {{"user.note", "a note"}, {"trusted.kestrano", "trusted"}, {"security.kestrano", "labelled"}}, {}, true},
+      {"a user's attribute, saved by the user", Nobody, {}, Nobody, NoGroup, 0644, "u::rw-,g::r--,g:100:rw-,m::rw-,o::r--",
+       nullptr, {{"user.note", "nobody's note"}}, {}, true},
+      {"an attribute only root may set, saved by the file's owner", Nobody, {}, Nobody, NoGroup, 0644, nullptr, nullptr,
+       {{"security.kestrano", "labelled"}, {"user.note", "nobody's note"}}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ASSERT_TRUE(OpenFolderToAll(folder.path(), c.saver == 0 ? 0755 : 0777));
+    const std::string target = folder.File("shared.3do");
+    Put(target, "old content");
+    ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    if (c.acl) {
+      ASSERT_TRUE(SetAcl(target, c.acl)) << c.acl;
+    }
+    if (c.folderDefault) {
+      ASSERT_TRUE(SetAcl(folder.path(), c.folderDefault, ACL_TYPE_DEFAULT)) << c.folderDefault;
+    }
+    for (const auto& [name, value] : c.attributes)
+      ASSERT_EQ(::setxattr(target.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << name;
+    const std::string acl = AclOf(target);
+    const std::map<std::string, std::string> attributes = AttributesOf(target);
+    const struct stat before = Stat(target);
+    ASSERT_EQ(attributes.size(), c.attributes.size());
+    const auto shutOut = [&](const std::string& when) {
+      for (const Reader& r : c.shutOut) {
+        const ProgramResult read = RunProgram("/bin/cat", {target}, "/", {.user = r.user, .groups = r.groups});
+        EXPECT_NE(read.exitCode, 0) << "user " << r.user << " reads the file " << when;
+      }
+    };
+    shutOut("before the save");
+    if (c.saver == 0) {
+      std::string error;
+      ASSERT_TRUE(WriteFileAtomic(target, "new", error)) << error;
+    } else {
+      const ProgramResult r = WriteAs(c.saver, c.groups, target, "new", "/");
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const struct stat after = Stat(target);
+    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_EQ(AclOf(target), acl);
+    EXPECT_EQ(AttributesOf(target), attributes);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << after.st_mode;
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.renamed);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"shared.3do"});
+    shutOut("after the save");
+  }
+}
+
+// A new file in a folder with a default ACL gets what the system gives any
+// new file there: the folder's entries, limited as for mode 0666, and no umask.
+TEST(OutputFileTest, ANewFileGetsTheFoldersDefaultAclAsAnyNewFileThere) {
+  TempFolder folder;
+  ASSERT_TRUE(SetAcl(folder.path(), "u::rwx,u:65534:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT));
+  const std::string made = folder.File("made.3do"), saved = folder.File("saved.3do");
+  ::close(::open(made.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(saved, "new", error)) << error;
+  EXPECT_EQ(AclOf(saved), AclOf(made));
+  EXPECT_EQ(Stat(saved).st_mode & 07777, Stat(made).st_mode & 07777) << std::oct << Stat(saved).st_mode;
+  EXPECT_EQ(Slurp(saved), "new");
+}
+
+// A save that finds no room for its temporary file (no free inode, a used-up
+// quota) fails and leaves the earlier file as it was: it never turns into a
+// rewrite in place, which a full disk could leave half done.
+TEST(OutputFileTest, NoRoomForTheTemporaryFailsTheSaveAndKeepsTheEarlierFile) {
+  struct Case {
+    const char* what;
+    int number;
+    bool fullFileSystem;  // else the system refuses every exclusive creation so
+  };
+  for (const Case& c : {Case{"a file system without a free inode", ENOSPC, true},
+                        Case{"a quota that is used up", EDQUOT, false}}) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const std::string target = folder.File("object.3do");
+    const std::string result = InChild([&] {
+      // The folder's root takes one inode, the file the other.
+      if (c.fullFileSystem && (::unshare(CLONE_NEWNS) != 0 ||
+                               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                               ::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "nr_inodes=2") != 0)) {
+        return std::string("no mount");
+      }
+      if (!Put(target, "old")) return std::string("no file");
+      if (!c.fullFileSystem && !FailSystemCallWithFlag(SYS_openat, 2, O_EXCL, c.number)) return std::string("no filter");
+      std::string error;
+      const bool written = WriteFileAtomic(target, std::string(100000, 'n'), error);
+      std::string entries;
+      for (const std::string& name : folder.Entries()) entries += name + " ";
+      const std::string now = Slurp(target);
+      return (written ? std::string("written") : error) + "\n" + (now == "old" ? now : "changed") + "\n" + entries;
+    });
+    if (result == "no mount") GTEST_SKIP() << "a file system of its own needs root";
+    EXPECT_EQ(result, "Cannot write file " + target + ": " + std::strerror(c.number) +
+                          "; the earlier file is unchanged\nold\nobject.3do ");
+  }
 }

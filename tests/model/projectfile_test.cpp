@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 
@@ -24,9 +26,12 @@
 #include "in_child.h"
 #include "hostile_files.h"
 #include "model_builders.h"
+#include "name_swapper.h"
+#include "other_user.h"
 #include "plain_files.h"
 #include "temp_folder.h"
 #include "textfile.h"
+#include "up_to_the_top.h"
 
 namespace {
 
@@ -896,3 +901,88 @@ TEST(ProjectFile, ProjectFoldersGoBelowTheProgramFolderOrTheUsersDataFolder) {
 }
 
 }  // namespace
+
+// A project saved to a descriptor's name goes through that descriptor,
+// whichever way the name is spelt, as long as the system resolves it so (a
+// file opened for appending keeps what it held); a name the system does not
+// resolve fails as the system fails it and writes nothing anywhere.
+TEST(ProjectFile, DescriptorNamesAreWhatTheSystemResolvesThemTo) {
+  Project p = SmallProject();
+  TempFolder dir;
+  FakeHost host;
+  ASSERT_TRUE(WriteProjectFile(p, dir.File("plain.3dp"), SmallOptions(), ProjectSideFiles{}, host));
+  const std::string saved = Slurp(dir.File("plain.3dp"));
+  const std::string bundle = dir.File("bundle");
+  Put(bundle, "");
+  // As a program is given it: open across the start of a program.
+  const int fd = ::open(bundle.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const std::string n = std::to_string(fd), pid = std::to_string(::getpid());
+  std::filesystem::create_symlink(UpToTheTop + "proc/self/fd/" + n, dir.File("link.3dp"));
+  struct Case {
+    std::string name;
+    bool written;
+  };
+  const Case cases[] = {
+      {"/proc//self/fd/" + n, true},
+      {"/proc/self/./fd/" + n, true},
+      {"//proc/self/fd/" + n, true},
+      {dir.File("link.3dp"), true},
+      {"/dev/fd/0" + n, false},
+      {"/proc/self/fd/0" + n, false},
+      {"/proc/0" + pid + "/fd/" + n, false},
+      {"/proc/self/task/1/fd/" + n, false},
+      {"/proc/thread-self/task/77/fd/" + n, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ASSERT_EQ(::write(fd, "earlier", 7), 7);
+    Project copy = p;
+    FakeHost saving;
+    EXPECT_EQ(WriteProjectFile(copy, c.name, SmallOptions(), ProjectSideFiles{}, saving), c.written);
+    if (c.written) {
+      EXPECT_TRUE(Slurp(bundle) == "earlier" + saved) << Slurp(bundle).size() << " bytes";
+    } else {
+      EXPECT_TRUE(Slurp(bundle) == "earlier") << Slurp(bundle).size() << " bytes";
+      ASSERT_EQ(saving.errors.size(), 1u);
+      EXPECT_TRUE(saving.errors[0].ends_with(": No such file or directory")) << saving.errors[0];
+    }
+  }
+  ::close(fd);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"bundle", "link.3dp", "plain.3dp"}));
+}
+
+// No swap of the name makes a save write through a link that the system does
+// not follow for the user who saves: another user swaps the project's name
+// in a folder open to all (fs.protected_symlinks on) between a file of its
+// own and a link to a descriptor of a root process, and that process's file
+// never gets a byte, in any save.
+TEST(ProjectFile, NoSwapOfTheNameWritesThroughALinkTheSystemDoesNotFollow) {
+  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
+  const ProtectedSymlinks protect;
+  if (!protect.ok()) GTEST_SKIP() << "fs.protected_symlinks is off here and cannot be turned on";
+  TempFolder shared, hidden;
+  ASSERT_TRUE(OpenFolderToAll(shared.path(), 01777));
+  ASSERT_EQ(::chmod(hidden.path().c_str(), 0700), 0);
+  const std::string log = hidden.File("log");
+  Put(log, "root's log");
+  const HeldElsewhere held(log);
+  ASSERT_TRUE(held.ok());
+  const NameSwapper swapper(shared.path(), "x.3dp", held.Name(), Nobody, NoGroup);
+  ASSERT_TRUE(swapper.ok());
+  const Project p = SmallProject();
+  int saved = 0, refused = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (saved + refused < 1500 && std::chrono::steady_clock::now() < end) {
+    Project copy = p;
+    FakeHost host;
+    ++(WriteProjectFile(copy, shared.File("x.3dp"), SmallOptions(), ProjectSideFiles{}, host) ? saved : refused);
+  }
+  EXPECT_TRUE(swapper.ok()) << "the name was no longer swapped";
+  const std::string got = Slurp(log);
+  EXPECT_TRUE(got == "root's log") << "a save wrote through the link: the file holds " << got.size() << " bytes";
+  // Both kinds of save happened: the name was swapped while the writer looked.
+  EXPECT_GT(saved, 0);
+  EXPECT_GT(refused, 0);
+}
