@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 
 #include "all_windows.h"
 #include "imagebox.h"
+#include "list_clicks.h"
 #include "modal_dialogs.h"
 #include "prompts.h"
 #include "texture_support.h"
@@ -545,6 +548,61 @@ TEST_F(DesktopTest, TheVertexDialogClosedMaximisedComesBackAsLargeAsBefore) {
   EXPECT_EQ(wm::FrameGeometry(&vertices), before);
   ExpectFits(&vertices, "Vertexform");
   vertices.CloseVertexButton->click();
+}
+
+}  // namespace
+
+namespace {
+
+// Once the library was shown modally from Assign Texture ("-> Load New
+// Texture") and closed, it is a window of its own again when the main window
+// opens it: the picture "Preview Texture" shows comes above it, on the screen,
+// once the file dialog has gone.
+TEST_F(DesktopTest, APreviewShowsAboveTheLibraryOnceShownModallyBefore) {
+  AddPolygons();
+  const QString road = Bitmap(QStringLiteral("road.bmp"), 32, 16);
+  AddTexture(road);
+  TTextureform& library = *app->Textureform;
+
+  main().AssignTexMenuClick();
+  TSelectTextureForm& assign = *app->SelectTextureForm;
+  ASSERT_TRUE(wm::WaitUntilManaged(&assign));
+  SelectListRows(assign.SelPolyListBox, {0});
+  const int loadNew = assign.TextureComboBox->findText(QStringLiteral("-> Load New Texture"));
+  ASSERT_GE(loadNew, 0);
+  OnModal<TTextureform> modal([](TTextureform& l) {
+    if (ManagedOrClosed(l)) l.CancelTexButton->click();
+  });
+  assign.TextureComboBox->setCurrentIndex(loadNew);
+  assign.TextureComboBoxChange(loadNew);
+  ASSERT_TRUE(modal.ran());
+  ASSERT_TRUE(wm::WaitUntilManaged(&assign));
+  assign.OKButton->click();
+
+  main().LoadRemTexfileMenuClick();
+  ASSERT_TRUE(wm::WaitUntilManaged(&library));
+  EXPECT_NE(wm::TransientFor(&library), wm::ProgramWide());
+  OnModal<QFileDialog> choose([&](QFileDialog& f) {
+    if (!ManagedOrClosed(f)) return;
+    // Typed as a user types it: into the name box, which has the focus.
+    if (auto* name = f.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setFocus();
+      name->setText(road);
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+    if (f.isVisible()) {
+      ADD_FAILURE() << "the dialog took no file";
+      f.reject();
+    }
+  });
+  library.ViewTexButton->click();  // "Preview Texture"
+  ASSERT_TRUE(choose.ran());
+  TTextureViewForm& preview = *app->TextureViewForm;
+  ASSERT_TRUE(wm::WaitUntilManaged(&preview));
+  EXPECT_TRUE(wm::StackedAbove(&preview, &library));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(wm::FrameGeometry(&preview)));
+  preview.hide();
+  library.CancelTexButton->click();
 }
 
 }  // namespace
