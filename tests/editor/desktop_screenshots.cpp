@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -199,6 +200,48 @@ int main(int argc, char** argv) {
   Shoot(QStringLiteral("collision-wide"), app.CollisionForm);
   app.CollisionForm->BackButton->click();
   app.CollisionForm->CloseButton->click();
+
+  // Each dialog that widens, moved flush right by the user and shown there
+  // again: widened, it stays wholly on the screen.
+  p.Lines = {Line(0, 1)};
+  p.StructureChanged();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* name;
+    QWidget* window;
+    std::function<void()> open, widen, narrow;
+  } widening[] = {
+      {"collision-wide-flush-right", app.CollisionForm, [&] { app.MainForm->CollMenuClick(); },
+       [&] { app.CollisionForm->AddVolumeButton->click(); }, [&] { app.CollisionForm->BackButton->click(); }},
+      {"polygons-edit-flush-right", app.Polygonform, [&] { app.MainForm->PolyMenuClick(); },
+       [&] {
+         app.Polygonform->PolyListBox->selectionModel()->select(app.Polygonform->PolyListBox->model()->index(0, 0),
+                                                                QItemSelectionModel::Select);
+         app.Polygonform->EditButton->click();
+       },
+       [&] { app.Polygonform->BackButton->click(); }},
+      {"lines-edit-flush-right", app.Lineform, [&] { app.MainForm->LineMenuClick(); },
+       [&] {
+         app.Lineform->LineListBox->selectionModel()->select(app.Lineform->LineListBox->model()->index(0, 0),
+                                                             QItemSelectionModel::Select);
+         app.Lineform->EditButton->click();
+       },
+       [&] { app.Lineform->BackButton->click(); }},
+  };
+  for (const auto& w : widening) {
+    w.open();
+    if (!wm::WaitUntilManaged(w.window)) ++g_failures;
+    const QRect frame = wm::FrameGeometry(w.window);
+    if (!wm::MoveFrame(w.window, QPoint(area.right() + 1 - frame.width(), frame.top()))) ++g_failures;
+    w.window->hide();
+    if (!wm::WaitUntilWithdrawn(w.window)) ++g_failures;
+    w.open();
+    if (!wm::WaitUntilManaged(w.window)) ++g_failures;
+    w.widen();
+    Shoot(QString::fromLatin1(w.name), w.window);
+    w.narrow();
+    w.window->hide();
+  }
 
   // The vertex dialog maximised, closed, shown again and restored: as large
   // as before.

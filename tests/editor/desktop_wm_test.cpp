@@ -605,4 +605,78 @@ TEST_F(DesktopTest, APreviewShowsAboveTheLibraryOnceShownModallyBefore) {
   library.CancelTexButton->click();
 }
 
+// Waits until the window manager has the window at `width` where the program
+// has it too.
+bool SettledAtWidth(QWidget* w, int width) {
+  return wm::Sync() && WaitUntil([&] {
+           return w->width() == width && w->geometry() == wm::ClientGeometry(w) &&
+                  wm::FrameGeometry(w).width() > width;
+         });
+}
+
+// A dialog placed flush right (moved there by the user, shown there again by
+// the editor) that widens moves left as far as it must to stay wholly on the
+// screen; narrowing again, it stays where it then is.
+TEST_F(DesktopTest, ADialogThatWidensStaysWhollyOnTheScreen) {
+  AddPolygons();
+  project().Lines = {Line(0, 1)};
+  project().StructureChanged();
+  TCollisionForm& collision = *app->CollisionForm;
+  TPolygonform& polygons = *app->Polygonform;
+  TLineform& lines = *app->Lineform;
+  const struct {
+    const char* name;
+    QWidget* window;
+    std::function<void()> open, widen, narrow;
+    int narrowWidth, wideWidth;
+  } cases[] = {
+      {"collision volumes, Add Volume", &collision, [&] { main().CollMenuClick(); },
+       [&] { collision.AddVolumeButton->click(); }, [&] { collision.BackButton->click(); },
+       TCollisionForm::NarrowWidth, TCollisionForm::WideWidth},
+      {"collision volumes, Edit Rebound", &collision, [&] { main().CollMenuClick(); },
+       [&] { collision.EditReboundButtonClick(); }, [&] { collision.BackButton->click(); },
+       TCollisionForm::NarrowWidth, TCollisionForm::WideWidth},
+      {"polygons, Edit selected", &polygons, [&] { main().PolyMenuClick(); },
+       [&] {
+         ClickListRow(polygons.PolyListBox, 0);
+         polygons.EditButton->click();
+       },
+       [&] { polygons.BackButton->click(); }, TPolygonform::FormWidth, TPolygonform::EditFormWidth},
+      {"lines, Edit selected", &lines, [&] { main().LineMenuClick(); },
+       [&] {
+         ClickListRow(lines.LineListBox, 0);
+         lines.EditButton->click();
+       },
+       [&] { lines.BackButton->click(); }, TLineform::FormWidth, TLineform::EditFormWidth},
+  };
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    ASSERT_TRUE(wm::WaitUntilManaged(c.window));
+    const QRect first = wm::FrameGeometry(c.window);
+    ASSERT_TRUE(wm::MoveFrame(c.window, QPoint(area.right() + 1 - first.width(), first.top())));
+    c.window->hide();
+    ASSERT_TRUE(wm::WaitUntilWithdrawn(c.window));
+    c.open();
+    ASSERT_TRUE(wm::WaitUntilManaged(c.window));
+    const QRect flush = wm::FrameGeometry(c.window);
+    ASSERT_EQ(flush.right(), area.right());
+    ASSERT_EQ(c.window->width(), c.narrowWidth);
+
+    c.widen();
+    ASSERT_TRUE(SettledAtWidth(c.window, c.wideWidth));
+    const QRect wide = wm::FrameGeometry(c.window);
+    EXPECT_TRUE(area.contains(wide)) << wide.left() << ".." << wide.right();
+    EXPECT_EQ(wide.right(), area.right());  // no farther than it must
+    EXPECT_EQ(wide.top(), flush.top());
+
+    c.narrow();
+    ASSERT_TRUE(SettledAtWidth(c.window, c.narrowWidth));
+    EXPECT_EQ(wm::FrameGeometry(c.window), QRect(wide.topLeft(), flush.size()));
+    c.window->hide();
+    ASSERT_TRUE(wm::WaitUntilWithdrawn(c.window));
+  }
+}
+
 }  // namespace
