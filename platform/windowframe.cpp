@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -173,6 +175,21 @@ void CentreOnScreen(QWidget* window) {
   // move() places the frame where the toolkit knows it, and the client window
   // where it does not know it yet.
   window->move(client - (window->geometry().topLeft() - window->pos()));
+}
+
+void MakeRoomToGrow(QWidget* window, QSize size) {
+  if (!window || !window->isWindow() || !window->isVisible() || !window->screen()) return;
+  const QSize growth = (size - window->size()).expandedTo(QSize(0, 0));
+  if (growth.isNull()) return;
+  const QRect area = window->screen()->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const auto shift = [](int start, int end, int grown, int areaStart, int areaEnd) {
+    const int wanted = std::min(0, areaEnd - (end + grown));
+    return std::min(0, std::max(wanted, areaStart - start));
+  };
+  const QPoint by(shift(frame.left(), frame.right(), growth.width(), area.left(), area.right()),
+                  shift(frame.top(), frame.bottom(), growth.height(), area.top(), area.bottom()));
+  if (!by.isNull()) window->setGeometry(window->geometry().translated(by));
 }
 
 void KeepFrameFunctions(QWidget* window) {

@@ -8,6 +8,7 @@
 // minimise and maximise only where its flags ask for them.
 #pragma once
 
+class QSize;
 class QWidget;
 
 namespace platform {
@@ -23,5 +24,11 @@ void KeepPlace(QWidget* window);
 // screen's free area. Its own frame is not known yet, so the frame of another
 // shown window of ours, which the same window manager draws, stands in.
 void CentreOnScreen(QWidget* window);
+
+// Before a shown window grows to `size`: moves it left and up as far as it
+// must for its frame at that size to lie inside its screen's free area, but
+// not past the area's left or top edge, where its title bar would be out of
+// reach. A window that narrows stays where it is.
+void MakeRoomToGrow(QWidget* window, QSize size);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -27,8 +28,6 @@ QWidget* ShownWindow(QWidget* w, const QWidget* modal) {
   return w != modal && w->isVisible() ? w : nullptr;
 }
 
-constexpr char ForProgram[] = "kestranoTransientForProgram";
-
 // WM_TRANSIENT_FOR naming the root window: the window is transient for every
 // window of the program (its window group), so a window manager keeps it
 // above each of them, also above one the user raises while it is shown.
@@ -47,18 +46,69 @@ void MakeTransientForProgram(QWidget* modal) {
   xcb_flush(c);
 }
 
-// The toolkit writes WM_TRANSIENT_FOR from the transient parent whenever it
-// maps the window, so the tie to the program follows once it is mapped.
-class ProgramTie : public QObject {
+// The ties of a modal showing last while it does. A window shown modally at
+// one time and as a window of its own at another (the texture library) would
+// otherwise keep them, and the window manager would keep it above every
+// window of the program, the ones it opens too.
+class ModalTies : public QObject {
  public:
-  explicit ProgramTie(QWidget* modal) : QObject(modal) {}
+  explicit ModalTies(QWidget* modal) : QObject(modal) {}
+
+  void Tie(QWidget* owner, bool forProgram) {
+    auto* modal = static_cast<QWidget*>(parent());
+    QWindow* window = modal->windowHandle();
+    if (!tied_) {
+      own_ = window->transientParent();
+      tied_ = true;
+    }
+    window->setFlag(Qt::WindowStaysOnTopHint, StaysOnTop(modal) || StayOnTopWindowShown(modal));
+    if (owner) {
+      owner->winId();
+      window->setTransientParent(owner->windowHandle());
+    }
+    forProgram_ = forProgram;
+  }
+
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* modal = static_cast<QWidget*>(parent());
-    if (watched == modal && event->type() == QEvent::Show && modal->property(ForProgram).toBool())
+    if (watched != modal) return false;
+    // The toolkit writes WM_TRANSIENT_FOR from the transient parent whenever
+    // it maps the window, so the tie to the program follows once it is mapped.
+    if (event->type() == QEvent::Show && forProgram_ && modal->isModal())
       QMetaObject::invokeMethod(this, [modal] { MakeTransientForProgram(modal); }, Qt::QueuedConnection);
+    else if (event->type() == QEvent::Hide && !event->spontaneous())
+      Untie();
     return false;
   }
+
+ private:
+  // Back to the window's own: transient for the window it had, kept on top
+  // only when it stays on top itself.
+  void Untie() {
+    auto* modal = static_cast<QWidget*>(parent());
+    forProgram_ = false;
+    if (!tied_) return;
+    tied_ = false;
+    if (QWindow* window = modal->windowHandle()) {
+      window->setTransientParent(own_);
+      window->setFlag(Qt::WindowStaysOnTopHint, StaysOnTop(modal));
+    }
+  }
+
+  bool tied_ = false, forProgram_ = false;
+  QPointer<QWindow> own_;
 };
+
+ModalTies* TiesOf(QWidget* modal) {
+  constexpr char Ties[] = "kestranoModalTies";
+  auto* ties = static_cast<ModalTies*>(modal->property(Ties).value<QObject*>());
+  if (!ties) {
+    ties = new ModalTies(modal);
+    modal->setProperty(Ties, QVariant::fromValue<QObject*>(ties));
+    modal->installEventFilter(ties);
+  }
+  return ties;
+}
 
 }  // namespace
 
@@ -76,20 +126,10 @@ void TieToOpener(QWidget* modal, QWidget* opener) {
   if (!modal) return;
   QWidget* owner = OwnerWindow(opener, modal);
   modal->winId();  // the native window, whose ties the window manager reads when it is shown
-  QWindow* window = modal->windowHandle();
-  if (!window) return;
-  window->setFlag(Qt::WindowStaysOnTopHint, StaysOnTop(modal) || StayOnTopWindowShown(modal));
-  if (owner) {
-    owner->winId();
-    window->setTransientParent(owner->windowHandle());
-  }
+  if (!modal->windowHandle()) return;
   // A box opened from a modal window stays tied to that one, which the
   // window manager then keeps below it; any other is tied to the program.
-  modal->setProperty(ForProgram, !(owner && owner->isModal()));
-  if (!modal->property("kestranoProgramTie").toBool()) {
-    modal->setProperty("kestranoProgramTie", true);
-    modal->installEventFilter(new ProgramTie(modal));
-  }
+  TiesOf(modal)->Tie(owner, !(owner && owner->isModal()));
 }
 
 int ExecFrom(QDialog& dialog, QWidget* opener) {

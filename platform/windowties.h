@@ -19,7 +19,9 @@ QWidget* OwnerWindow(QWidget* opener, const QWidget* modal = nullptr);
 // shown (a window manager would stack it below those otherwise). Unless the
 // owner is modal itself, the window manager is told, once it has the window,
 // that it is transient for every window of the program, so it stays above
-// each one it blocks, also one the user raises while it is shown.
+// each one it blocks, also one the user raises while it is shown. The ties
+// last until the window is hidden: shown later as a window of its own, it
+// stacks as one.
 void TieToOpener(QWidget* modal, QWidget* opener);
 
 // TieToOpener, then the modal loop.

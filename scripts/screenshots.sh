@@ -3,7 +3,9 @@
 # openbox window manager): the texture library with "Transparency" open, the
 # Options dialog, the About box with the program's icon, the windows whose
 # columns and captions must fit their size, a modal box above a raised window
-# that stays on top, and a few more, as PNG files of the whole screen.
+# that stays on top, a preview above the library once shown modally, the
+# dialogs that widen at the screen's right edge, and a few more, as PNG files
+# of the whole screen.
 #   scripts/screenshots.sh [FOLDER]    (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -18,6 +18,7 @@
 #include "modelsync.h"
 #include "polygons.h"
 #include "rowlistmodel.h"
+#include "windowframe.h"
 
 namespace {
 
@@ -188,8 +189,10 @@ bool TCollisionForm::Wide() const { return width() == WideWidth; }
 
 void TCollisionForm::SetWide(bool wide) {
   RightPart->setVisible(wide);
+  const QSize size(wide ? WideWidth : NarrowWidth, formHeight_);
+  platform::MakeRoomToGrow(this, size);
   // A dialog border: the window is not resized by the user.
-  setFixedSize(wide ? WideWidth : NarrowWidth, formHeight_);
+  setFixedSize(size);
 }
 
 // ---- Showing and closing ----

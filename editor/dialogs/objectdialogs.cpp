@@ -20,6 +20,7 @@
 #include "modelsync.h"
 #include "objectcolor.h"
 #include "rowlistmodel.h"
+#include "windowframe.h"
 #include "windowties.h"
 
 namespace {
@@ -167,7 +168,9 @@ std::vector<int> TObjectListForm::MarkSelectedRows() {
 
 void TObjectListForm::SetEditPanel(bool open) {
   EditPanel->setVisible(open);
-  setFixedWidth(open ? editFormWidth_ : formWidth_);
+  const int width = open ? editFormWidth_ : formWidth_;
+  platform::MakeRoomToGrow(this, QSize(width, height()));
+  setFixedWidth(width);
   for (QWidget* w : locked_) w->setEnabled(!open);
 }
 

@@ -2,9 +2,13 @@
 // screen of its own under openbox; writes PNG files of the whole screen into
 // the folder given as its argument.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,7 +144,45 @@ int main(int argc, char** argv) {
   // corners and the repeat captions in full.
   app.MainForm->AssignTexMenuClick();
   Shoot(QStringLiteral("assign-texture"), app.SelectTextureForm);
+
+  // The library shown modally from there ("-> Load New Texture") and closed,
+  // then opened from the main window: "Preview Texture" shows its picture
+  // above it.
+  app.SelectTextureForm->SelPolyListBox->selectionModel()->select(
+      app.SelectTextureForm->SelPolyListBox->model()->index(0, 0), QItemSelectionModel::Select);
+  const int loadNew = app.SelectTextureForm->TextureComboBox->findText(QStringLiteral("-> Load New Texture"));
+  {
+    OnModal<TTextureform> library([](TTextureform& l) {
+      if (!wm::WaitUntilManaged(&l)) ++g_failures;
+      l.CancelTexButton->click();
+    });
+    app.SelectTextureForm->TextureComboBox->setCurrentIndex(loadNew);
+    app.SelectTextureForm->TextureComboBoxChange(loadNew);
+    if (!library.ran()) ++g_failures;
+  }
   app.SelectTextureForm->OKButton->click();
+  app.MainForm->LoadRemTexfileMenuClick();
+  if (!wm::WaitUntilManaged(app.Textureform)) ++g_failures;
+  {
+    OnModal<QFileDialog> choose([&](QFileDialog& f) {
+      if (!wm::WaitUntilManaged(&f)) ++g_failures;
+      if (auto* name = f.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setFocus();
+        name->setText(texture);
+        QTest::keyClick(name, Qt::Key_Return);
+      }
+      if (f.isVisible()) {
+        std::fprintf(stderr, "preview: the file dialog took no file\n");
+        ++g_failures;
+        f.reject();
+      }
+    });
+    app.Textureform->ViewTexButton->click();
+    if (!choose.ran()) ++g_failures;
+  }
+  Shoot(QStringLiteral("texture-preview-above-library"), app.TextureViewForm);
+  app.TextureViewForm->hide();
+  app.Textureform->CancelTexButton->click();
 
   // The library's six columns with their headers, more textures than rows.
   for (int i = 0; i < 11; ++i) p.Textures.push_back(NewTextureRecord(texture.toStdString()));
@@ -158,6 +200,48 @@ int main(int argc, char** argv) {
   Shoot(QStringLiteral("collision-wide"), app.CollisionForm);
   app.CollisionForm->BackButton->click();
   app.CollisionForm->CloseButton->click();
+
+  // Each dialog that widens, moved flush right by the user and shown there
+  // again: widened, it stays wholly on the screen.
+  p.Lines = {Line(0, 1)};
+  p.StructureChanged();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* name;
+    QWidget* window;
+    std::function<void()> open, widen, narrow;
+  } widening[] = {
+      {"collision-wide-flush-right", app.CollisionForm, [&] { app.MainForm->CollMenuClick(); },
+       [&] { app.CollisionForm->AddVolumeButton->click(); }, [&] { app.CollisionForm->BackButton->click(); }},
+      {"polygons-edit-flush-right", app.Polygonform, [&] { app.MainForm->PolyMenuClick(); },
+       [&] {
+         app.Polygonform->PolyListBox->selectionModel()->select(app.Polygonform->PolyListBox->model()->index(0, 0),
+                                                                QItemSelectionModel::Select);
+         app.Polygonform->EditButton->click();
+       },
+       [&] { app.Polygonform->BackButton->click(); }},
+      {"lines-edit-flush-right", app.Lineform, [&] { app.MainForm->LineMenuClick(); },
+       [&] {
+         app.Lineform->LineListBox->selectionModel()->select(app.Lineform->LineListBox->model()->index(0, 0),
+                                                             QItemSelectionModel::Select);
+         app.Lineform->EditButton->click();
+       },
+       [&] { app.Lineform->BackButton->click(); }},
+  };
+  for (const auto& w : widening) {
+    w.open();
+    if (!wm::WaitUntilManaged(w.window)) ++g_failures;
+    const QRect frame = wm::FrameGeometry(w.window);
+    if (!wm::MoveFrame(w.window, QPoint(area.right() + 1 - frame.width(), frame.top()))) ++g_failures;
+    w.window->hide();
+    if (!wm::WaitUntilWithdrawn(w.window)) ++g_failures;
+    w.open();
+    if (!wm::WaitUntilManaged(w.window)) ++g_failures;
+    w.widen();
+    Shoot(QString::fromLatin1(w.name), w.window);
+    w.narrow();
+    w.window->hide();
+  }
 
   // The vertex dialog maximised, closed, shown again and restored: as large
   // as before.

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 
 #include "all_windows.h"
 #include "imagebox.h"
+#include "list_clicks.h"
 #include "modal_dialogs.h"
 #include "prompts.h"
 #include "texture_support.h"
@@ -545,6 +548,135 @@ TEST_F(DesktopTest, TheVertexDialogClosedMaximisedComesBackAsLargeAsBefore) {
   EXPECT_EQ(wm::FrameGeometry(&vertices), before);
   ExpectFits(&vertices, "Vertexform");
   vertices.CloseVertexButton->click();
+}
+
+}  // namespace
+
+namespace {
+
+// Once the library was shown modally from Assign Texture ("-> Load New
+// Texture") and closed, it is a window of its own again when the main window
+// opens it: the picture "Preview Texture" shows comes above it, on the screen,
+// once the file dialog has gone.
+TEST_F(DesktopTest, APreviewShowsAboveTheLibraryOnceShownModallyBefore) {
+  AddPolygons();
+  const QString road = Bitmap(QStringLiteral("road.bmp"), 32, 16);
+  AddTexture(road);
+  TTextureform& library = *app->Textureform;
+
+  main().AssignTexMenuClick();
+  TSelectTextureForm& assign = *app->SelectTextureForm;
+  ASSERT_TRUE(wm::WaitUntilManaged(&assign));
+  SelectListRows(assign.SelPolyListBox, {0});
+  const int loadNew = assign.TextureComboBox->findText(QStringLiteral("-> Load New Texture"));
+  ASSERT_GE(loadNew, 0);
+  OnModal<TTextureform> modal([](TTextureform& l) {
+    if (ManagedOrClosed(l)) l.CancelTexButton->click();
+  });
+  assign.TextureComboBox->setCurrentIndex(loadNew);
+  assign.TextureComboBoxChange(loadNew);
+  ASSERT_TRUE(modal.ran());
+  ASSERT_TRUE(wm::WaitUntilManaged(&assign));
+  assign.OKButton->click();
+
+  main().LoadRemTexfileMenuClick();
+  ASSERT_TRUE(wm::WaitUntilManaged(&library));
+  EXPECT_NE(wm::TransientFor(&library), wm::ProgramWide());
+  OnModal<QFileDialog> choose([&](QFileDialog& f) {
+    if (!ManagedOrClosed(f)) return;
+    // Typed as a user types it: into the name box, which has the focus.
+    if (auto* name = f.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      name->setFocus();
+      name->setText(road);
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+    if (f.isVisible()) {
+      ADD_FAILURE() << "the dialog took no file";
+      f.reject();
+    }
+  });
+  library.ViewTexButton->click();  // "Preview Texture"
+  ASSERT_TRUE(choose.ran());
+  TTextureViewForm& preview = *app->TextureViewForm;
+  ASSERT_TRUE(wm::WaitUntilManaged(&preview));
+  EXPECT_TRUE(wm::StackedAbove(&preview, &library));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(wm::FrameGeometry(&preview)));
+  preview.hide();
+  library.CancelTexButton->click();
+}
+
+// Waits until the window manager has the window at `width` where the program
+// has it too.
+bool SettledAtWidth(QWidget* w, int width) {
+  return wm::Sync() && WaitUntil([&] {
+           return w->width() == width && w->geometry() == wm::ClientGeometry(w) &&
+                  wm::FrameGeometry(w).width() > width;
+         });
+}
+
+// A dialog placed flush right (moved there by the user, shown there again by
+// the editor) that widens moves left as far as it must to stay wholly on the
+// screen; narrowing again, it stays where it then is.
+TEST_F(DesktopTest, ADialogThatWidensStaysWhollyOnTheScreen) {
+  AddPolygons();
+  project().Lines = {Line(0, 1)};
+  project().StructureChanged();
+  TCollisionForm& collision = *app->CollisionForm;
+  TPolygonform& polygons = *app->Polygonform;
+  TLineform& lines = *app->Lineform;
+  const struct {
+    const char* name;
+    QWidget* window;
+    std::function<void()> open, widen, narrow;
+    int narrowWidth, wideWidth;
+  } cases[] = {
+      {"collision volumes, Add Volume", &collision, [&] { main().CollMenuClick(); },
+       [&] { collision.AddVolumeButton->click(); }, [&] { collision.BackButton->click(); },
+       TCollisionForm::NarrowWidth, TCollisionForm::WideWidth},
+      {"collision volumes, Edit Rebound", &collision, [&] { main().CollMenuClick(); },
+       [&] { collision.EditReboundButtonClick(); }, [&] { collision.BackButton->click(); },
+       TCollisionForm::NarrowWidth, TCollisionForm::WideWidth},
+      {"polygons, Edit selected", &polygons, [&] { main().PolyMenuClick(); },
+       [&] {
+         ClickListRow(polygons.PolyListBox, 0);
+         polygons.EditButton->click();
+       },
+       [&] { polygons.BackButton->click(); }, TPolygonform::FormWidth, TPolygonform::EditFormWidth},
+      {"lines, Edit selected", &lines, [&] { main().LineMenuClick(); },
+       [&] {
+         ClickListRow(lines.LineListBox, 0);
+         lines.EditButton->click();
+       },
+       [&] { lines.BackButton->click(); }, TLineform::FormWidth, TLineform::EditFormWidth},
+  };
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    ASSERT_TRUE(wm::WaitUntilManaged(c.window));
+    const QRect first = wm::FrameGeometry(c.window);
+    ASSERT_TRUE(wm::MoveFrame(c.window, QPoint(area.right() + 1 - first.width(), first.top())));
+    c.window->hide();
+    ASSERT_TRUE(wm::WaitUntilWithdrawn(c.window));
+    c.open();
+    ASSERT_TRUE(wm::WaitUntilManaged(c.window));
+    const QRect flush = wm::FrameGeometry(c.window);
+    ASSERT_EQ(flush.right(), area.right());
+    ASSERT_EQ(c.window->width(), c.narrowWidth);
+
+    c.widen();
+    ASSERT_TRUE(SettledAtWidth(c.window, c.wideWidth));
+    const QRect wide = wm::FrameGeometry(c.window);
+    EXPECT_TRUE(area.contains(wide)) << wide.left() << ".." << wide.right();
+    EXPECT_EQ(wide.right(), area.right());  // no farther than it must
+    EXPECT_EQ(wide.top(), flush.top());
+
+    c.narrow();
+    ASSERT_TRUE(SettledAtWidth(c.window, c.narrowWidth));
+    EXPECT_EQ(wm::FrameGeometry(c.window), QRect(wide.topLeft(), flush.size()));
+    c.window->hide();
+    ASSERT_TRUE(wm::WaitUntilWithdrawn(c.window));
+  }
 }
 
 }  // namespace
