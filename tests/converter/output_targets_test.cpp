@@ -234,7 +234,9 @@ TEST(TrivexcOutput, ClosedDescriptorsAndItsOwnFilesTakeNoOutput) {
     options.closed = c.closed;
     const ProgramResult r = RunProgram(kTrivexc, c.args, cwd.path(), options);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
-    if (c.said) EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    if (c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
     EXPECT_EQ(Slurp(cwd.File("trivexout.txt")).size(), 0u) << "the report file got what was meant elsewhere";
     const bool written = c.exitCode == 0;
     EXPECT_EQ(cwd.Entries(), written ? (std::set<std::string>{"out.3do", "trivexout.txt"}) : std::set<std::string>{"trivexout.txt"});
