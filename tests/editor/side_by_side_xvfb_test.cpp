@@ -78,7 +78,7 @@ class SideBySideTest : public ViewClickFixture {
       ASSERT_TRUE(image.save(Path(QString::fromLatin1(name)), "BMP"));
     }
     Fill(project());
-    project().StructureChanged();
+    ObjectsReplaced(project());
     UpdateBounds(project());
     // Colours of new objects are picked by hand, so the rows know them.
     app->OptionsForm->RandomCheckBox->setChecked(true);

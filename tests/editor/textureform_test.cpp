@@ -203,7 +203,7 @@ TEST_F(LibraryTest, RowClicksMarkTheTexturesPolygonsAndCloseEndsTheSelection) {
   for (const ObjectData& poly : p.Polygons) EXPECT_EQ(poly.Selected, 0);
   ClickRow(1);
   library().CancelTexButtonClick();
-  EXPECT_EQ(p.SelectedTexture, NoTexture);
+  EXPECT_EQ(p.SelectedTexture, NoSelection);
   EXPECT_FALSE(library().isVisible());
   for (const ObjectData& poly : p.Polygons) EXPECT_EQ(poly.Selected, 0);
 }
@@ -404,7 +404,7 @@ TEST_F(LibraryTest, AnEndedChoiceLeavesNoRowHighlighted) {
     c.end();
     RunUntilIdle();
     EXPECT_TRUE(library().isVisible());
-    EXPECT_EQ(project().SelectedTexture, NoTexture);
+    EXPECT_EQ(project().SelectedTexture, NoSelection);
     EXPECT_FALSE(grid->selectionModel()->hasSelection());
     EXPECT_FALSE(library().ReplaceButton->isEnabled() || library().TransButton->isEnabled() ||
                  library().AverageButton->isEnabled() || library().RemoveTexButton->isEnabled());
