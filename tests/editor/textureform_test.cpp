@@ -412,6 +412,26 @@ TEST_F(LibraryTest, AnEndedChoiceLeavesNoRowHighlighted) {
   }
 }
 
+// Texture 999 of a library of a thousand is chosen as any other: its row
+// stays highlighted and its buttons offered when the project changes.
+TEST_F(LibraryTest, TheThousandthTextureStaysChosen) {
+  const QString bitmap = Bitmap(QStringLiteral("a.bmp"), 16, 16);
+  for (int t = 0; t < 1000; ++t) project().Textures.push_back(NewTextureRecord(bitmap.toStdString()));
+  project().Changed();
+  Open();
+  QTableWidget* grid = library().StringGrid1;
+  grid->selectRow(999);
+  RunUntilIdle();
+  ASSERT_EQ(project().SelectedTexture, 999);
+  ASSERT_TRUE(RowButtonsEnabled());
+  project().Vertices.push_back({1, 1, 1});
+  ObjectsAdded(project(), ObjectKind::Vertex);
+  RunUntilIdle();
+  EXPECT_EQ(project().SelectedTexture, 999);
+  EXPECT_TRUE(grid->selectionModel()->isRowSelected(999));
+  EXPECT_TRUE(RowButtonsEnabled());
+}
+
 // The texture boxes of the other windows follow the library: Assign
 // Texture's names and choice, and the numbers the Polygons dialog's open edit
 // panel offers and shows, after "Remove Selected" and "Replace Texture".
