@@ -78,7 +78,7 @@ bool AddCollisionVolume(Project& p, std::vector<int> polygons, int surfaceType, 
   volume.PolygonIdx.assign(polygons.begin(), polygons.end());
   volume.Characteristic.assign(polygons.size(), surfaceType);
   p.CollisionVolumes.push_back(std::move(volume));
-  p.Changed();
+  ObjectsAdded(p, ObjectKind::CollisionVolume);
   return true;
 }
 
@@ -95,21 +95,26 @@ bool SetVolumeSurfaceType(Project& p, int volume, int surfaceType) {
 
 bool RemoveCollisionVolume(Project& p, int volume) {
   if (!ValidVolume(p, volume)) return false;
+  std::vector<int32_t> newIndex(p.CollisionVolumes.size());
+  for (size_t v = 0; v < newIndex.size(); ++v) {
+    const auto i = static_cast<int32_t>(v);
+    newIndex[v] = i < volume ? i : i == volume ? -1 : i - 1;
+  }
   p.CollisionVolumes.erase(p.CollisionVolumes.begin() + volume);
-  p.Changed();
+  ObjectsRenumbered(p, ObjectKind::CollisionVolume, newIndex);
   return true;
 }
 
 void RemoveAllCollisionVolumes(Project& p) {
   if (p.CollisionVolumes.empty()) return;
   p.CollisionVolumes.clear();
-  p.Changed();
+  ObjectsCut(p, ObjectKind::CollisionVolume, 0);
 }
 
 void DropEmptyLastVolume(Project& p) {
   if (p.CollisionVolumes.empty() || !p.CollisionVolumes.back().PolygonIdx.empty()) return;
   p.CollisionVolumes.pop_back();
-  p.Changed();
+  ObjectsCut(p, ObjectKind::CollisionVolume, p.CollisionVolumeCount());
 }
 
 void MarkVolumePolygons(Project& p, int volume) {

@@ -1,6 +1,7 @@
 // Collision volumes as the collision dialog edits them: the rows of its two
 // lists, and adding, re-typing and removing volumes. Every edit that changes
-// a volume moves the project's collision revision on.
+// a volume moves the project's revision on, and adding or removing one the
+// change record of volumes.
 #pragma once
 
 #include <string>

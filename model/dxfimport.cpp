@@ -352,7 +352,10 @@ ImportOutcome ReadDXFEntities(Project& p, DxfEntityKind kind, const std::string&
 
   host.AddLog(FormatInt(static_cast<long long>(added)) + (adding ? info.added : info.loaded) + ShownPath(FileName));
   if (!p.Vertices.empty()) p.HasGeometry = true;
-  if (p.Vertices.size() != verticesBefore || added > 0) p.StructureChanged();
+  if (p.Vertices.size() != verticesBefore || added > 0) {
+    // What an import adds comes after what was there: no number changes.
+    for (ObjectKind k : {ObjectKind::Vertex, ObjectKind::Line, ObjectKind::Polygon}) ObjectsAdded(p, k);
+  }
   UpdateBounds(p);
   return ImportOutcome::Done;
 }

@@ -31,20 +31,22 @@ int DeleteLines(Project& p, const std::vector<int>& indices) {
   for (int i : indices) {
     if (i >= 0 && i < p.LineCount()) doomed[i] = 1;
   }
-  size_t kept = 0;
-  int target = NoSelection;
+  std::vector<int32_t> newIndex(p.Lines.size());
+  int32_t kept = 0;
   for (size_t i = 0; i < p.Lines.size(); ++i) {
-    if (doomed[i]) continue;
-    if (static_cast<int>(i) == p.LineRepickTarget) target = static_cast<int>(kept);
-    if (kept != i) p.Lines[kept] = std::move(p.Lines[i]);
+    if (doomed[i]) {
+      newIndex[i] = -1;
+      continue;
+    }
+    newIndex[i] = kept;
+    if (static_cast<size_t>(kept) != i) p.Lines[kept] = std::move(p.Lines[i]);
     ++kept;
   }
-  const size_t removed = p.Lines.size() - kept;
+  const size_t removed = p.Lines.size() - static_cast<size_t>(kept);
   if (removed == 0) return 0;
   p.Lines.resize(kept);
-  p.LineRepickTarget = target;
   p.SelectedLine = NoSelection;
-  p.StructureChanged();
+  ObjectsRenumbered(p, ObjectKind::Line, newIndex);
   return static_cast<int>(removed);
 }
 
@@ -54,8 +56,7 @@ void DeleteAllLines(Project& p) {
   if (p.Lines.empty()) return;
   p.Lines.clear();
   p.SelectedLine = NoSelection;
-  p.LineRepickTarget = NoSelection;
-  p.StructureChanged();
+  ObjectsCut(p, ObjectKind::Line, 0);
 }
 
 ObjectSnapshot SnapshotLines(const Project& p) {
@@ -72,14 +73,18 @@ bool RestoreLines(Project& p, ObjectSnapshot& s) {
     for (size_t k = 0; k < 2; ++k)
       if (line.VertexIdx[k] < 0 || line.VertexIdx[k] >= p.VertexCount()) return false;
   }
-  // Lines that come back renumber the later ones: a re-pick loses its line.
-  if (s.Objects.size() != p.Lines.size()) p.LineRepickTarget = NoSelection;
+  // Lines that come back renumber the later ones in a way the copy does not
+  // record: re-picks and choices of lines end.
+  const bool replaced = s.Objects.size() != p.Lines.size();
   p.Lines = std::move(s.Objects);
   for (ObjectData& line : p.Lines) {
     line.VertexIdx.resize(2);
     line.Selected = 0;
   }
   s.Clear();
-  p.StructureChanged();
+  if (replaced)
+    ObjectsReplaced(p, ObjectKind::Line);
+  else
+    p.Changed();
   return true;
 }

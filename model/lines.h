@@ -20,8 +20,8 @@ void ClearLineSelection(Project& p);
 
 // Removes the lines at the given indices (any order; repeats and indices
 // outside the array are ignored) and returns how many went. SelectedLine
-// becomes NoSelection when anything was removed; the line a re-pick rewrites
-// follows its new place, or becomes NoSelection when it went.
+// becomes NoSelection when anything was removed; the choices of lines, the
+// line a re-pick rewrites among them, follow (choices.h).
 int DeleteLines(Project& p, const std::vector<int>& indices);
 void DeleteLine(Project& p, int Index);
 void DeleteAllLines(Project& p);

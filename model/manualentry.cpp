@@ -31,8 +31,9 @@ ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCo
   }
   switch (mode) {
     case ManualEntryMode::PolygonRepick: {
-      if (p.PolygonRepickTarget < 0 || p.PolygonRepickTarget >= p.PolygonCount()) break;
-      ObjectData& poly = p.Polygons[p.PolygonRepickTarget];
+      const int target = p.PolygonRepickTarget.One();
+      if (target < 0 || target >= p.PolygonCount()) break;
+      ObjectData& poly = p.Polygons[target];
       const int corners = poly.CornerCount();
       if (ManVPickCount < 0 || ManVPickCount >= corners) break;
       const std::vector<int32_t> before = poly.VertexIdx;
@@ -45,8 +46,9 @@ ManualEntryStep AddTypedVertex(Project& p, ManualEntryMode mode, int& ManVPickCo
       return step;
     }
     case ManualEntryMode::LineRepick: {
-      if (p.LineRepickTarget < 0 || p.LineRepickTarget >= p.LineCount()) break;
-      ObjectData& line = p.Lines[p.LineRepickTarget];
+      const int target = p.LineRepickTarget.One();
+      if (target < 0 || target >= p.LineCount()) break;
+      ObjectData& line = p.Lines[target];
       if (ManVPickCount < 0 || ManVPickCount > 1 || line.VertexIdx.size() < 2) break;
       if (line.VertexIdx[ManVPickCount] != n) {
         line.VertexIdx[ManVPickCount] = n;

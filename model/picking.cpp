@@ -62,12 +62,12 @@ PickStep abandon(Project& p, PickMode mode, LogSink& log) {
 // Ends a complete re-pick: `rewrite` writes the picked vertices into the
 // object's references. The project changed when they did.
 template <typename Rewrite>
-bool FinishRepick(Project& p, int& repickMode, int& target, std::vector<int32_t>& refs, const std::string& logLine,
-                  LogSink& log, Rewrite rewrite) {
+bool FinishRepick(Project& p, int& repickMode, Choice& target, std::vector<int32_t>& refs,
+                  const std::string& logLine, LogSink& log, Rewrite rewrite) {
   const std::vector<int32_t> before = refs;
   rewrite(refs);
   repickMode = 0;
-  target = NoSelection;
+  target.Clear();
   p.PickList.clear();
   ClearVertexSelection(p);
   log.AddLog(logLine);
@@ -147,7 +147,7 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
       return PickStep::Continue;
 
     case PickMode::PolygonRepick: {
-      const int target = p.PolygonRepickTarget;
+      const int target = p.PolygonRepickTarget.One();
       if (target < 0 || target >= p.PolygonCount()) return abandon(p, mode, log);
       pickInto(p, v);
       // Past the corner count too: FinishRepickedPolygon then gives the pick up.
@@ -157,7 +157,7 @@ PickStep ApplyPickedVertex(Project& p, PickMode mode, int v, LogSink& log) {
     }
 
     case PickMode::LineRepick: {
-      const int target = p.LineRepickTarget;
+      const int target = p.LineRepickTarget.One();
       if (target < 0 || target >= p.LineCount() || p.Lines[target].VertexIdx.size() < 2)
         return abandon(p, mode, log);
       pickInto(p, v);
@@ -209,12 +209,12 @@ void EndPickMode(Project& p, PickMode mode) {
       break;
     case PickMode::PolygonRepick:
       p.PolygonRepickMode = 0;
-      p.PolygonRepickTarget = NoSelection;
+      p.PolygonRepickTarget.Clear();
       p.PickList.clear();
       break;
     case PickMode::LineRepick:
       p.LineRepickMode = 0;
-      p.LineRepickTarget = NoSelection;
+      p.LineRepickTarget.Clear();
       p.PickList.clear();
       break;
     case PickMode::Pivot:
@@ -241,8 +241,8 @@ bool EndPickModesOf(Project& p, std::initializer_list<PickMode> modes) {
     if (!flag || *flag == 0) continue;
     *flag = 0;
     if (mode == PickMode::Line) p.LinePickCount = 0;
-    if (mode == PickMode::PolygonRepick) p.PolygonRepickTarget = NoSelection;
-    if (mode == PickMode::LineRepick) p.LineRepickTarget = NoSelection;
+    if (mode == PickMode::PolygonRepick) p.PolygonRepickTarget.Clear();
+    if (mode == PickMode::LineRepick) p.LineRepickTarget.Clear();
     ended = true;
   }
   if (!ended) return false;
@@ -263,7 +263,7 @@ bool AppendLine(Project& p) {
   line.R = p.LineColorR, line.G = p.LineColorG, line.B = p.LineColorB;
   line.VertexIdx = {p.LineFirstVertex, p.LineSecondVertex};
   p.Lines.push_back(std::move(line));
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Line);
   ClearVertexSelection(p);
   return true;
 }
@@ -283,7 +283,7 @@ bool FinishPickedPolygon(Project& p, LogSink& log) {
   poly.TextureIdx = NoTexture;
   p.Polygons.push_back(std::move(poly));
   p.PickList.clear();
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Polygon);
   ClearPolygonSelection(p);
   ClearVertexSelection(p);
   log.AddLog("Polygon No. " + std::to_string(p.PolygonCount()) + " created, using vertices " +
@@ -292,7 +292,7 @@ bool FinishPickedPolygon(Project& p, LogSink& log) {
 }
 
 bool FinishRepickedPolygon(Project& p, LogSink& log) {
-  const int target = p.PolygonRepickTarget;
+  const int target = p.PolygonRepickTarget.One();
   const bool fits = target >= 0 && target < p.PolygonCount() && !p.PickList.empty() &&
                     p.PickCount() == p.Polygons[target].CornerCount() && allVertices(p, p.PickList);
   if (!fits) {
@@ -308,7 +308,7 @@ bool FinishRepickedPolygon(Project& p, LogSink& log) {
 }
 
 bool FinishRepickedLine(Project& p, LogSink& log) {
-  const int target = p.LineRepickTarget;
+  const int target = p.LineRepickTarget.One();
   const bool fits = target >= 0 && target < p.LineCount() && p.Lines[target].VertexIdx.size() >= 2 &&
                     p.PickCount() == 2 && allVertices(p, p.PickList);
   if (!fits) {

@@ -96,11 +96,11 @@ bool AppendLine(Project& p);
 bool FinishPickedPolygon(Project& p, LogSink& log);
 
 // The corners of a complete polygon re-pick (PickList) written into
-// Polygons[PolygonRepickTarget], its closing repeat following the first corner;
+// the polygon of PolygonRepickTarget, its closing repeat following the first corner;
 // the re-pick ends, PickList is emptied, the vertex marks are cleared and
 // "Polygon No. ... redefined." is logged. Returns whether the polygon
 // changed; nothing is written when the polygon or a picked vertex is gone.
 bool FinishRepickedPolygon(Project& p, LogSink& log);
-// The same for the two ends of a line re-pick and Lines[LineRepickTarget],
+// The same for the two ends of a line re-pick and the line of LineRepickTarget,
 // logging "Line No. ... redefined.".
 bool FinishRepickedLine(Project& p, LogSink& log);

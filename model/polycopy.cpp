@@ -81,7 +81,8 @@ int CopyPolygon(Project& p, int Source, const PolygonOffset& offset, VisibleSide
       break;
   }
   p.Polygons.push_back(std::move(copy));
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
+  ObjectsAdded(p, ObjectKind::Polygon);
   return n;
 }
 
@@ -110,9 +111,8 @@ bool UndoPolygonCopy(Project& p, PolyCopyUndo& undo) {
   for (int i = p.PolygonCount() - undo.CopiedPolygonCount; i < p.PolygonCount(); ++i) appended.push_back(i);
   DeletePolygons(p, appended);
   const int kept = p.VertexCount() - undo.CopiedVertexCount;
-  LosePicksFrom(p, kept);
   p.Vertices.resize(kept);
-  p.StructureChanged();
+  VerticesCutTo(p, kept);
   undo = PolyCopyUndo{};
   return true;
 }

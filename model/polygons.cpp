@@ -27,7 +27,10 @@ int DeleteMarkedPolygons(Project& p, const std::vector<uint8_t>& doomed) {
 
   std::vector<CollVol> volumes;
   volumes.reserve(p.CollisionVolumes.size());
-  for (CollVol& cv : p.CollisionVolumes) {
+  std::vector<int32_t> newVolume(p.CollisionVolumes.size());
+  bool volumeWent = false;
+  for (size_t v = 0; v < p.CollisionVolumes.size(); ++v) {
+    CollVol& cv = p.CollisionVolumes[v];
     CollVol out;
     bool lostPlane = false;
     for (size_t j = 0; j < cv.PolygonIdx.size(); ++j) {
@@ -44,17 +47,19 @@ int DeleteMarkedPolygons(Project& p, const std::vector<uint8_t>& doomed) {
       out.PolygonIdx.push_back(idx);
       if (j < cv.Characteristic.size()) out.Characteristic.push_back(cv.Characteristic[j]);
     }
-    if (lostPlane && out.PolygonIdx.empty()) continue;
+    if (lostPlane && out.PolygonIdx.empty()) {
+      newVolume[v] = -1;
+      volumeWent = true;
+      continue;
+    }
+    newVolume[v] = static_cast<int32_t>(volumes.size());
     volumes.push_back(std::move(out));
   }
   p.CollisionVolumes = std::move(volumes);
 
-  if (p.PolygonRepickTarget >= 0 && p.PolygonRepickTarget < oldCount) {
-    const int32_t target = newIndex[p.PolygonRepickTarget];
-    p.PolygonRepickTarget = target < 0 ? NoSelection : target;
-  }
   p.SelectedPolygon = NoSelection;
-  p.StructureChanged();
+  ObjectsRenumbered(p, ObjectKind::Polygon, newIndex);
+  if (volumeWent) ObjectsRenumbered(p, ObjectKind::CollisionVolume, newVolume);
   return removed;
 }
 
@@ -151,12 +156,16 @@ bool RestorePolygons(Project& p, ObjectSnapshot& s) {
       if (v < 0 || v >= p.VertexCount()) return false;
     if (poly.Textured() && (poly.TextureIdx < 0 || poly.TextureIdx >= p.TextureCount())) return false;
   }
-  // Polygons that come back renumber the later ones: a re-pick loses its polygon.
-  if (s.Objects.size() != p.Polygons.size()) p.PolygonRepickTarget = NoSelection;
+  // Polygons or volumes that come back renumber the later ones in a way the
+  // copy does not record: re-picks and choices of their kind end.
+  const bool polygons = s.Objects.size() != p.Polygons.size();
+  const bool volumes = s.CollisionVolumes.size() != p.CollisionVolumes.size();
   p.Polygons = std::move(s.Objects);
   p.CollisionVolumes = std::move(s.CollisionVolumes);
   ClearPolygonSelection(p);
   s.Clear();
-  p.StructureChanged();
+  if (polygons) ObjectsReplaced(p, ObjectKind::Polygon);
+  if (volumes) ObjectsReplaced(p, ObjectKind::CollisionVolume);
+  p.Changed();
   return true;
 }

@@ -29,8 +29,8 @@ bool SetPolygonTexture(Project& p, int Index, int Texture);
 // follow: a plane on a removed polygon is dropped, planes on later polygons are
 // renumbered, and a volume that loses its last plane goes with it. Planes stays
 // as it is until the next BuildPlanes. SelectedPolygon becomes NoSelection
-// when anything was removed; the polygon a re-pick rewrites follows its new
-// place, or becomes NoSelection when it went.
+// when anything was removed; the choices of polygons and of volumes, the
+// polygon a re-pick rewrites among them, follow (choices.h).
 int DeletePolygons(Project& p, const std::vector<int>& indices);
 
 void DeletePolygon(Project& p, int index);

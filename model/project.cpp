@@ -6,7 +6,8 @@ void Project::EndPickModes() {
   LinePickMode = PolygonPickMode = PolygonRepickMode = LineRepickMode = PivotPickMode = 0;
   LinePickCount = 0;
   PickList.clear();
-  LineRepickTarget = PolygonRepickTarget = NoSelection;
+  LineRepickTarget.Clear();
+  PolygonRepickTarget.Clear();
 }
 
 Bounds ComputeBounds(const std::vector<VertexData>& vertices) {
@@ -92,12 +93,13 @@ void ResetProject(Project& p) {
   p.Textures.clear();
   p.GLTextureNames.clear();
   p.CollisionVolumes.clear();
-  p.StructureChanged();
+  // Every window's choice ends: its objects are gone.
+  ObjectsReplaced(p);
   p.EndPickModes();  // a pick in progress has nothing left to pick from
   p.SelectedLine = NoSelection;
   p.SelectedPolygon = NoSelection;
-  p.SelectedTexture = NoTexture;
-  p.WorkTexture = NoTexture;
+  p.SelectedTexture = NoSelection;
+  p.WorkTexture = NoSelection;
   p.HasGeometry = false;
   p.GeometryShown = false;
   p.ProjectFileName = "None";

@@ -2,9 +2,12 @@
 // view state and the working state shared by the 3D view and the dialogs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "choices.h"
 
 struct VertexData {
   float X = 0, Y = 0, Z = 0;
@@ -22,8 +25,9 @@ constexpr int32_t ObjectTypeLine = 0x815;
 constexpr int32_t ObjectTypeFlatPolygon = 0x81B;
 constexpr int32_t ObjectTypeTexturedPolygon = 0x81F;
 
-constexpr int32_t NoTexture = 999;  // TextureIdx, SelectedTexture
-constexpr int32_t NoSelection = 9999;  // SelectedPolygon, SelectedLine, PivotVertex
+// An untextured polygon's TextureIdx, as every file stores it. The choices
+// of a texture (SelectedTexture, WorkTexture) say none with NoSelection.
+constexpr int32_t NoTexture = 999;
 
 // One record type for lines, visualization lines and polygons. A polygon is a
 // closed loop: its last VertexIdx entry repeats the first.
@@ -100,15 +104,22 @@ struct Project {
   uint64_t Revision = 0;
   void Changed() { ++Revision; }
 
-  // Moved on, together with Revision, when vertices, lines or polygons came
-  // or went, or the project was loaded or reset: lists rebuild then
-  // (dropping their selection), since their rows may name other objects.
-  // Textures loaded or removed renumber no row of those lists.
-  uint64_t StructureRevision = 0;
-  void StructureChanged() {
-    ++StructureRevision;
+  // One change record per kind of object, moved on (with Revision) when
+  // objects of that kind came or went or took other numbers, and only then:
+  // a list of them is built again, with what its window chose renumbered
+  // (choices.h). Objects that change in place leave it.
+  std::array<uint64_t, ObjectKindCount> KindRevisions{};
+  uint64_t KindRevision(ObjectKind kind) const { return KindRevisions[static_cast<size_t>(kind)]; }
+  void KindChanged(ObjectKind kind) {
+    ++KindRevisions[static_cast<size_t>(kind)];
     Changed();
   }
+
+  // Every window's choice of objects, by ChoiceId (AddChoice); the model
+  // keeps them in step with the objects.
+  std::vector<Choice> Choices;
+  Choice& Chosen(ChoiceId id) { return Choices.at(static_cast<size_t>(id)); }
+  const Choice& Chosen(ChoiceId id) const { return Choices.at(static_cast<size_t>(id)); }
 
   // Project scalars.
   std::string ProjectFileName = "None";
@@ -151,11 +162,10 @@ struct Project {
   int LinePickMode = 0, PolygonPickMode = 0, PolygonRepickMode = 0, LineRepickMode = 0,
       PivotPickMode = 0;
   int LineFirstVertex = 0, LineSecondVertex = 0, LinePickCount = 0;
-  // The line and the polygon a re-pick rewrites, fixed when it begins, so
-  // that what other windows select meanwhile cannot redirect it. They follow
-  // their array when objects before them go, and become NoSelection when
-  // their own object goes.
-  int LineRepickTarget = NoSelection, PolygonRepickTarget = NoSelection;
+  // The line and the polygon a re-pick rewrites, chosen when it begins, so
+  // that what other windows select meanwhile cannot redirect it; choices,
+  // they follow their object's renumbering and are empty once it went.
+  Choice LineRepickTarget{ObjectKind::Line}, PolygonRepickTarget{ObjectKind::Polygon};
   float LineColorR = 0.5f, LineColorG = 0.5f, LineColorB = 0.5f;
   float PolygonColorR = 0.5f, PolygonColorG = 0.5f, PolygonColorB = 0.5f;
   std::vector<int32_t> PickList;
@@ -163,8 +173,8 @@ struct Project {
   std::vector<TexCoordData> TexCoordWork;
   // The texture Assign Texture's box shows, which its applies give; the
   // library's own choice is SelectedTexture. Follows the removal of textures
-  // as polygons do.
-  int WorkTexture = NoTexture;
+  // as polygons do; NoSelection for none.
+  int WorkTexture = NoSelection;
   int PivotVertex = NoSelection;
   float OffsetX = 0, OffsetY = 0, OffsetZ = 0;
   bool OffsetAccepted = false;

@@ -824,7 +824,8 @@ ProjectFileOutcome ReadProjectFile(Project& p, const std::string& FileName, Proj
     optionsRead = true;
   }
   p.ProjectName = StripExtension(FileNameOf(FileName));
-  p.StructureChanged();
+  // Another project's objects: nothing a window chose is among them.
+  ObjectsReplaced(p);
   p.EndPickModes();  // picks of the project before it name other vertices
   if (c.has.textures && p.TextureCount() > 0) host.RebuildGLTextures();
 
@@ -878,7 +879,8 @@ ProjectFileOutcome AddProjectFile(Project& p, const std::string& FileName, Proje
     if (o.TextureIdx != NoTexture) o.TextureIdx += t0;
     p.Polygons.push_back(std::move(o));
   }
-  p.StructureChanged();
+  // The project's own objects keep their numbers.
+  for (ObjectKind kind : {ObjectKind::Vertex, ObjectKind::Line, ObjectKind::Polygon}) ObjectsAdded(p, kind);
   if (c.has.textures) {
     host.AddLog("Rebuilding Texture Library.....");
     if (p.TextureCount() > 0) host.RebuildGLTextures();

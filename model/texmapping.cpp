@@ -1,6 +1,7 @@
 #include "texmapping.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <utility>
 
@@ -86,6 +87,15 @@ std::string CoordinateRowText(int vertex, const TexCoordData& uv) {
 }
 
 std::string NotAssignedRowText(int vertex) { return "Vertex " + FormatInt(vertex) + ": Not assigned"; }
+
+std::string RowOfVertex(const std::string& row, int vertex) {
+  const std::string prefix = "Vertex ";
+  if (row.compare(0, prefix.size(), prefix) != 0) return row;
+  size_t end = prefix.size();
+  while (end < row.size() && (std::isdigit(static_cast<unsigned char>(row[end])) || row[end] == '-')) ++end;
+  if (end == prefix.size() || end >= row.size() || row[end] != ':') return row;
+  return prefix + FormatInt(vertex) + row.substr(end);
+}
 
 std::vector<std::string> PolygonCoordinateRows(const ObjectData& polygon) {
   if (polygon.Textured()) return WorkCoordinateRows(polygon, WorkMappingOf(polygon));

@@ -55,6 +55,10 @@ std::string CoordinateRowText(int vertex, const TexCoordData& uv);
 std::string NotAssignedRowText(int vertex);
 inline constexpr const char* MultipleRowText = "Multiple";
 inline constexpr const char* PlaceholderRowText = "Vertex";
+// A corner's row after its vertex took another number: "Vertex 12: 0.500,
+// 1.000" for vertex 7 reads "Vertex 7: 0.500, 1.000"; a row that names no
+// vertex ("Multiple", "Vertex") stays as it is.
+std::string RowOfVertex(const std::string& row, int vertex);
 // One row per corner of the polygon: its own coordinates when textured, else
 // "Not assigned".
 std::vector<std::string> PolygonCoordinateRows(const ObjectData& polygon);

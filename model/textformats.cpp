@@ -110,7 +110,9 @@ ImportOutcome PlaceVertices(const Project& p, const std::vector<ParsedVertex>& p
 
 void FinishImport(Project& p) {
   p.HasGeometry = true;
-  p.StructureChanged();
+  // What an import adds comes after what was there: no number changes.
+  ObjectsAdded(p, ObjectKind::Vertex);
+  ObjectsAdded(p, ObjectKind::Polygon);
   UpdateBounds(p);
 }
 

@@ -24,8 +24,8 @@ bool Write3DOTextFile(const Project& p, const std::string& FileName, LogSink& lo
 // Read a file into the model: into an empty model when HasGeometry is false,
 // else appended after the offset question. The whole file is checked before
 // anything changes; a broken file is refused with a message naming the line.
-// On Done HasGeometry is set, the bounds are recomputed, the structure
-// revision moves on and the counts are logged; the 3DO text reader also sets
+// On Done HasGeometry is set, the bounds are recomputed, the change records
+// of vertices and polygons move on and the counts are logged; the 3DO text reader also sets
 // GeometryShown and gives its polygons random colours.
 ImportOutcome ReadVertexTextFile(Project& p, const std::string& FileName, ImportHost& host);
 ImportOutcome Read3DOTextFile(Project& p, const std::string& FileName, ImportHost& host);

@@ -115,10 +115,17 @@ bool SameRecord(const TextureData& a, const TextureData& b) {
          a.RepeatValue == b.RepeatValue && a.BackColor == b.BackColor;
 }
 
-// A texture index after texture `removed` went: untextured on it, one lower above it.
+// A polygon's texture index after texture `removed` went: untextured on it,
+// one lower above it.
 int32_t FollowRemoval(int32_t texture, int removed) {
   if (texture == removed) return NoTexture;
   return texture > removed && texture < NoTexture ? texture - 1 : texture;
+}
+
+// The same for a window's choice of a texture, which says none otherwise.
+int FollowRemovalOfChoice(int chosen, int removed) {
+  if (chosen == removed) return NoSelection;
+  return chosen > removed ? chosen - 1 : chosen;
 }
 
 }  // namespace
@@ -171,13 +178,15 @@ bool RemoveTexture(Project& p, int index) {
   p.Textures.erase(p.Textures.begin() + index);
   // A polygon's coordinates stay for a new assignment.
   for (ObjectData& poly : p.Polygons) poly.TextureIdx = FollowRemoval(poly.TextureIdx, index);
-  p.WorkTexture = FollowRemoval(p.WorkTexture, index);
+  p.WorkTexture = FollowRemovalOfChoice(p.WorkTexture, index);
   p.Changed();
   return true;
 }
 
 void MarkPolygonsOfTexture(Project& p, int t) {
-  for (ObjectData& poly : p.Polygons) poly.Selected = poly.TextureIdx == t ? 1 : 0;
+  // A row past the library marks nothing, not the untextured polygons.
+  const bool texture = IsTexture(p, t);
+  for (ObjectData& poly : p.Polygons) poly.Selected = texture && poly.TextureIdx == t ? 1 : 0;
 }
 
 bool IsTexture(const Project& p, int t) { return t >= 0 && t < p.TextureCount(); }

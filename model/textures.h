@@ -78,7 +78,8 @@ bool SetTexturePaths(Project& p, const std::vector<std::string>& paths);
 // went: lists keep their rows. GLTextureNames is left for the rebuild.
 bool RemoveTexture(Project& p, int index);
 
-// Marks the polygons on texture t and unmarks every other one.
+// Marks the polygons on texture t and unmarks every other one; with t no
+// texture of the library, none is marked.
 void MarkPolygonsOfTexture(Project& p, int t);
 
 // True when t designates a texture of the library.

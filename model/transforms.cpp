@@ -115,11 +115,14 @@ bool RestoreVertexArray(Project& p, TransformUndo& undo) {
   const bool countChanged = p.Vertices.size() != count;
   bool moved = countChanged;
   for (size_t i = 0; !moved && i < count; ++i) moved = !SameCoordinates(p.Vertices[i], undo.Vertices[i]);
-  if (count < p.Vertices.size()) LosePicksFrom(p, static_cast<int>(count));
+  const bool cut = count < p.Vertices.size();
   p.Vertices = std::move(undo.Vertices);
   undo.Clear();
-  if (countChanged)
-    p.StructureChanged();
+  // The copies it appended go; the vertices before them keep their numbers.
+  if (cut)
+    VerticesCutTo(p, static_cast<int>(count));
+  else if (countChanged)
+    ObjectsReplaced(p, ObjectKind::Vertex);
   else if (moved)
     p.Changed();
   return true;
@@ -246,7 +249,7 @@ int MirrorVertices(Project& p, Axis axis, bool keepOriginal, Applies applies, Tr
   }
   if (changed > 0) {
     if (keepOriginal)
-      p.StructureChanged();
+      ObjectsAdded(p, ObjectKind::Vertex);
     else
       p.Changed();
   }

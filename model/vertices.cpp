@@ -43,10 +43,12 @@ std::vector<int> UsersOf(const std::vector<ObjectData>& objects, const std::vect
 }
 
 // The new number of a reference: a vertex of the old array takes its new
-// index, one past its end moves with the end, a negative one stays.
+// index (LostVertex when it went), one past its end moves with the end, a
+// negative one stays.
 int32_t Renumbered(int32_t e, const std::vector<int32_t>& newIndex, int32_t shift) {
   if (e < 0) return e;
-  return e < static_cast<int32_t>(newIndex.size()) ? newIndex[e] : e + shift;
+  if (e >= static_cast<int32_t>(newIndex.size())) return e + shift;
+  return newIndex[e] < 0 ? LostVertex : newIndex[e];
 }
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -75,9 +77,9 @@ void RemoveLinesPolygonsAndTextures(Project& p) {
   p.GLTextureNames.clear();
   p.SelectedLine = NoSelection;
   p.SelectedPolygon = NoSelection;
-  p.SelectedTexture = NoTexture;
-  p.WorkTexture = NoTexture;
-  p.StructureChanged();
+  p.SelectedTexture = NoSelection;
+  p.WorkTexture = NoSelection;
+  p.Changed();
 }
 
 }  // namespace
@@ -141,7 +143,8 @@ bool SameCoordinates(const VertexData& a, const VertexData& b) {
   return SameBits(a.X, b.X) && SameBits(a.Y, b.Y) && SameBits(a.Z, b.Z);
 }
 
-void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount) {
+void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount,
+                        const std::vector<int32_t>* chosen) {
   const int32_t shift = newCount - static_cast<int32_t>(newIndex.size());
   auto renumber = [&](std::vector<ObjectData>& objects) {
     for (ObjectData& o : objects)
@@ -155,21 +158,24 @@ void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int ne
   if (p.LinePickMode != 0 && p.LinePickCount == 1)
     p.LineFirstVertex = Renumbered(p.LineFirstVertex, newIndex, shift);
   if (p.PivotVertex != NoSelection) p.PivotVertex = Renumbered(p.PivotVertex, newIndex, shift);
+  // And what windows chose among the vertices.
+  ObjectsRenumbered(p, ObjectKind::Vertex, chosen ? *chosen : newIndex);
 }
 
-void LosePicksFrom(Project& p, int count) {
+void VerticesCutTo(Project& p, int count) {
   auto lose = [count](int& v) {
     if (v >= count) v = LostVertex;
   };
   for (int32_t& v : p.PickList) lose(v);
   if (p.LinePickMode != 0 && p.LinePickCount == 1) lose(p.LineFirstVertex);
   if (p.PivotVertex != NoSelection) lose(p.PivotVertex);
+  ObjectsCut(p, ObjectKind::Vertex, count);
 }
 
 bool AddVertex(Project& p, float X, float Y, float Z) {
   p.Vertices.push_back(VertexData{X, Y, Z});
   p.HasGeometry = p.GeometryShown = true;
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
   return true;
 }
 
@@ -191,8 +197,13 @@ bool WriteCoordinates(Project& p, const std::vector<int>& rows, const Coordinate
 
 void DeleteVertex(Project& p, int Index) {
   if (Index < 0 || Index >= p.VertexCount()) return;
+  std::vector<int32_t> newIndex(p.Vertices.size());
+  for (size_t i = 0; i < newIndex.size(); ++i) {
+    const auto v = static_cast<int32_t>(i);
+    newIndex[i] = v < Index ? v : v == Index ? -1 : v - 1;
+  }
   p.Vertices.erase(p.Vertices.begin() + Index);
-  p.StructureChanged();
+  ObjectsRenumbered(p, ObjectKind::Vertex, newIndex);
   AfterVertexRemoval(p);
 }
 
@@ -211,17 +222,22 @@ VertexSnapshot TakeVertexSnapshot(const Project& p) {
 
 bool RestoreVertexSnapshot(Project& p, VertexSnapshot& s) {
   if (!s.Fits(p)) return false;
-  // Vertices, lines or polygons that come back or go renumber the others in
-  // a way the copy does not record: picks and re-picks on them are lost.
-  if (s.Vertices.size() != p.Vertices.size()) LosePicksFrom(p, 0);
-  if (s.Lines.size() != p.Lines.size()) p.LineRepickTarget = NoSelection;
-  if (s.Polygons.size() != p.Polygons.size()) p.PolygonRepickTarget = NoSelection;
+  // Objects that come back or go renumber the others of their kind in a way
+  // the copy does not record: picks, re-picks and choices on them end.
+  const bool vertices = s.Vertices.size() != p.Vertices.size();
+  const bool lines = s.Lines.size() != p.Lines.size();
+  const bool polygons = s.Polygons.size() != p.Polygons.size();
+  const bool volumes = s.CollisionVolumes.size() != p.CollisionVolumes.size();
+  if (vertices) VerticesCutTo(p, 0);
   p.Vertices = std::move(s.Vertices);
   p.Lines = std::move(s.Lines);
   p.Polygons = std::move(s.Polygons);
   p.CollisionVolumes = std::move(s.CollisionVolumes);
   if (!p.Vertices.empty()) p.HasGeometry = p.GeometryShown = true;
-  p.StructureChanged();
+  if (lines) ObjectsReplaced(p, ObjectKind::Line);
+  if (polygons) ObjectsReplaced(p, ObjectKind::Polygon);
+  if (volumes) ObjectsReplaced(p, ObjectKind::CollisionVolume);
+  p.Changed();
   s.Clear();
   return true;
 }
@@ -255,7 +271,6 @@ int RemoveSelectedVertices(Project& p, const std::vector<int>& Rows, VertexSnaps
   }
   p.Vertices.resize(kept);
   RenumberVertexRefs(p, newIndex, kept);
-  p.StructureChanged();
   AfterVertexRemoval(p);
   if (Undo) Undo->Stamp.Seal(p);
   return removedCount;
@@ -266,7 +281,7 @@ bool RemoveAllVertices(Project& p, Prompter& ask, LogSink& log) {
       Answer::Yes)
     return false;
   p.Vertices.clear();
-  LosePicksFrom(p, 0);
+  VerticesCutTo(p, 0);
   RemoveLinesPolygonsAndTextures(p);
   p.HasGeometry = p.GeometryShown = false;
   log.AddLog("All Vertices removed !");
@@ -277,7 +292,9 @@ int MergeDuplicateVertices(Project& p) {
   const int n = p.VertexCount();
   std::unordered_map<VertexKey, int32_t, VertexKeyHash> survivor;
   survivor.reserve(n);
-  std::vector<int32_t> newIndex(n);
+  // References go over to the survivor; a window's choice of a merged vertex
+  // chose a vertex that went.
+  std::vector<int32_t> newIndex(n), chosen(n);
   int kept = 0;
   for (int i = 0; i < n; ++i) {
     const VertexData v = p.Vertices[i];
@@ -286,17 +303,17 @@ int MergeDuplicateVertices(Project& p) {
       const auto [it, first] = survivor.try_emplace(key, kept);
       if (!first) {
         newIndex[i] = it->second;
+        chosen[i] = -1;
         continue;
       }
     }
-    newIndex[i] = kept;
+    newIndex[i] = chosen[i] = kept;
     p.Vertices[kept++] = v;
   }
   const int removed = n - kept;
   if (removed == 0) return 0;
   p.Vertices.resize(kept);
-  RenumberVertexRefs(p, newIndex, kept);
-  p.StructureChanged();
+  RenumberVertexRefs(p, newIndex, kept, &chosen);
   AfterVertexRemoval(p);
   return removed;
 }
@@ -331,7 +348,6 @@ bool InterpolateVertices(Project& p, Prompter& ask, LogSink& log) {
   }
   p.Vertices = std::move(result);
   RenumberVertexRefs(p, newIndex, p.VertexCount());
-  p.StructureChanged();
   log.AddLog(FormatInt(n - 1) + " interpolated Vertices added");
   return true;
 }
@@ -357,7 +373,7 @@ bool AddMidpointVertex(Project& p, Prompter& ask, LogSink& log) {
   const VertexData mid{Midpoint(a.X, b.X), Midpoint(a.Y, b.Y), Midpoint(a.Z, b.Z), 0, 1};
   a.Selected = b.Selected = 0;
   p.Vertices.push_back(mid);
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
   log.AddLog("Created Vertex " + FormatInt(p.VertexCount() - 1) + ", located between Vertices " +
              FormatInt(marked[0]) + " and " + FormatInt(marked[1]));
   return true;

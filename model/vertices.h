@@ -53,20 +53,23 @@ class VertexLookup {
 void ClearVertexSelection(Project& p);
 
 // A pick in progress whose vertex went: it is given up before the pick goes
-// on (GiveUpLostPick).
-inline constexpr int32_t LostVertex = -1;
+// on (GiveUpLostPick). Not NoSelection, which a pivot not picked holds.
+inline constexpr int32_t LostVertex = -2;
 
 // Every reference to a vertex follows a renumbering of the vertex array,
 // which had newIndex.size() entries and has newCount now: vertex i became
 // newIndex[i] (-1: removed). Lines, visualization lines and polygon corners
 // take the new numbers, and so do the picks in progress (PickList, the first
-// end of a line being picked, the rotation's pivot); a pick whose own vertex
-// was removed becomes LostVertex. References past the old end move with the
-// end.
-void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount);
-// The vertex array was cut to its first `count` vertices: the picks of the
-// others are lost.
-void LosePicksFrom(Project& p, int count);
+// end of a line being picked, the rotation's pivot) and the choices of
+// vertices; a pick whose own vertex was removed becomes LostVertex.
+// References past the old end move with the end. Where the choices follow
+// otherwise (a merge: a merged vertex went, for what a window chose), `chosen`
+// says how.
+void RenumberVertexRefs(Project& p, const std::vector<int32_t>& newIndex, int newCount,
+                        const std::vector<int32_t>* chosen = nullptr);
+// The vertex array was cut to its first `count` vertices: the picks and the
+// choices of the others are lost.
+void VerticesCutTo(Project& p, int count);
 
 // Bit for bit, so that a coordinate put back as it was counts as no change
 // (and -0 and 0 as different).

@@ -31,7 +31,7 @@ void RemoveVisualizationLines(Project& p, LogSink& log) {
 }
 
 void ConvertVisualizationLines(Project& p, LogSink& log) {
-  if (!p.VisLines.empty()) p.StructureChanged();
+  if (!p.VisLines.empty()) ObjectsAdded(p, ObjectKind::Line);
   for (const ObjectData& v : p.VisLines) {
     ObjectData line;
     line.ObjectType = v.ObjectType;

@@ -41,7 +41,7 @@ void FillModel(Project& p, int vertices, int polygons) {
     p.Polygons.push_back(poly);
   }
   p.HasGeometry = p.GeometryShown = true;
-  p.StructureChanged();
+  ObjectsReplaced(p);
 }
 
 // One editor for the whole run, as the program has; it goes before the

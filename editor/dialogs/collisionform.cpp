@@ -35,12 +35,11 @@ TCollisionForm::TCollisionForm(EditorApp& app, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   setModal(false);
   const Project& p = app_.project;
-  volumeRows_ = new RowListModel([&p] { return p.CollisionVolumeCount(); },
-                                 [&p](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); },
-                                 [&p] { return p.StructureRevision; }, this);
-  polygonRows_ = new RowListModel([&p] { return p.PolygonCount(); },
-                                  [&p](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); },
-                                  [&p] { return p.StructureRevision; }, this);
+  volumeRows_ = std::make_unique<ChoiceList>(
+      app_.project, ObjectKind::CollisionVolume, [&p](int i) { return VolumeRowText(i, p.CollisionVolumes[i]); },
+      this);
+  polygonRows_ = std::make_unique<ChoiceList>(
+      app_.project, ObjectKind::Polygon, [&p](int i) { return CollisionPolygonRowText(i, p.Polygons[i]); }, this);
   BuildControls();
   // One height for both widths: the taller part decides it.
   for (bool wide : {false, true}) {
@@ -61,8 +60,9 @@ void TCollisionForm::BuildControls() {
     l->setObjectName(QString::fromLatin1(name));
     return l;
   };
-  auto list = [](QWidget* parent, const char* name, RowListModel* rows, QAbstractItemView::SelectionMode mode) {
-    QListView* l = MakeRowList(parent, name, rows, mode);
+  auto list = [](QWidget* parent, const char* name, ChoiceList& rows, QAbstractItemView::SelectionMode mode) {
+    QListView* l = MakeRowList(parent, name, rows.Model(), mode);
+    rows.Attach(l);
     l->setToolTip(QStringLiteral("List Of Collision Volumes"));
     return l;
   };
@@ -77,7 +77,7 @@ void TCollisionForm::BuildControls() {
   auto* volumes = new QVBoxLayout();
   Label1 = label(leftPart, "Label1", QStringLiteral("Index       Rebound             Polygons"));
   Label1->setFont(ListFont());
-  VolumesListBox = list(leftPart, "VolumesListBox", volumeRows_, QAbstractItemView::SingleSelection);
+  VolumesListBox = list(leftPart, "VolumesListBox", *volumeRows_, QAbstractItemView::SingleSelection);
   VolumesListBox->setMouseTracking(true);
   VolumesListBox->viewport()->installEventFilter(this);
   volumes->addWidget(Label1);
@@ -118,7 +118,7 @@ void TCollisionForm::BuildControls() {
   top->addWidget(PolyAddLabel, 1);
   top->addWidget(AddButton);
   right->addLayout(top);
-  PolyListBox = list(RightPart, "PolyListBox", polygonRows_, QAbstractItemView::ExtendedSelection);
+  PolyListBox = list(RightPart, "PolyListBox", *polygonRows_, QAbstractItemView::ExtendedSelection);
   right->addWidget(PolyListBox, 1);
   VisLabel = label(RightPart, "VisLabel", QStringLiteral("Rebound characteritics:"));
   right->addWidget(VisLabel);
@@ -150,38 +150,32 @@ void TCollisionForm::BuildControls() {
 // ---- Lists ----
 
 void TCollisionForm::FillVolumeList() {
-  const Project& p = project();
   filling_ = true;
-  volumeRows_->Rebuild();
+  volumeRows_->Fill();
   filling_ = false;
-  listRevision_ = p.StructureRevision;
-  listPolygonCount_ = p.PolygonCount();
 }
 
 void TCollisionForm::FillPolyList() {
   filling_ = true;
-  polygonRows_->Rebuild();
+  polygonRows_->Fill();
   filling_ = false;
 }
 
 void TCollisionForm::SyncWithModel() {
-  const Project& p = project();
-  if (listRevision_ == p.StructureRevision && listPolygonCount_ == p.PolygonCount() &&
-      volumeRows_->rowCount({}) == p.CollisionVolumeCount())
-    return;
-  FillVolumeList();
-  if (Wide()) FillPolyList();
-  // Whatever they would act on is no longer selected.
-  EditReboundButton->setEnabled(false);
-  RemoveButton->setEnabled(false);
+  volumeRows_->Follow();
+  if (Wide()) polygonRows_->Follow();
+  // With no volume chosen any more there is nothing for them to act on; in
+  // a rebound edit they stay off anyway.
+  if (volumeRows_->Chosen().empty()) {
+    EditReboundButton->setEnabled(false);
+    RemoveButton->setEnabled(false);
+  }
 }
 
-std::vector<int> TCollisionForm::SelectedPolygonRows() const {
-  return SelectedListRows(PolyListBox, app_.project.PolygonCount());
-}
+std::vector<int> TCollisionForm::SelectedPolygonRows() const { return polygonRows_->Chosen(); }
 
 int TCollisionForm::SelectedVolume() const {
-  const std::vector<int> rows = SelectedListRows(VolumesListBox, app_.project.CollisionVolumeCount());
+  const std::vector<int> rows = volumeRows_->Chosen();
   return rows.empty() ? -1 : rows.front();
 }
 
@@ -294,7 +288,10 @@ void TCollisionForm::EditReboundButtonClick() {
 
 void TCollisionForm::AddButtonClick() {
   Project& p = project();
-  if (AddButton->text() == EditCaption) {
+  const bool edit = AddButton->text() == EditCaption;
+  SyncWithModel();
+  if ((edit ? volumeRows_ : polygonRows_)->SaidGone(prompter_)) return;
+  if (edit) {
     SetVolumeSurfaceType(p, SelectedVolume(), ReboundComboBox->currentIndex());
     AddButton->setText(AddCaption);
   } else {
@@ -319,6 +316,8 @@ void TCollisionForm::BackButtonClick() {
 }
 
 void TCollisionForm::RemoveButtonClick() {
+  SyncWithModel();
+  if (volumeRows_->SaidGone(prompter_)) return;
   RemoveCollisionVolume(project(), SelectedVolume());
   FillVolumeList();
   RemoveButton->setEnabled(false);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <vector>
 
+#include "choicelist.h"
 #include "prompts.h"
 
 class EditorApp;
@@ -14,8 +16,6 @@ class QLabel;
 class QListView;
 class QPushButton;
 class QWidget;
-class RowListModel;
-struct Project;
 
 class TCollisionForm : public QDialog {
   Q_OBJECT
@@ -32,14 +32,15 @@ class TCollisionForm : public QDialog {
 
   void FillVolumeList();
   void FillPolyList();
-  // Refills the lists when polygons came or went behind the dialog's back
-  // (the volumes may have been renumbered with them). Runs whenever the
-  // event queue has become empty while the dialog is shown.
+  // Rebuilds a list when its volumes or polygons came or went behind the
+  // dialog's back, selecting what was chosen there (renumbered), and
+  // redraws the rows when they changed. Runs whenever the event queue has
+  // become empty while the dialog is shown.
   void SyncWithModel();
 
-  // Polygon rows selected, ascending; only polygons that exist.
+  // Polygons chosen in the polygon list, ascending; only polygons that exist.
   std::vector<int> SelectedPolygonRows() const;
-  // The volume selected in the volume list, or -1.
+  // The volume chosen in the volume list, or -1.
   int SelectedVolume() const;
   bool Wide() const;
 
@@ -87,10 +88,8 @@ class TCollisionForm : public QDialog {
 
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
-  RowListModel* volumeRows_;
-  RowListModel* polygonRows_;
-  uint64_t listRevision_ = 0;
-  int listPolygonCount_ = 0;
+  std::unique_ptr<ChoiceList> volumeRows_;
+  std::unique_ptr<ChoiceList> polygonRows_;
   bool filling_ = false;
   bool shownOnce_ = false;
   int formHeight_ = 0;

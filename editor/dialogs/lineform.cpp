@@ -17,7 +17,8 @@
 
 namespace {
 
-const ObjectListKind LineList = {&Project::Lines,          LineRowText,
+const ObjectListKind LineList = {ObjectKind::Line,
+                                 &Project::Lines,          LineRowText,
                                  SnapshotLines,            RestoreLines,
                                  DeleteLines,              DeleteAllLines,
                                  &Project::LineRepickMode, &Project::LineRepickTarget,
@@ -150,6 +151,7 @@ void TLineform::RemoveLineButtonClick() { RemoveSelectedRows(); }
 void TLineform::RemoveAllButtonClick() { RemoveAllObjects("Remove all Lines", "All Lines Cleared !"); }
 
 void TLineform::EditButtonClick() {
+  if (ChoiceGone()) return;
   const std::vector<int> rows = SelectedRows();
   SetEditPanel(true);
   // A re-pick needs the one line it rewrites.
@@ -161,6 +163,10 @@ void TLineform::BackButtonClick() { SetEditPanel(false); }
 
 void TLineform::ColorButtonClick() {
   Project& p = project();
+  if (ChoiceGone()) {
+    SetEditPanel(false);
+    return;
+  }
   ChangeWithUndo([&] {
     PickLineColor();
     SetEditPanel(false);

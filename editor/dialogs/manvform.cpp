@@ -32,7 +32,7 @@ TManVForm::TManVForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(ap
   VertexComboBox->setInsertPolicy(QComboBox::NoInsert);
   const Project& p = app_.project;
   vertexNumbers_ = new RowListModel([&p] { return p.VertexCount(); }, [](int i) { return FormatInt(i); },
-                                    [&p] { return p.StructureRevision; }, this);
+                                    [&p] { return p.KindRevision(ObjectKind::Vertex); }, this);
   VertexComboBox->setModel(vertexNumbers_);
   // Measuring every number for the box's width would take as long as
   // listing them; a number of 7 digits fits.

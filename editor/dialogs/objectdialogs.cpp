@@ -70,9 +70,8 @@ TObjectListForm::TObjectListForm(EditorApp& app, const ObjectListKind& kind, int
   setModal(false);
   const Project& p = app_.project;
   const ObjectListKind k = kind_;
-  listModel_ = new RowListModel([&p, k] { return static_cast<int>((p.*k.Objects).size()); },
-                                [&p, k](int row) { return k.RowText(row, (p.*k.Objects)[row]); },
-                                [&p] { return p.StructureRevision; }, this);
+  rows_ = std::make_unique<ChoiceList>(
+      app_.project, k.Kind, [&p, k](int row) { return k.RowText(row, (p.*k.Objects)[row]); }, this);
   SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
 
@@ -83,7 +82,8 @@ Project& TObjectListForm::project() { return app_.project; }
 std::vector<ObjectData>& TObjectListForm::objects() { return app_.project.*kind_.Objects; }
 
 QListView* TObjectListForm::MakeListBox(const char* name, const QString& hint) {
-  QListView* list = MakeRowList(this, name, listModel_, QAbstractItemView::ExtendedSelection);
+  QListView* list = MakeRowList(this, name, rows_->Model(), QAbstractItemView::ExtendedSelection);
+  rows_->Attach(list);
   list->setToolTip(hint);
   return list;
 }
@@ -130,33 +130,28 @@ void TObjectListForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TObjectListForm::FillRows() {
-  listModel_->Rebuild();
-  drawnRevision_ = project().Revision;
-}
+void TObjectListForm::FillRows() { rows_->Fill(); }
 
-void TObjectListForm::RefreshRows() {
-  if (listModel_->Stale()) {
-    FillRows();
-    return;
-  }
-  listModel_->Refresh();
-  drawnRevision_ = project().Revision;
-}
+void TObjectListForm::RefreshRows() { rows_->Follow(); }
 
 void TObjectListForm::SyncWithModel() {
-  if (listModel_->Stale() || drawnRevision_ != project().Revision) RefreshRows();
+  rows_->Follow();
   UpdateUndoButton();
 }
 
 std::vector<int> TObjectListForm::SelectedRows() {
   SyncWithModel();
-  return SelectedListRows(list_, static_cast<int>(objects().size()));
+  return rows_->Chosen();
 }
 
-int TObjectListForm::RowCount() const { return listModel_->rowCount({}); }
+bool TObjectListForm::ChoiceGone() {
+  SyncWithModel();
+  return rows_->SaidGone(prompter_);
+}
 
-QString TObjectListForm::RowText(int row) const { return listModel_->index(row).data().toString(); }
+int TObjectListForm::RowCount() const { return rows_->Model()->rowCount({}); }
+
+QString TObjectListForm::RowText(int row) const { return rows_->Model()->index(row).data().toString(); }
 
 std::vector<int> TObjectListForm::MarkSelectedRows() {
   const std::vector<int> rows = SelectedRows();
@@ -195,6 +190,7 @@ void TObjectListForm::UndoLastChange() {
 
 void TObjectListForm::RemoveSelectedRows() {
   Project& p = project();
+  if (ChoiceGone()) return;
   const std::vector<int> rows = SelectedRows();
   // A second click with nothing left to remove keeps the undo of the first.
   ChangeWithUndo([&] { return kind_.Delete(p, rows) > 0; });
@@ -225,6 +221,7 @@ bool TObjectListForm::ColorSelectedRows(float r, float g, float b) {
 void TObjectListForm::RepickSelected() {
   Project& p = project();
   SetEditPanel(false);
+  if (ChoiceGone()) return;
   // The button is enabled for one row only, but the list may have changed.
   const std::vector<int> rows = SelectedRows();
   if (rows.size() != 1) return;
@@ -235,7 +232,7 @@ void TObjectListForm::RepickSelected() {
   if (a == Answer::No) EndPickModesOf(p, {PickMode::PolygonRepick, PickMode::LineRepick});
   p.*kind_.RepickMode = -1;
   // The re-pick writes into this object, whatever other windows select meanwhile.
-  p.*kind_.RepickTarget = target;
+  (p.*kind_.RepickTarget).SetOne(target);
   p.*kind_.SelectedObject = target;
   hide();
   if (a == Answer::Yes) {
@@ -251,7 +248,7 @@ void TObjectListForm::RepickSelected() {
   });
   show();
   p.*kind_.RepickMode = 0;
-  p.*kind_.RepickTarget = NoSelection;
+  (p.*kind_.RepickTarget).Clear();
   app_.RepaintView();
 }
 

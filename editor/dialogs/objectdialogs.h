@@ -8,9 +8,11 @@
 #include <QColor>
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "choicelist.h"
 #include "objectsnapshot.h"
 #include "picking.h"
 #include "project.h"
@@ -22,7 +24,6 @@ class QListView;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
-class RowListModel;
 
 // The colour dialog, starting on the given components; on OK they become the
 // chosen colour's bytes / 255. A cancelled dialog changes nothing.
@@ -40,6 +41,7 @@ void ShowPanelColor(QLabel* panel, const ObjectData* one);
 // the flags of its re-pick and how a re-pick with the mouse ends, and the
 // view's pick modes the dialog starts.
 struct ObjectListKind {
+  ObjectKind Kind;
   std::vector<ObjectData> Project::*Objects;
   std::string (*RowText)(int Index, const ObjectData& o);
   ObjectSnapshot (*Snapshot)(const Project& p);
@@ -47,7 +49,7 @@ struct ObjectListKind {
   int (*Delete)(Project& p, const std::vector<int>& indices);
   void (*DeleteAll)(Project& p);
   int Project::*RepickMode;      // LineRepickMode, PolygonRepickMode
-  int Project::*RepickTarget;    // LineRepickTarget, PolygonRepickTarget
+  Choice Project::*RepickTarget;  // LineRepickTarget, PolygonRepickTarget
   int Project::*SelectedObject;  // SelectedLine, SelectedPolygon
   bool (*FinishRepick)(Project& p, LogSink& log);
   PickMode NewObjectPick, RepickPick;
@@ -60,17 +62,17 @@ class TObjectListForm : public QDialog {
   ~TObjectListForm() override;
 
   // Puts "Undo" in step with the snapshot, rebuilds the list when objects
-  // came or went behind the dialog's back and redraws its rows when they
-  // changed. Runs whenever the event queue has become empty while the dialog
-  // is shown.
+  // came or went behind the dialog's back (selecting the objects chosen,
+  // renumbered) and redraws its rows when they changed. Runs whenever the
+  // event queue has become empty while the dialog is shown.
   virtual void SyncWithModel();
   // The rows as the objects are now, for other windows that changed them:
-  // the selection stays unless objects came or went.
+  // the chosen objects stay selected.
   void RefreshRows();
   // The view's routine once every vertex of a re-pick with the mouse is
   // picked: the object takes them, with this dialog's undo.
   void FinishRepick();
-  // Rows selected in the list, ascending; always objects that exist.
+  // The objects chosen in the list, ascending; always objects that exist.
   std::vector<int> SelectedRows();
   int RowCount() const;
   QString RowText(int row) const;
@@ -104,9 +106,14 @@ class TObjectListForm : public QDialog {
   // the dialog started.
   void closeEvent(QCloseEvent* event) override;
 
+  // The list afresh, nothing selected.
   void FillRows();
   // Each object's mark := whether its row is selected; returns the rows.
   std::vector<int> MarkSelectedRows();
+  // When an object chosen in the list went since (removed in another
+  // window, another project read), says so and returns true: the action
+  // then changes nothing.
+  bool ChoiceGone();
   virtual void SetEditPanel(bool open);
 
   // Runs a change of the dialog's own; its undo copy replaces the last one
@@ -161,10 +168,9 @@ class TObjectListForm : public QDialog {
 
   ObjectListKind kind_;
   int formWidth_, editFormWidth_;
-  RowListModel* listModel_;
+  std::unique_ptr<ChoiceList> rows_;
   ObjectSnapshot undo_;
   bool seriesCopy_ = false;  // undo_ was taken by the series running
-  uint64_t drawnRevision_ = 0;  // the project's revision the rows were last drawn at
   QListView* list_ = nullptr;
   QPushButton* undoButton_ = nullptr;
   std::vector<QWidget*> locked_;

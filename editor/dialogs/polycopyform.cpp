@@ -72,6 +72,7 @@ void TPolyCopyForm::PolyCopyListBoxClick() {
 }
 
 void TPolyCopyForm::CopyButtonClick() {
+  if (ChoiceGone()) return;
   PolygonOffset offset;
   if (!ReadOffset(offset)) return;
   undo_ = CopyPolygons(project(), SelectedRows(), offset, static_cast<VisibleSide>(VisComboBox->currentIndex()),

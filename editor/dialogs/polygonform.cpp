@@ -33,7 +33,8 @@ std::string PolygonListRow(int Index, const ObjectData& poly) {
   return PolygonRowText(Index, poly, PolygonListIndexWidth);
 }
 
-const ObjectListKind PolygonList = {&Project::Polygons,          PolygonListRow,
+const ObjectListKind PolygonList = {ObjectKind::Polygon,
+                                    &Project::Polygons,          PolygonListRow,
                                     SnapshotPolygons,            RestorePolygons,
                                     DeletePolygons,              DeleteAllPolygons,
                                     &Project::PolygonRepickMode, &Project::PolygonRepickTarget,
@@ -248,6 +249,7 @@ void TPolygonform::RemoveAllPolyButtonClick() { RemoveAllObjects("Remove all Pol
 
 
 void TPolygonform::EditButtonClick() {
+  if (ChoiceGone()) return;
   const std::vector<int> rows = SelectedRows();
   SetEditPanel(true);
   // A re-pick needs the one polygon it rewrites.
@@ -289,6 +291,10 @@ void TPolygonform::BackButtonClick() { SetEditPanel(false); }
 
 void TPolygonform::ColorButtonClick() {
   Project& p = project();
+  if (ChoiceGone()) {
+    SetEditPanel(false);
+    return;
+  }
   ChangeWithUndo([&] {
     PickPolygonColor();
     SetEditPanel(false);
@@ -300,6 +306,7 @@ void TPolygonform::ColorButtonClick() {
 void TPolygonform::TexIndexComboBoxChange(int index) {
   Project& p = project();
   SetEditPanel(false);
+  if (ChoiceGone()) return;
   if (index < 0 || index >= p.TextureCount()) {
     prompter_.Message("Not possible to texturize polygon with this function !");
     return;

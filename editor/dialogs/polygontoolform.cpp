@@ -29,16 +29,17 @@ TPolygonToolForm::TPolygonToolForm(EditorApp& app, const Captions& captions, int
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   setModal(false);
   const Project& p = app_.project;
-  rows_ = new RowListModel([&p] { return p.PolygonCount(); },
-                           [&p, indexWidth](int i) { return PolygonRowText(i, p.Polygons[i], indexWidth); },
-                           [&p] { return p.StructureRevision; }, this);
+  rows_ = std::make_unique<ChoiceList>(
+      app_.project, ObjectKind::Polygon,
+      [&p, indexWidth](int i) { return PolygonRowText(i, p.Polygons[i], indexWidth); }, this);
 
   auto* outer = new QVBoxLayout(this);
   ListLabel = new QLabel(QStringLiteral("Index      Texture  Vertices        "), this);
   ListLabel->setObjectName(QStringLiteral("ListLabel"));
   ListLabel->setFont(ListFont());
   outer->addWidget(ListLabel);
-  ListBox = MakeRowList(this, captions.listName, rows_, QAbstractItemView::ExtendedSelection);
+  ListBox = MakeRowList(this, captions.listName, rows_->Model(), QAbstractItemView::ExtendedSelection);
+  rows_->Attach(ListBox);
   ListBox->setToolTip(QStringLiteral("List Of All Polygons"));
   outer->addWidget(ListBox, 1);
 
@@ -89,12 +90,15 @@ Project& TPolygonToolForm::project() { return app_.project; }
 
 void TPolygonToolForm::FillList() {
   filling_ = true;
-  rows_->Rebuild();
+  rows_->Fill();
   filling_ = false;
 }
 
-std::vector<int> TPolygonToolForm::SelectedRows() const {
-  return SelectedListRows(ListBox, app_.project.PolygonCount());
+std::vector<int> TPolygonToolForm::SelectedRows() const { return rows_->Chosen(); }
+
+bool TPolygonToolForm::ChoiceGone() {
+  SyncWithModel();
+  return rows_->SaidGone(prompter_);
 }
 
 void TPolygonToolForm::MarkSelectedRows() {
@@ -126,11 +130,7 @@ bool TPolygonToolForm::ReadOffset(PolygonOffset& offset) {
 }
 
 void TPolygonToolForm::SyncWithModel() {
-  if (rows_->Stale())
-    FillList();
-  else if (drawnRevision_ != project().Revision)
-    rows_->Refresh();  // texture numbers and corners changed elsewhere
-  drawnRevision_ = project().Revision;
+  rows_->Follow();
   if (!UndoFits()) UndoButton->setEnabled(false);
 }
 

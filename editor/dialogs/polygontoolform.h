@@ -4,9 +4,10 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "choicelist.h"
 #include "polycopy.h"
 #include "prompts.h"
 
@@ -17,8 +18,6 @@ class QListView;
 class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
-class RowListModel;
-struct Project;
 
 class TPolygonToolForm : public QDialog {
   Q_OBJECT
@@ -26,13 +25,13 @@ class TPolygonToolForm : public QDialog {
  public:
   ~TPolygonToolForm() override;
 
-  // Rows selected in the list, ascending; only polygons that exist.
+  // Polygons chosen in the list, ascending; only polygons that exist.
   std::vector<int> SelectedRows() const;
 
-  // Refills the list when polygons came or went behind the dialog's back,
-  // redraws its rows when they changed, and disables "Undo" once its copy no
-  // longer fits. Runs whenever the event queue has become empty while the
-  // dialog is shown.
+  // Rebuilds the list when polygons came or went behind the dialog's back,
+  // selecting the polygons chosen (renumbered), redraws its rows when they
+  // changed, and disables "Undo" once its copy no longer fits. Runs
+  // whenever the event queue has become empty while the dialog is shown.
   void SyncWithModel();
 
   QLabel* ListLabel;
@@ -61,6 +60,9 @@ class TPolygonToolForm : public QDialog {
   void FillList();
   // Every polygon's mark := whether its row is selected.
   void MarkSelectedRows();
+  // When a polygon chosen in the list went since, says so and returns true:
+  // the action then changes nothing.
+  bool ChoiceGone();
   OffsetTexts BoxTexts() const;
   void ResetOffsetBoxes();
   // The offset of the boxes; false after showing why when it is refused.
@@ -86,7 +88,6 @@ class TPolygonToolForm : public QDialog {
  private:
   void FormClose();
 
-  RowListModel* rows_;
+  std::unique_ptr<ChoiceList> rows_;
   bool filling_ = false;
-  uint64_t drawnRevision_ = 0;  // the project's revision the rows were last drawn at
 };

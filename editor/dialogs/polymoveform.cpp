@@ -34,6 +34,7 @@ void TPolymoveForm::PolyMoveListBoxClick() {
 }
 
 void TPolymoveForm::MoveButtonClick() {
+  if (ChoiceGone()) return;
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) {
     prompter_.Message("Select one or more Polygons from the list !");

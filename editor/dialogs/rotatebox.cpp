@@ -256,6 +256,9 @@ void TRotateBox::Turn(const RotationStep& step) {
     GiveUpLostPivot();
     return;
   }
+  // Vertices chosen in the vertex dialog that went meanwhile leave nothing
+  // to turn as chosen.
+  if (SelectedRadio->isChecked() && app_.Vertexform && app_.Vertexform->ChoiceGone(this)) return;
   // Cancel takes back the turns only while nothing else changed the project:
   // a change before the first turn still leaves them a copy to go back to.
   if (!turned_ && !undo_.Stamp.Fits(p)) undo_ = TakeTransformUndo(p);

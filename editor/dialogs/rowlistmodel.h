@@ -1,6 +1,8 @@
 // A list's rows as a view on a model array: a row's text is made when it is
 // drawn, so rows show the objects as they are now; the number of rows is
-// taken at each rebuild, which also drops the list's selection.
+// taken at each rebuild, which also drops the list's selection. The
+// revision it follows is the change record of its kind of object
+// (Project::KindRevision), which moves when objects came or went.
 #pragma once
 
 #include <QAbstractListModel>

@@ -56,16 +56,15 @@ const QString RefusalNotRectangular = QStringLiteral("Only possible for rectangu
 
 }  // namespace
 
-TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialog(parent), app_(app) {
+TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent)
+    : QDialog(parent), app_(app), prompter_(this), polygon_(AddChoice(app.project, ObjectKind::Polygon)) {
   setObjectName(QStringLiteral("SelectTextureForm"));
   setWindowTitle(QStringLiteral("Assign Texture"));
   // Stays on top and closes through "Close" only.
   setWindowFlags(formparts::NoButtonsOnTopFlags);
   setModal(false);
-  const Project& p = app_.project;
-  polygonRows_ = new RowListModel([&p] { return p.PolygonCount(); },
-                                  [](int i) { return "Polygon No. " + FormatInt(i); },
-                                  [&p] { return p.StructureRevision; }, this);
+  polygonRows_ = std::make_unique<ChoiceList>(
+      app_.project, ObjectKind::Polygon, [](int i) { return "Polygon No. " + FormatInt(i); }, this);
   BuildControls();
   SyncWhenIdle(this, [this] { SyncWithModel(); });
 }
@@ -73,14 +72,19 @@ TSelectTextureForm::TSelectTextureForm(EditorApp& app, QWidget* parent) : QDialo
 TSelectTextureForm::~TSelectTextureForm() { DisconnectChildren(this); }
 
 void TSelectTextureForm::SyncWithModel() {
-  if (builtRevision_ != project().StructureRevision || polygonRows_->Stale()) {
-    // Its rows, selection and coordinates may belong to objects that went:
-    // built again, as when it is opened, on its polygon if that is still one.
-    showing_ = Showing::Rebuilt;
-    FormShow();
-    showing_ = Showing::Opened;
-    return;
+  Project& p = project();
+  fillingList_ = true;
+  polygonRows_->Follow();
+  fillingList_ = false;
+  Choice& own = p.Chosen(polygon_);
+  if (own.Lost) {
+    // Its polygon went: nothing it shows of it may be written into another.
+    own.Lost = false;
+    SetCoordinateRows({});
+    MirrorHButton->setEnabled(false);
+    MirrorVButton->setEnabled(false);
   }
+  if (cornerVertices_ != p.KindRevision(ObjectKind::Vertex)) RenumberCornerRows();
   if (TextureBoxFits()) return;
   FillTextureBox();
   // The picture follows the box, unless it stands for several polygons.
@@ -141,7 +145,8 @@ void TSelectTextureForm::BuildControls() {
   texture->addWidget(TexFormatLabel);
 
   group(PolygonGroupBox, "PolygonGroupBox", QStringLiteral("Available Polygons:"));
-  SelPolyListBox = MakeRowList(this, "SelPolyListBox", polygonRows_, QAbstractItemView::ExtendedSelection);
+  SelPolyListBox = MakeRowList(this, "SelPolyListBox", polygonRows_->Model(), QAbstractItemView::ExtendedSelection);
+  polygonRows_->Attach(SelPolyListBox);
   SelPolyListBox->setFont(QFont());  // the dialog's own font: its rows are no columns
   SelPolyListBox->setMinimumWidth(PolygonListWidth);
   SelPolyListBox->setMaximumWidth(PolygonListWidth);
@@ -264,15 +269,33 @@ void TSelectTextureForm::BuildControls() {
 
 const ObjectData* TSelectTextureForm::DialogPolygon() const {
   const Project& p = project();
-  if (polygon_ < 0 || polygon_ >= p.PolygonCount()) return nullptr;
-  return &p.Polygons[polygon_];
+  const int i = p.Chosen(polygon_).One();
+  if (i < 0 || i >= p.PolygonCount()) return nullptr;
+  return &p.Polygons[i];
+}
+
+bool TSelectTextureForm::ChoiceGone(bool own) {
+  SyncWithModel();
+  if (polygonRows_->SaidGone(prompter_)) return true;
+  if (!own || DialogPolygon()) return false;
+  prompter_.Message(ChoiceGoneMessage(ObjectKind::Polygon));
+  return true;
+}
+
+void TSelectTextureForm::RenumberCornerRows() {
+  const Project& p = project();
+  cornerVertices_ = p.KindRevision(ObjectKind::Vertex);
+  const ObjectData* polygon = DialogPolygon();
+  if (!polygon || CoordinateListBox->count() != polygon->CornerCount()) return;
+  for (int k = 0; k < polygon->CornerCount(); ++k) {
+    QListWidgetItem* item = CoordinateListBox->item(k);
+    item->setText(Q(RowOfVertex(item->text().toStdString(), polygon->VertexIdx[k])));
+  }
 }
 
 int TSelectTextureForm::PickMode() const { return CoordComboBox->currentIndex(); }
 
-std::vector<int> TSelectTextureForm::SelectedPolygonRows() const {
-  return SelectedListRows(SelPolyListBox, project().PolygonCount());
-}
+std::vector<int> TSelectTextureForm::SelectedPolygonRows() const { return polygonRows_->Chosen(); }
 
 std::vector<int> TSelectTextureForm::SelectedCoordinateRows() const {
   std::vector<int> rows;
@@ -293,7 +316,7 @@ void TSelectTextureForm::StorePickedCorner(int k, const TexCoordData& uv) {
 void TSelectTextureForm::StoreTypedCorner(int k, const TexCoordData& uv) {
   const ObjectData* polygon = DialogPolygon();
   if (!polygon || k < 0 || k >= polygon->CornerCount()) return;
-  SetTexCoord(project(), polygon_, k, uv);
+  SetTexCoord(project(), project().Chosen(polygon_).One(), k, uv);
   SetCoordinateRow(k, CoordinateRowText(polygon->VertexIdx[k], uv));
 }
 
@@ -318,7 +341,7 @@ void TSelectTextureForm::FillTextureBox() {
 
 void TSelectTextureForm::FillPolygonRows() {
   fillingList_ = true;
-  polygonRows_->Rebuild();
+  polygonRows_->Fill();
   fillingList_ = false;
 }
 
@@ -327,6 +350,7 @@ void TSelectTextureForm::SetCoordinateRows(const std::vector<std::string>& rows)
   CoordinateListBox->clear();
   for (const std::string& r : rows) CoordinateListBox->addItem(Q(r));
   fillingList_ = false;
+  cornerVertices_ = project().KindRevision(ObjectKind::Vertex);
 }
 
 void TSelectTextureForm::SetCoordinateRow(int k, const std::string& text) {
@@ -366,7 +390,7 @@ void TSelectTextureForm::ShowTexture(int t) {
 void TSelectTextureForm::ChooseTextureOf(const ObjectData& polygon) {
   Project& p = project();
   if (!polygon.Textured()) {
-    p.WorkTexture = NoTexture;
+    p.WorkTexture = NoSelection;
     TextureComboBox->setCurrentIndex(p.TextureCount());
     ShowNoTexture(NoTextureCaption);
     TexFormatLabel->clear();
@@ -410,20 +434,17 @@ void TSelectTextureForm::showEvent(QShowEvent* event) {
 void TSelectTextureForm::FormShow() {
   Project& p = project();
   // Opened, it takes the polygon the main window chose; shown again after a
-  // texture load, or rebuilt, it keeps its own.
-  if (showing_ == Showing::Opened) polygon_ = p.SelectedPolygon;
-  if (!DialogPolygon()) polygon_ = NoSelection;
-  builtRevision_ = p.StructureRevision;
+  // texture load, it keeps its own.
+  Choice& own = p.Chosen(polygon_);
+  if (showing_ == Showing::Opened) own.SetOne(p.SelectedPolygon);
+  if (!DialogPolygon()) own.Clear();
   SetStyleRow(StyleEntire);
   CoordComboBox->setCurrentIndex(PickAllAtOnce);
   repeatGuard_ = false;
   FillTextureBox();
   // Always one row per polygon, none selected, whatever other windows marked.
   FillPolygonRows();
-  if (showing_ == Showing::Rebuilt)
-    LoadDialogPolygon();  // nothing is selected, so there is nothing to apply
-  else
-    FillCoordinateList();
+  FillCoordinateList();
   for (QPushButton* b : {FaceButton, RotateButton, MirrorHButton, MirrorVButton}) b->setEnabled(false);
 }
 
@@ -467,7 +488,8 @@ void TSelectTextureForm::ApplyTexture() {
 
 void TSelectTextureForm::OKButtonClick() {
   Project& p = project();
-  p.SelectedPolygon = polygon_ = NoSelection;
+  p.SelectedPolygon = NoSelection;
+  p.Chosen(polygon_).Clear();
   ClearVertexSelection(p);
   ClearPolygonSelection(p);
   app_.MainForm->ShowTexturesMenu->setChecked(true);
@@ -492,14 +514,18 @@ void TSelectTextureForm::SelPolyListBoxClick() {
   if (rows.size() == 1) {
     const int i = rows.front();
     const ObjectData& poly = p.Polygons[i];
-    p.SelectedPolygon = polygon_ = i;
+    p.SelectedPolygon = i;
+    p.Chosen(polygon_).SetOne(i);
     MirrorHButton->setEnabled(IsFourCornered(poly));
     MirrorVButton->setEnabled(IsFourCornered(poly));
     ChooseTextureOf(poly);
     SetCoordinateRows(PolygonCoordinateRows(poly));
     EnableModifyButtons(poly.Textured());
   } else {
-    if (!rows.empty()) p.SelectedPolygon = polygon_ = rows.back();
+    if (!rows.empty()) {
+      p.SelectedPolygon = rows.back();
+      p.Chosen(polygon_).SetOne(rows.back());
+    }
     MirrorHButton->setEnabled(false);
     MirrorVButton->setEnabled(false);
     SetCoordinateRows({MultipleRowText});
@@ -513,9 +539,14 @@ void TSelectTextureForm::SelPolyListBoxClick() {
 
 void TSelectTextureForm::TextureComboBoxChange(int row) {
   Project& p = project();
+  if (ChoiceGone(false)) {
+    // The box shows the texture the next apply gives, as before.
+    FillTextureBox();
+    return;
+  }
   const int untextured = p.TextureCount(), loadNew = p.TextureCount() + 1;
   if (row == untextured) {
-    p.WorkTexture = NoTexture;
+    p.WorkTexture = NoSelection;
     ApplyTexture();
     ShowNoTexture(NoTextureCaption);
     TexFormatLabel->clear();
@@ -526,8 +557,8 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
     if (app_.Textureform->isVisible()) app_.Textureform->hide();
     platform::ExecFrom(*app_.Textureform, this);
     // The library's last texture, loaded just now or not; none when it is empty.
-    p.WorkTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoTexture;
-    if (p.WorkTexture != NoTexture) {
+    p.WorkTexture = p.TextureCount() > 0 ? p.TextureCount() - 1 : NoSelection;
+    if (p.WorkTexture != NoSelection) {
       FillTextureBox();
       ShowTexture(p.WorkTexture);
     }
@@ -546,8 +577,8 @@ void TSelectTextureForm::TextureComboBoxChange(int row) {
 
 void TSelectTextureForm::StyleComboBoxChange() {
   Project& p = project();
+  if (ChoiceGone(true)) return;
   const ObjectData* polygon = DialogPolygon();
-  if (!polygon) return;
   const int style = StyleComboBox->currentIndex();
   if ((style == StyleEntire || style == StyleRepeat) && !IsFourCornered(*polygon)) {
     platform::ShowMessage(this, RefusalNotRectangular);
@@ -576,7 +607,7 @@ void TSelectTextureForm::SpinEditXChange() { RepeatCountChanged(); }
 void TSelectTextureForm::SpinEditYChange() { RepeatCountChanged(); }
 
 void TSelectTextureForm::RepeatCountChanged() {
-  if (repeatGuard_) return;
+  if (repeatGuard_ || ChoiceGone(false)) return;
   Project& p = project();
   ApplyRepeatMapping(p, SelectedPolygonRows(), SpinEditX->value(), SpinEditY->value());
   if (const ObjectData* polygon = DialogPolygon()) SetCoordinateRows(WorkCoordinateRows(*polygon, p.TexCoordWork));
@@ -607,8 +638,8 @@ void TSelectTextureForm::CoordinateListBoxDblClick() {
     platform::ShowMessage(this, QStringLiteral("Choose a Texture !"));
     return;
   }
+  if (ChoiceGone(true)) return;
   const ObjectData* polygon = DialogPolygon();
-  if (!polygon) return;
   if (!app_.TextureViewForm->LoadPicture(Q(p.Textures[p.WorkTexture].Filename))) return;
   // Every corner the window or the box may store into has a work entry.
   EnsureWorkMapping(p.TexCoordWork, polygon->CornerCount());
@@ -631,6 +662,7 @@ void TSelectTextureForm::CoordinateListBoxDblClick() {
 
 void TSelectTextureForm::ModifySelected(void (*change)(ObjectData&)) {
   Project& p = project();
+  if (ChoiceGone(false)) return;
   int last = -1;
   ChangeMappings(p, SelectedPolygonRows(), change, last);
   if (last >= 0) SetCoordinateRows(PolygonCoordinateRows(p.Polygons[last]));

@@ -6,10 +6,13 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "choicelist.h"
 #include "project.h"
+#include "prompts.h"
 
 class EditorApp;
 class QComboBox;
@@ -19,7 +22,6 @@ class QListView;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class RowListModel;
 
 class TSelectTextureForm : public QDialog {
   Q_OBJECT
@@ -38,19 +40,21 @@ class TSelectTextureForm : public QDialog {
   // Gives every selected polygon the chosen texture and the work mapping.
   void ApplyTexture();
   void EnableModifyButtons(bool Enable);
-  // Rebuilds the dialog when objects came or went behind its back (another
-  // project read, polygons added or removed in another window), so row i is
-  // always polygon i and nothing it shows belongs to objects that went, and
-  // keeps the texture box's names and choice those of the library. Runs
-  // whenever the event queue has become empty while the dialog is shown.
+  // Keeps the dialog in step with what other windows change: the polygon
+  // list is built again when polygons came or went, with the polygons
+  // chosen (renumbered) selected; the dialog's polygon follows its
+  // renumbering, and once it went (removed, another project read) the
+  // dialog shows no polygon; the corner rows show the corners' vertex
+  // numbers; the texture box keeps the library's names. The style, the pick
+  // mode and the work mapping stay. Runs whenever the event queue has become
+  // empty while the dialog is shown.
   void SyncWithModel();
 
   // The dialog's polygon: the one it was opened on or whose row was clicked
-  // last, whatever other windows select meanwhile; none when that is no
-  // polygon.
+  // last, whatever other windows select meanwhile; none once it went.
   const ObjectData* DialogPolygon() const;
   int PickMode() const;
-  // Polygons whose rows are selected in the polygon list, ascending.
+  // Polygons chosen in the polygon list, ascending.
   std::vector<int> SelectedPolygonRows() const;
   // Selected rows of the coordinate list (one at most).
   std::vector<int> SelectedCoordinateRows() const;
@@ -132,17 +136,24 @@ class TSelectTextureForm : public QDialog {
   // Runs a mapping change on every selected textured polygon and shows the
   // last one's rows.
   void ModifySelected(void (*change)(ObjectData&));
+  // When the polygons chosen in the list went since, or (with `own`) the
+  // dialog's polygon is gone, says so and returns true: the action then
+  // changes nothing.
+  bool ChoiceGone(bool own);
+  // The corner rows' vertex numbers as the dialog's polygon has them now.
+  void RenumberCornerRows();
   Project& project();
   const Project& project() const;
 
   EditorApp& app_;
-  RowListModel* polygonRows_;
-  int polygon_ = NoSelection;
+  platform::WidgetPrompter prompter_;
+  std::unique_ptr<ChoiceList> polygonRows_;
+  ChoiceId polygon_;  // the dialog's polygon, a choice of one
   bool repeatGuard_ = false;
   bool fillingList_ = false;
-  // How the next FormShow finds the dialog: opened from the main window,
-  // shown again after "-> Load New Texture", or rebuilt while open.
-  enum class Showing { Opened, Again, Rebuilt };
+  // How the next FormShow finds the dialog: opened from the main window, or
+  // shown again after "-> Load New Texture".
+  enum class Showing { Opened, Again };
   Showing showing_ = Showing::Opened;
-  uint64_t builtRevision_ = 0;  // the project's structure the dialog was built on
+  uint64_t cornerVertices_ = 0;  // the vertices' change record the corner rows show
 };

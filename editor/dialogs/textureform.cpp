@@ -212,7 +212,7 @@ void TTextureform::SyncWithModel() {
   if (filledRevision_ == project().Revision) return;
   FillTextureGrid();
   // A project read or reset ended the choice; no row stays highlighted for it.
-  if (project().SelectedTexture == NoTexture) EndRowSelection();
+  if (project().SelectedTexture == NoSelection) EndRowSelection();
 }
 
 void TTextureform::EndRowSelection() {
@@ -294,7 +294,9 @@ void TTextureform::RemoveTexButtonClick() {
   RemoveTexture(p, p.SelectedTexture);
   RebuildStep();
   FillTextureGrid();
-  // The row stays highlighted; past the last texture now, it offers nothing.
+  // The row stays highlighted, and the view marks its texture's polygons,
+  // as a click on it would; past the last texture now, it offers nothing.
+  MarkPolygonsOfTexture(p, p.SelectedTexture);
   SetRowButtons(TextureSelected(p));
   app_.RepaintView();
 }
@@ -325,7 +327,7 @@ void TTextureform::AverageButtonClick() {
 
 void TTextureform::CancelTexButtonClick() {
   Project& p = project();
-  p.SelectedTexture = NoTexture;
+  p.SelectedTexture = NoSelection;
   ClearPolygonSelection(p);
   EndRowSelection();
   done(QDialog::Rejected);

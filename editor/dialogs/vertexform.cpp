@@ -103,9 +103,8 @@ TVertexform::TVertexform(EditorApp& app, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(false);
   const Project& p = app_.project;
-  listModel_ = new RowListModel([&p] { return p.VertexCount(); },
-                                [&p](int row) { return VertexRowText(row, p.Vertices[row]); },
-                                [&p] { return p.StructureRevision; }, this);
+  rows_ = std::make_unique<ChoiceList>(
+      app_.project, ObjectKind::Vertex, [&p](int row) { return VertexRowText(row, p.Vertices[row]); }, this);
   BuildControls();
   setFixedWidth(FormWidth);
   setMinimumHeight(MinFormHeight);
@@ -123,7 +122,8 @@ void TVertexform::BuildControls() {
   Label5->setObjectName(QStringLiteral("Label5"));
   outer->addWidget(Label5);
 
-  VertexListBox = MakeRowList(this, "VertexListBox", listModel_, QAbstractItemView::ExtendedSelection);
+  VertexListBox = MakeRowList(this, "VertexListBox", rows_->Model(), QAbstractItemView::ExtendedSelection);
+  rows_->Attach(VertexListBox);
   VertexListBox->setToolTip(QStringLiteral("List Of All Vertices"));
   outer->addWidget(VertexListBox, 1);
 
@@ -188,31 +188,38 @@ void TVertexform::BuildControls() {
 
 // ---- List ----
 
-void TVertexform::RebuildRows() {
-  settingSelection_ = true;
-  listModel_->Rebuild();
-  settingSelection_ = false;
+void TVertexform::ShowCount() {
   Label4->setText(QStringLiteral("No. of Vertices: ") + QString::number(project().VertexCount()));
 }
 
+void TVertexform::FillVertexList() {
+  settingSelection_ = true;
+  rows_->Fill();
+  settingSelection_ = false;
+  ShowCount();
+  for (const auto& fill : listRefreshes_) fill();
+}
+
 void TVertexform::RefreshVertexList() {
-  RebuildRows();
+  SyncWithModel();
   for (const auto& fill : listRefreshes_) fill();
 }
 
 void TVertexform::JoinListRefresh(std::function<void()> fill) { listRefreshes_.push_back(std::move(fill)); }
 
 void TVertexform::SyncWithModel() {
-  if (listModel_->Stale()) {
-    RebuildRows();
-    // The rebuild dropped the rows Modify was to write into (another project
-    // may have been opened): the boxes' values belong to nothing now.
-    if (ModifyMode) EnterAddMode();
-  } else if (shownRevision_ != project().Revision) {
-    listModel_->Refresh();
-    // Another window moved them: Modify must not write the old values back.
-    if (ModifyMode) FollowSelectedVertices();
+  if (rows_->Follow() == ChoiceList::Caught::Rebuilt) {
+    ShowCount();
+    // Every vertex Modify was to write into went (another project read, the
+    // vertices removed or merged): the dialog is for adding again, as when
+    // it opens. While some are left, Modify says what went.
+    if (ModifyMode && rows_->Lost() && rows_->Chosen().empty()) {
+      rows_->Heard();
+      EnterAddMode();
+    }
   }
+  // Another window moved them: Modify must not write the old values back.
+  if (shownRevision_ != project().Revision && ModifyMode) FollowSelectedVertices();
   shownRevision_ = project().Revision;
   UpdateUndoButton();
 }
@@ -230,21 +237,27 @@ void TVertexform::FollowSelectedVertices() {
 
 std::vector<int> TVertexform::SelectedRows() {
   SyncWithModel();
-  return SelectedListRows(VertexListBox, project().VertexCount());
+  return rows_->Chosen();
+}
+
+bool TVertexform::ChoiceGone(QWidget* asking) {
+  SyncWithModel();
+  platform::WidgetPrompter ask(asking);
+  return rows_->SaidGone(ask);
 }
 
 void TVertexform::SelectRow(int row) {
-  if (row < 0 || row >= listModel_->rowCount({})) return;
+  if (row < 0 || row >= rows_->Model()->rowCount({})) return;
   settingSelection_ = true;
-  const QModelIndex index = listModel_->index(row);
+  const QModelIndex index = rows_->Model()->index(row);
   VertexListBox->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
   VertexListBox->scrollTo(index);
   settingSelection_ = false;
 }
 
-int TVertexform::RowCount() const { return listModel_->rowCount({}); }
+int TVertexform::RowCount() const { return rows_->Model()->rowCount({}); }
 
-QString TVertexform::RowText(int row) const { return listModel_->index(row).data().toString(); }
+QString TVertexform::RowText(int row) const { return rows_->Model()->index(row).data().toString(); }
 
 // ---- Showing and closing ----
 
@@ -267,7 +280,7 @@ void TVertexform::FormShow() {
   // However it was closed, it opens for adding: the list comes back without
   // a selection for Modify to write into, and the boxes' values may be stale.
   EnterAddMode();
-  RefreshVertexList();
+  FillVertexList();
   ClearVertexSelection(p);
   UpdateAddModButton();
 }
@@ -352,7 +365,7 @@ void TVertexform::AddVertex() {
     return;
   }
   ::AddVertex(p, *values[0], *values[1], *values[2]);
-  RefreshVertexList();
+  FillVertexList();
   ClearVertexSelection(p);
   // The mode follows the button's caption, so the next click adds too.
   EnterAddMode();
@@ -362,6 +375,8 @@ void TVertexform::AddVertex() {
 
 void TVertexform::ModifyVertices() {
   Project& p = project();
+  // Every vertex to write into went just now: the dialog is for adding again.
+  if (ChoiceGone(this) || !ModifyMode) return;
   CoordinateValues values;
   std::string error;
   if (!ParseCoordinateBoxes(BoxTexts(), values, error)) {
@@ -380,7 +395,7 @@ void TVertexform::ModifyVertices() {
     UndoButton->setEnabled(true);
   }
   EnterAddMode();
-  RefreshVertexList();
+  FillVertexList();
   SelectRow(rows.empty() ? 0 : rows.back());
   app_.RepaintView();
   VertexEdit_X->setFocus();
@@ -405,7 +420,7 @@ void TVertexform::VertexListBoxClick() {
 void TVertexform::VertexListBoxDblClick() {
   const Project& p = project();
   EnterAddMode();
-  RefreshVertexList();
+  FillVertexList();
   RemoveVertexButton->setEnabled(p.VertexCount() >= 1 && p.LineCount() == 0 && p.PolygonCount() == 0);
   RemoveAllButton->setEnabled(p.VertexCount() >= 1);
 }
@@ -420,6 +435,7 @@ void TVertexform::EnterAddMode() {
 
 void TVertexform::RemoveVertexButtonClick() {
   Project& p = project();
+  if (ChoiceGone(this)) return;
   const std::vector<int> rows = SelectedRows();
   if (!rows.empty()) {
     VertexSnapshot before;
@@ -433,7 +449,7 @@ void TVertexform::RemoveVertexButtonClick() {
     }
   }
   ClearVertexSelection(p);
-  RefreshVertexList();
+  FillVertexList();
   UpdateUndoButton();
   app_.RepaintView();
 }
@@ -447,7 +463,7 @@ void TVertexform::RemoveAllButtonClick() {
   undo_ = TakeVertexSnapshot(p);
   UndoButton->setEnabled(true);
   app_.RepaintView();
-  RefreshVertexList();
+  FillVertexList();
   ClearVertexSelection(p);
   TMainForm* main = app_.MainForm;
   main->CloseProjectMenu->setEnabled(false);
@@ -466,12 +482,14 @@ void TVertexform::UndoButtonClick() {
   }
   UndoButton->setEnabled(false);
   ClearVertexSelection(p);
-  RefreshVertexList();
+  FillVertexList();
   app_.RepaintView();
 }
 
 void TVertexform::AddMidpointVertex() {
   if (!::AddMidpointVertex(project(), prompter_, *app_.MainForm)) return;
-  RefreshVertexList();
+  // The marks moved to the new vertex: the rows that chose its ends are
+  // no choice any more.
+  FillVertexList();
   app_.RepaintView();
 }

@@ -6,10 +6,12 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "choicelist.h"
 #include "prompts.h"
 #include "vertices.h"
 
@@ -19,7 +21,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class RowListModel;
 
 using CoordinateTexts = std::array<std::string, 3>;
 
@@ -50,21 +51,27 @@ class TVertexform : public QDialog {
   static constexpr int FormWidth = 393;
   static constexpr int MinFormHeight = 330;
 
-  // Rebuilds the rows and the count label, then the lists that joined.
+  // The rows and the count label as the vertices are now, then the lists
+  // that joined, for other windows that changed the vertices: the vertices
+  // chosen in the list stay selected.
   void RefreshVertexList();
   // The line and polygon dialogs join here: their rows show vertex numbers.
   void JoinListRefresh(std::function<void()> fill);
 
-  // Rebuilds the list when the vertex array changed its structure behind the
-  // dialog's back (it then drops its selection, which may name other
-  // vertices, and goes back to Add mode with empty boxes); otherwise redraws
-  // its rows and lets the boxes follow the selected vertices when another
-  // window moved them. Puts "Undo" in step with the snapshot. Runs whenever
-  // the event queue has become empty while the dialog is shown.
+  // Rebuilds the list when vertices came or went behind the dialog's back,
+  // selecting the vertices chosen (renumbered); otherwise redraws its rows.
+  // The boxes follow the chosen vertices when another window moved them,
+  // and keep what the user typed; the mode stays. Puts "Undo" in step with
+  // the snapshot. Runs whenever the event queue has become empty while the
+  // dialog is shown.
   void SyncWithModel();
 
-  // Rows selected in the list, ascending; always vertices that exist.
+  // The vertices chosen in the list, ascending; always vertices that exist.
   std::vector<int> SelectedRows();
+  // When a vertex chosen in the list went since (merged or removed by
+  // another command, another project read), says so in a box over `asking`
+  // and returns true: the action then changes nothing.
+  bool ChoiceGone(QWidget* asking);
   void SelectRow(int row);
   int RowCount() const;
   QString RowText(int row) const;
@@ -107,7 +114,9 @@ class TVertexform : public QDialog {
 
  private:
   void BuildControls();
-  void RebuildRows();
+  // The dialog's own refill: the rows afresh, nothing selected.
+  void FillVertexList();
+  void ShowCount();
   void FormShow();
   void FormClose();
   void CoordinateBoxExit(QLineEdit* box);
@@ -126,7 +135,7 @@ class TVertexform : public QDialog {
 
   EditorApp& app_;
   platform::WidgetPrompter prompter_;
-  RowListModel* listModel_;
+  std::unique_ptr<ChoiceList> rows_;
   VertexSnapshot undo_;
   std::vector<std::function<void()>> listRefreshes_;
   bool settingSelection_ = false;

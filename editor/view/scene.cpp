@@ -118,8 +118,8 @@ void drawVertices(const Project& p, const ViewMenuChecks& checks, DrawMode mode,
                 p.SelVertexColorB);
     else
       batch.Add(v.X, v.Y, v.Z, r, p.VertexColorR, p.VertexColorG, p.VertexColorB);
-    // 9999 means no pivot, also in a model with that many vertices.
-    if (i == p.PivotVertex && p.PivotVertex != NoSelection)
+    // No pivot (NoSelection) is no vertex, whatever the model's size.
+    if (i == p.PivotVertex)
       batch.Add(v.X, v.Y, v.Z, PivotVertexScale * r, p.SelVertexColorR, p.SelVertexColorG,
                 p.SelVertexColorB);
   }

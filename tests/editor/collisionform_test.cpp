@@ -25,7 +25,7 @@ class CollisionFormTest : public EditorFixture {
     p.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     p.Polygons.assign(count, Polygon({0, 1, 2, 0}));
     p.HasGeometry = true;
-    p.StructureChanged();
+    ObjectsReplaced(p);
   }
 
   static CollVol Volume(std::vector<int32_t> polygons, int type) {
@@ -229,7 +229,9 @@ TEST_F(CollisionFormTest, ListsFollowPolygonsRemovedElsewhere) {
   DeletePolygons(project(), {1});
   form().SyncWithModel();
   EXPECT_EQ(Rows(form().VolumesListBox), QStringList{"0  : Asphalt      2"});
-  EXPECT_FALSE(form().RemoveButton->isEnabled());
+  // The volume itself is still there, and still the one chosen.
+  EXPECT_EQ(form().SelectedVolume(), 0);
+  EXPECT_TRUE(form().RemoveButton->isEnabled());
 }
 
 TEST_F(CollisionFormTest, VolumeListHintIsTheRowUnderThePointer) {

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   const QString texture = programFolder.filePath(QStringLiteral("checker.bmp"));
   bitmap.save(texture, "BMP");
   p.Textures.push_back(NewTextureRecord(texture.toStdString()));
-  p.StructureChanged();
+  ObjectsReplaced(p);
   UpdateBounds(p);
   if (!wm::WaitUntilManaged(app.MainForm)) std::fprintf(stderr, "the main window was not framed\n");
   app.RepaintView();
@@ -186,12 +186,12 @@ int main(int argc, char** argv) {
 
   // The library's six columns with their headers, more textures than rows.
   for (int i = 0; i < 11; ++i) p.Textures.push_back(NewTextureRecord(texture.toStdString()));
-  p.StructureChanged();
+  ObjectsReplaced(p);
   app.MainForm->LoadRemTexfileMenuClick();
   Shoot(QStringLiteral("texture-library-columns"), app.Textureform);
   app.Textureform->CancelTexButton->click();
   p.Textures.resize(1);
-  p.StructureChanged();
+  ObjectsReplaced(p);
 
   // The collision dialog narrow and widened, as high as before.
   app.MainForm->CollMenuClick();

@@ -42,7 +42,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 void AddVertices(Project& p, int count) {
   for (int i = 0; i < count; ++i) p.Vertices.push_back({float(i), float(-i), 0.5f});
   p.HasGeometry = p.GeometryShown = true;
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
 }
 
 QStringList OpenedUrls(const ScriptedPrompts& prompts) {

@@ -61,7 +61,7 @@ class LifecycleTest : public TextureEditorTest {
     p.Polygons[1].TextureIdx = 0;
     p.Polygons[2].TextureIdx = 1;
     p.CollisionVolumes = {CollVol{{0, 1, 2}, {1, 1, 1}}};
-    p.StructureChanged();
+    ObjectsReplaced(p);
 
     // The other project: a triangle, and as many textures as the open one
     // but other bitmaps.
@@ -107,11 +107,12 @@ class LifecycleTest : public TextureEditorTest {
             app->Textureform,   app->SelectTextureForm, app->RotateBox};
   }
 
-  // The rows each dialog shows are those of the model.
-  void ExpectDialogsShowTheModel() {
+  // The rows each dialog shows are those of the model; the vertices chosen
+  // stay chosen where the project's own vertices stayed.
+  void ExpectDialogsShowTheModel(const std::vector<int>& chosenVertices) {
     const Project& p = project();
     EXPECT_EQ(app->Vertexform->RowCount(), p.VertexCount());
-    EXPECT_TRUE(app->Vertexform->SelectedRows().empty());
+    EXPECT_EQ(app->Vertexform->SelectedRows(), chosenVertices);
     EXPECT_EQ(app->Lineform->RowCount(), p.LineCount());
     EXPECT_EQ(app->Polygonform->RowCount(), p.PolygonCount());
     EXPECT_EQ(ListRowCount(app->CollisionForm->VolumesListBox), p.CollisionVolumeCount());
@@ -159,6 +160,7 @@ TEST_F(LifecycleTest, DialogsFollowEveryProjectCommand) {
     const char* name;
     std::function<void(ScriptedPrompts&)> run;
     int vertices;  // afterwards
+    std::vector<int> chosenVertices = {};  // in the vertex dialog afterwards
   } cases[] = {
       {"Clear All", [this](ScriptedPrompts&) { main().ClearAllMenu->trigger(); }, 0},
       {"Close Project, not saved",
@@ -189,7 +191,7 @@ TEST_F(LifecycleTest, DialogsFollowEveryProjectCommand) {
          main().AddFromProjectMenu->trigger();
          EXPECT_TRUE(offset.ran());
        },
-       11},
+       11, {5, 6, 7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +205,7 @@ TEST_F(LifecycleTest, DialogsFollowEveryProjectCommand) {
     EXPECT_EQ(project().VertexCount(), c.vertices);
     ExpectIndicesFit(project());
     Idle();
-    ExpectDialogsShowTheModel();
+    ExpectDialogsShowTheModel(c.chosenVertices);
     UseEveryDialog();
     Idle();
     TearDown();

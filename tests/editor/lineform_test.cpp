@@ -178,7 +178,7 @@ TEST_F(LineFormTest, UndoIsRefusedOnceTheModelMovedOn) {
   ASSERT_TRUE(form().UndoButton->isEnabled());
   // Vertex 3, an end of the removed line, goes elsewhere.
   project().Vertices.resize(3);
-  project().StructureChanged();
+  VerticesCutTo(project(), 3);
   form().SyncWithModel();  // what runs when the event queue has become empty
   EXPECT_FALSE(form().UndoButton->isEnabled());
   form().UndoButtonClick();

@@ -259,7 +259,7 @@ TEST_F(PolygonFormTest, RemovingKeepsTheVolumesAndUndoBringsBothBack) {
   EXPECT_EQ(prompts.requests.back().caption, "Remove all Polygons");
   // A texture loaded meanwhile: the copy no longer fits.
   project().Textures.resize(1);
-  project().StructureChanged();
+  project().Changed();
   form().SyncWithModel();
   EXPECT_FALSE(form().UndoButton->isEnabled());
   form().UndoButtonClick();
@@ -274,7 +274,7 @@ TEST_F(PolygonFormTest, EditPanelRetexturesOnlyTexturedPolygons) {
   p.Polygons[0].TextureIdx = 1;
   p.Polygons[0].ObjectType = ObjectTypeTexturedPolygon;
   p.Polygons[2].R = 0, p.Polygons[2].G = 1, p.Polygons[2].B = 0.5f;
-  p.StructureChanged();
+  ObjectsReplaced(p);
   Show();
   EXPECT_EQ(form().RowText(0), "0  :  1     0, 1, 2");
 
@@ -421,7 +421,7 @@ TEST_F(PolygonFormTest, EditCommandsActOnTheDialogsOwnRowsNotOnMarksOfAnotherWin
       poly.TexCoords.assign(3, TexCoordData{});
     }
     p.CollisionVolumes = {CollVol{{0, 1}, {1, 1}}};
-    p.StructureChanged();
+    ObjectsReplaced(p);
     Show();
     app->CollisionForm->show();
     RunUntilIdle();

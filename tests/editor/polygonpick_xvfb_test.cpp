@@ -26,7 +26,7 @@ class PolygonPickInView : public ViewClickFixture {
     Project& p = project();
     p.Vertices = {{-30, -30, 0}, {30, -30, 0}, {30, 30, 0}, {-30, 30, 0}};
     p.HasGeometry = true;
-    p.StructureChanged();
+    ObjectsReplaced(p);
     UpdateBounds(p);
     p.CenterX = p.CenterY = 0;
     app->RepaintView();

@@ -36,7 +36,7 @@ class PolygonToolsTest : public EditorFixture {
     p.Polygons = {a, Polygon({1, 4, 5, 2, 1})};
     p.Textures.resize(1);
     p.HasGeometry = p.GeometryShown = true;
-    p.StructureChanged();
+    ObjectsReplaced(p);
   }
 
   static void Select(QListView* list, std::initializer_list<int> rows) { SelectListRows(list, rows); }
@@ -114,7 +114,7 @@ TEST_F(PolygonToolsTest, CopyRefusesUntouchedOrBadOffsetsBeforeChangingAnything)
   TwoSquares();
   copy().show();
   Select(copy().PolyCopyListBox, {0});
-  const uint64_t revision = project().StructureRevision;
+  const auto revision = project().KindRevisions;
   struct Case {
     QString x, y, z, message;
   } cases[] = {
@@ -131,7 +131,7 @@ TEST_F(PolygonToolsTest, CopyRefusesUntouchedOrBadOffsetsBeforeChangingAnything)
     }
     EXPECT_EQ(project().PolygonCount(), 2);
     EXPECT_EQ(project().VertexCount(), 6);
-    EXPECT_EQ(project().StructureRevision, revision);
+    EXPECT_EQ(project().KindRevisions, revision);
     EXPECT_FALSE(copy().UndoButton->isEnabled());
   }
 }
@@ -174,7 +174,7 @@ TEST_F(PolygonToolsTest, CopyUndoIsRefusedOnceTheModelMovedOn) {
   // Another window appends a polygon: cutting the last one off would take it.
   Project& p = project();
   p.Polygons.push_back(Polygon({0, 1, 4, 0}));
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Polygon);
   Idle();
   EXPECT_FALSE(copy().UndoButton->isEnabled());
   EXPECT_EQ(Rows(copy().PolyCopyListBox).size(), 4) << "the list follows the model";
@@ -234,7 +234,7 @@ TEST_F(PolygonToolsTest, MoveUndoIsRefusedOnceVerticesCameOrWent) {
   move().MoveButton->click();
   Project& p = project();
   p.Vertices.push_back({9, 9, 9});
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
   Idle();
   EXPECT_FALSE(move().UndoButton->isEnabled());
   move().UndoButtonClick();

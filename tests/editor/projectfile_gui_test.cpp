@@ -85,7 +85,7 @@ TEST_F(ProjectCommandsTest, TheLibraryShowsTheBitmapsASaveCopied) {
   const QString wall = Path(QStringLiteral("wall.bmp"));
   WriteAll(wall, "BM wall");
   project().Textures = {NewTextureRecord(wall.toStdString())};
-  project().StructureChanged();
+  project().Changed();
   app->Textureform->show();
   RunUntilIdle();
   auto shownPath = [this] {
@@ -335,7 +335,7 @@ TEST_F(ProjectCommandsTest, CancellingABitmapGivesTheSessionBack) {
     p.TrackFolder = "/tracks/old/";
     p.DisplayClass = 7;
     p.ProjectDescription = "old one";
-    p.StructureChanged();
+    ObjectsReplaced(p);
     app->Textureform->show();
     RunUntilIdle();
     const QString caption = app->ViewCaption();
@@ -512,7 +512,7 @@ TEST_F(ProjectCommandsTest, OpeningStartsFromAnEmptiedProjectAlsoWithoutVertices
     p.AdditionalGPLParams = "-old";
     p.DisplayClass = 7;
     p.ProjectDescription = "old one";
-    p.StructureChanged();
+    ObjectsReplaced(p);
   };
   for (const ProjectOpening& o : ProjectOpenings) {
     SCOPED_TRACE(o.name);

@@ -401,14 +401,14 @@ TEST_F(AssignTest, LoadNewTextureGivesTheSelectedPolygonsTheLibrarysLastTexture)
 
 TEST_F(AssignTest, LoadNewTextureWithAnEmptyLibraryLeavesThePolygonsUntextured) {
   project().Textures.clear();
-  project().StructureChanged();
+  project().Changed();
   poly(0).TextureIdx = NoTexture;
   Open();
   SelectPolygons({0});
   OnModal<TTextureform> modal([](TTextureform& library) { library.CancelTexButtonClick(); });
   ChooseTexture(1);  // "-> Load New Texture" of an empty library
   ASSERT_TRUE(modal.ran());
-  EXPECT_EQ(project().WorkTexture, NoTexture);
+  EXPECT_EQ(project().WorkTexture, NoSelection);
   EXPECT_EQ(poly(0).TextureIdx, NoTexture);
 }
 
@@ -433,14 +433,24 @@ TEST_F(AssignTest, PolygonsRemovedBehindTheDialogLoseTheirRows) {
   SelectPolygons({2});
   project().Polygons.pop_back();
   project().SelectedPolygon = NoSelection;
-  project().StructureChanged();
+  ObjectsCut(project(), ObjectKind::Polygon, project().PolygonCount());
   form().SyncWithModel();
   EXPECT_EQ(ListRowCount(form().SelPolyListBox), 2);
-  // Nothing refers to the polygon that went.
+  EXPECT_EQ(form().DialogPolygon(), nullptr);
+  EXPECT_EQ(form().CoordinateListBox->count(), 0);
+  // Nothing refers to the polygon that went, and each action says so.
+  const Project before = project();
+  ScriptedPrompts prompts;
   ChooseTexture(0);
   ChooseStyle(TSelectTextureForm::StyleRepeat);
+  const QString gone = QStringLiteral("Selected polygons no longer exist: nothing changed !");
+  EXPECT_EQ(prompts.Texts(), (QStringList{gone, gone}));
   form().CoordinateListBoxDblClick();
   EXPECT_EQ(project().PolygonCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(poly(i).TextureIdx, before.Polygons[i].TextureIdx);
+    EXPECT_EQ(poly(i).TexCoords, before.Polygons[i].TexCoords);
+  }
 }
 
 }  // namespace

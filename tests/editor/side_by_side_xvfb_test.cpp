@@ -1,11 +1,14 @@
 // Several windows of one editor open side by side on a real X display, used
-// as a user uses them: one window holds something it is about to act on (the
-// library's chosen texture, a re-pick, a typed corner, a pick in progress,
-// the vertex dialog's boxes, Assign Texture's polygon), another window changes
-// the project meanwhile, then the first window finishes its action. The
-// project saved afterwards is compared with the one expected. Clicks in the
-// 3D view are real clicks on the vertices' pixels; the event loop runs
-// between steps and while each box is up, as it does for a user.
+// as a user uses them: one window holds something it is about to act on or
+// that the user chose in it (the library's chosen texture, a re-pick, a
+// typed corner, a pick in progress, the vertex dialog's rows and boxes,
+// Assign Texture's polygon, style and pick mode, the volume being rebound,
+// the rows under an open edit panel), another window changes the project
+// meanwhile, then the first window finishes its action. The project saved
+// afterwards is compared with the one expected, and where a row says so, the
+// boxes shown with the ones expected. Clicks in the 3D view are real clicks
+// on the vertices' pixels; the event loop runs between steps and while each
+// box is up, as it does for a user.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,14 +24,17 @@
 #include <QTest>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "collisionform.h"
 #include "control_input.h"
+#include "mirrorbox.h"
 #include "event_loop.h"
 #include "imagebox.h"
 #include "linecolorform.h"
+#include "lines.h"
 #include "lineform.h"
 #include "list_clicks.h"
 #include "modal_dialogs.h"
@@ -39,10 +45,12 @@
 #include "polycopyform.h"
 #include "polygoncolorform.h"
 #include "polygonform.h"
+#include "polygons.h"
 #include "polymoveform.h"
 #include "projectfile.h"
 #include "qt_files.h"
 #include "rotatebox.h"
+#include "scalebox.h"
 #include "scripted_prompts.h"
 #include "selecttextureform.h"
 #include "texmanbox.h"
@@ -78,7 +86,7 @@ class SideBySideTest : public ViewClickFixture {
       ASSERT_TRUE(image.save(Path(QString::fromLatin1(name)), "BMP"));
     }
     Fill(project());
-    project().StructureChanged();
+    ObjectsReplaced(project());
     UpdateBounds(project());
     // Colours of new objects are picked by hand, so the rows know them.
     app->OptionsForm->RandomCheckBox->setChecked(true);
@@ -194,7 +202,19 @@ class SideBySideTest : public ViewClickFixture {
   // texture window it opens.
   void DoubleClickCorner() {
     QListWidget* corners = assign().CoordinateListBox;
-    emit corners->itemDoubleClicked(corners->item(assign().SelectedCoordinateRows().front()));
+    const std::vector<int> rows = assign().SelectedCoordinateRows();
+    ASSERT_FALSE(rows.empty()) << "no corner selected to double-click";
+    emit corners->itemDoubleClicked(corners->item(rows.front()));
+    RunUntilIdle();
+  }
+  // Assign Texture on `polygon`, the texture of box row `texture` chosen,
+  // "Texture Area", the pick mode and corner k.
+  void AssignCornerOf(int polygon, int texture, int k, int pickMode) {
+    AssignRow(polygon);
+    Choose(assign().TextureComboBox, texture);
+    Choose(assign().StyleComboBox, TSelectTextureForm::StyleArea);
+    assign().CoordComboBox->setCurrentIndex(pickMode);
+    assign().CoordinateListBox->item(k)->setSelected(true);
     RunUntilIdle();
   }
   // A click into the texture window at a quarter of its width and height.
@@ -246,6 +266,76 @@ class SideBySideTest : public ViewClickFixture {
     ClickRow(vertices().VertexListBox, row);
     Press(vertices().RemoveVertexButton);
   }
+  // Far from the others, so that no click in the view meets it.
+  void AddVertexInTheVertexDialog() {
+    Show(&TMainForm::CreatManVertMenu);
+    TypeInto(vertices().VertexEdit_X, "100");
+    TypeInto(vertices().VertexEdit_Y, "100");
+    TypeInto(vertices().VertexEdit_Z, "0");
+    Press(vertices().AddModVertexButton);
+  }
+  void AddLine6To7() {
+    StartLinePick();
+    ClickVertex(6);
+    EndLine(7);
+  }
+  void RemoveLine0() {
+    Show(&TMainForm::LineMenu);
+    ClickRow(lines().LineListBox, 0);
+    Press(lines().RemoveLineButton);
+  }
+  void RemovePolygon(int row) {
+    Show(&TMainForm::PolyMenu);
+    ClickRow(polygons().PolyListBox, row);
+    Press(polygons().RemovePolygonButton);
+  }
+  // Polygon 3 made volume 0, "Concrete", then "Edit Rebound" with "Grass"
+  // chosen and not yet applied.
+  void ReboundVolume0ToGrass() {
+    Show(&TMainForm::CollMenu);
+    TCollisionForm& c = *app->CollisionForm;
+    Press(c.AddVolumeButton);
+    ClickRow(c.PolyListBox, 3);
+    c.ReboundComboBox->setCurrentIndex(ConcreteType);
+    Press(c.AddButton);
+    ClickRow(c.VolumesListBox, 0);
+    Press(c.EditReboundButton);
+    c.ReboundComboBox->setCurrentIndex(GrassType);
+    RunUntilIdle();
+  }
+  void ScaleAllBy2() {
+    OnModal<TScaleBox> box([](TScaleBox& b) {
+      TypeInto(b.Edit1, "2");
+      b.OKButton->click();
+    });
+    main().ScaleMenuClick();
+    RunUntilIdle();
+    EXPECT_TRUE(box.ran());
+  }
+  void MirrorAllX() {
+    OnModal<TMirrorBox> box([](TMirrorBox& b) {
+      b.XRadio->click();
+      b.OKButton->click();
+    });
+    main().MirrorMenuClick();
+    RunUntilIdle();
+    EXPECT_TRUE(box.ran());
+  }
+  // The sample again, with every polygon another colour, opened from the
+  // recent list.
+  void OpenAnotherProject() {
+    Project other;
+    Fill(other);
+    for (ObjectData& poly : other.Polygons) poly.R = 0.75f;
+    const QString file = Path(QStringLiteral("other.3dp"));
+    std::string text, refusal;
+    ASSERT_TRUE(BuildProjectFileText(other, ProjectOptions{}, text, refusal)) << refusal;
+    WriteAll(file, QByteArray::fromStdString(text));
+    // Only the close asks: the read follows the project's reset at once.
+    prompts.Then(Answer::No);
+    main().MRUFileListMRUItemClick(file);
+    RunUntilIdle();
+  }
   void SelectVertexRow(int row) {
     Show(&TMainForm::CreatManVertMenu);
     ClickRow(vertices().VertexListBox, row);
@@ -295,6 +385,8 @@ class SideBySideTest : public ViewClickFixture {
     RunUntilIdle();
   }
 
+  static constexpr int ConcreteType = 2, GrassType = 4;
+
   ScriptedPrompts prompts;
   TexCoordData picked;  // the texture window's last pick
 };
@@ -307,6 +399,9 @@ struct Row {
   Step elsewhere;  // another window changes the project meanwhile
   Step finish;     // the first window acts
   std::function<void(SideBySideTest&, Project&)> expected;  // on the sample
+  // The texts of the boxes the first window showed on the way, where the
+  // row looks at them.
+  std::optional<QStringList> said = std::nullopt;
 };
 
 using T = SideBySideTest;
@@ -335,6 +430,116 @@ const auto typedInto3 = [](T&, Project& e) {
   areaChosenFor3(e);
   e.TexCoordWork[0] = typed;
   ApplyTexture(e, {3}, 1);
+};
+const auto otherProject = [](T&, Project& e) {
+  for (ObjectData& poly : e.Polygons) poly.R = 0.75f;
+};
+const QString PolygonsGone = QStringLiteral("Selected polygons no longer exist: nothing changed !");
+const QString VolumesGone = QStringLiteral("Selected collision volumes no longer exist: nothing changed !");
+
+// What the other windows do.
+const auto vertexAdded = [](Project& e) { AddVertex(e, 100, 100, 0); };
+const auto vertex0Removed = [](Project& e) { RemoveSelectedVertices(e, {0}); };
+const auto line6To7Added = [](Project& e) {
+  ObjectData made = Line(6, 7);
+  made.G = 1;
+  e.Lines.push_back(made);
+};
+const auto line0Removed = [](Project& e) { DeleteLines(e, {0}); };
+const auto polygon0Removed = [](Project& e) { DeletePolygons(e, {0}); };
+
+// Polygon 2, the untextured triangle, given c.bmp and "Texture Area" in
+// Assign Texture, opened on polygon 0; corner 0 typed afterwards.
+const auto areaChosenFor2 = [](Project& e) {
+  e.TexCoordWork = WorkMappingOf(e.Polygons[0]);
+  ApplyTexture(e, {2}, 2);
+};
+const auto typedInto2 = [](Project& e) {
+  areaChosenFor2(e);
+  e.TexCoordWork[0] = typed;
+  ApplyTexture(e, {2}, 2);
+};
+const auto cornerOf2ToType = [](T& t) { t.AssignCornerOf(2, 2, 0, TSelectTextureForm::PickManually); };
+const auto pickedInto3 = [](T& t, Project& e) {
+  areaChosenFor3(e);
+  e.TexCoordWork[3] = t.picked;
+  ApplyTexture(e, {3}, 1);
+};
+const auto cornerOf3ToPick = [](T& t) { t.AssignCorner(3, TSelectTextureForm::PickSingle); };
+// Assign Texture with polygon 2 chosen; c.bmp chosen in its box afterwards.
+const auto assignOn2 = [](T& t) { t.AssignRow(2); };
+const auto chooseCInTheBox = [](T& t) { t.Choose(t.assign().TextureComboBox, 2); };
+const auto cGivenTo2 = [](Project& e) {
+  e.TexCoordWork = WorkMappingOf(e.Polygons[0]);
+  ApplyTexture(e, {2}, 2);
+};
+const auto applyEdit = [](T& t) { t.Press(t.app->CollisionForm->AddButton); };
+const auto volumeOn3 = [](Project& e, int surface) {
+  e.CollisionVolumes = {CollVol{{3}, {surface}}};
+};
+// The vertex dialog with vertex 2's row chosen and Z = 99 typed, not applied.
+const auto z99TypedFor2 = [](T& t) {
+  t.SelectVertexRow(2);
+  TypeInto(t.vertices().VertexEdit_Z, "99");
+  RunUntilIdle();
+};
+const auto modify = [](T& t) {
+  EXPECT_EQ(t.vertices().AddModVertexButton->text(), QStringLiteral("Modify"));
+  // What was typed, whether its box lost the focus (and wrote it with three
+  // decimals) or not.
+  const QString z = t.vertices().VertexEdit_Z->text();
+  EXPECT_TRUE(z.startsWith(QStringLiteral("99"))) << z.toStdString();
+  t.Press(t.vertices().AddModVertexButton);
+};
+// The Polygons dialog and the Lines dialog with a row chosen and the edit
+// panel open.
+const auto editPolygon2 = [](T& t) {
+  t.Show(&TMainForm::PolyMenu);
+  t.ClickRow(t.polygons().PolyListBox, 2);
+  t.Press(t.polygons().EditButton);
+};
+const auto editLine1 = [](T& t) {
+  t.Show(&TMainForm::LineMenu);
+  t.ClickRow(t.lines().LineListBox, 1);
+  t.Press(t.lines().EditButton);
+};
+const auto recolourPolygonRed = [](T& t) {
+  t.prompts.ThenColor(Red);
+  t.Press(t.polygons().ColorButton);
+};
+const auto recolourLineRed = [](T& t) {
+  t.prompts.ThenColor(Red);
+  t.Press(t.lines().ColorButton);
+};
+const auto red = [](ObjectData& o) { o.R = 1, o.G = o.B = 0; };
+// Re-picked with the mouse on the vertices 6 and 7 as they are numbered then.
+const auto repickLineOn6And7 = [](T& t) {
+  t.prompts.Then(Answer::Yes);
+  t.Press(t.lines().VertButton);
+  t.ClickVertex(6);
+  t.ClickVertex(7);
+};
+const auto repickPolygonOn0And6And7 = [](T& t) {
+  t.prompts.Then(Answer::Yes);
+  t.Press(t.polygons().VertButton);
+  for (int v : {0, 6, 7}) t.ClickVertex(v);
+};
+// Rotate with "Only selected vertices", vertices 8 and 9 chosen in the
+// vertex dialog; a right angle about Z afterwards.
+const auto rotate8And9 = [](T& t) {
+  t.SelectVertexRow(8);
+  ClickListRow(t.vertices().VertexListBox, 9, Qt::ControlModifier);
+  RunUntilIdle();
+  t.main().RotateMenuClick();
+  RunUntilIdle();
+  EXPECT_TRUE(t.rotate().SelectedRadio->isChecked());
+};
+const auto turnAndClose = [](T& t) {
+  t.TurnRightAngle();
+  t.Press(t.rotate().OKButton);
+};
+const auto turned = [](Project& e, std::vector<int> rows) {
+  RotateVertices(e, Axis::Z, *FixedAngleStep(3), std::nullopt, &rows);
 };
 
 const std::vector<Row>& Rows() {
@@ -459,24 +664,8 @@ const std::vector<Row>& Rows() {
        }},
       {"polygon 3 selected in Assign Texture, another project opened from the recent list, then Assign Texture "
        "applies",
-       [](T& t) { t.AssignRow(3); },
-       [](T& t) {
-         Project other;
-         t.Fill(other);
-         for (ObjectData& poly : other.Polygons) poly.R = 0.75f;
-         const QString file = t.Path(QStringLiteral("other.3dp"));
-         std::string text, refusal;
-         ASSERT_TRUE(BuildProjectFileText(other, ProjectOptions{}, text, refusal)) << refusal;
-         WriteAll(file, QByteArray::fromStdString(text));
-         // Only the close asks: the read follows the project's reset at once.
-         t.prompts.Then(Answer::No);
-         t.main().MRUFileListMRUItemClick(file);
-         RunUntilIdle();
-       },
-       [](T& t) { t.Choose(t.assign().TextureComboBox, 2); },
-       [](T&, Project& e) {
-         for (ObjectData& poly : e.Polygons) poly.R = 0.75f;
-       }},
+       [](T& t) { t.AssignRow(3); }, [](T& t) { t.OpenAnotherProject(); },
+       [](T& t) { t.Choose(t.assign().TextureComboBox, 2); }, otherProject, QStringList{PolygonsGone}},
       {"polygon 2 selected in the Polygons dialog, a texture applied in Assign Texture, then Re-define Color",
        [](T& t) {
          t.Show(&TMainForm::PolyMenu);
@@ -521,6 +710,183 @@ const std::vector<Row>& Rows() {
          e.Lines.clear();
          e.Textures.erase(e.Textures.begin() + 1);
        }},
+
+      // Assign Texture keeps its polygon, not its number.
+      {"a corner of polygon 2 to be typed, polygon 0 removed in the Polygons dialog, then the typed corner",
+       cornerOf2ToType, [](T& t) { t.RemovePolygon(0); }, typeCorner,
+       [](T&, Project& e) {
+         typedInto2(e);
+         polygon0Removed(e);
+       }},
+      {"polygon 3's last corner to be picked, polygon 0 removed in the Polygons dialog, then the texture "
+       "window's pick",
+       cornerOf3ToPick, [](T& t) { t.RemovePolygon(0); }, [](T& t) { t.PickCorner(); },
+       [](T& t, Project& e) {
+         pickedInto3(t, e);
+         polygon0Removed(e);
+       }},
+      {"a corner of polygon 2 to be typed, polygon 2 removed in the Polygons dialog: it shows no polygon and "
+       "writes nowhere",
+       cornerOf2ToType, [](T& t) { t.RemovePolygon(2); },
+       [](T& t) {
+         EXPECT_EQ(t.assign().DialogPolygon(), nullptr);
+         EXPECT_EQ(t.assign().CoordinateListBox->count(), 0);
+         t.Choose(t.assign().StyleComboBox, TSelectTextureForm::StyleArea);
+       },
+       [](T&, Project& e) {
+         areaChosenFor2(e);
+         DeletePolygons(e, {2});
+       },
+       QStringList{PolygonsGone}},
+      {"a corner of polygon 2 to be typed, another project opened: it shows no polygon and writes nowhere",
+       cornerOf2ToType, [](T& t) { t.OpenAnotherProject(); },
+       [](T& t) {
+         EXPECT_EQ(t.assign().DialogPolygon(), nullptr);
+         EXPECT_EQ(t.assign().CoordinateListBox->count(), 0);
+         t.Choose(t.assign().StyleComboBox, TSelectTextureForm::StyleArea);
+       },
+       otherProject, QStringList{PolygonsGone}},
+
+      // A change of other objects leaves a window's choice as it was.
+      {"polygon 3's last corner to be picked in \"Pick Single\", a vertex added, then the texture window's pick",
+       cornerOf3ToPick, [](T& t) { t.AddVertexInTheVertexDialog(); }, [](T& t) { t.PickCorner(); },
+       [](T& t, Project& e) {
+         pickedInto3(t, e);
+         vertexAdded(e);
+       }},
+      {"polygon 3's last corner to be picked in \"Pick Single\", an unused vertex removed, then the texture "
+       "window's pick",
+       cornerOf3ToPick, [](T& t) { t.RemoveVertex(0); },
+       [](T& t) {
+         // Its corners' rows show the vertices' new numbers.
+         EXPECT_EQ(t.assign().CoordinateListBox->item(0)->text().left(10), QStringLiteral("Vertex 7: "));
+         t.PickCorner();
+       },
+       [](T& t, Project& e) {
+         pickedInto3(t, e);
+         vertex0Removed(e);
+       }},
+      {"polygon 2 chosen in Assign Texture, a line added, then c.bmp chosen in its box", assignOn2,
+       [](T& t) { t.AddLine6To7(); }, chooseCInTheBox,
+       [](T&, Project& e) {
+         line6To7Added(e);
+         cGivenTo2(e);
+       }},
+      {"polygon 2 chosen in Assign Texture, a line removed, then c.bmp chosen in its box", assignOn2,
+       [](T& t) { t.RemoveLine0(); }, chooseCInTheBox,
+       [](T&, Project& e) {
+         line0Removed(e);
+         cGivenTo2(e);
+       }},
+      {"volume 0 rebound to Grass, a vertex added, then Edit", [](T& t) { t.ReboundVolume0ToGrass(); },
+       [](T& t) { t.AddVertexInTheVertexDialog(); }, applyEdit,
+       [](T&, Project& e) {
+         volumeOn3(e, T::GrassType);
+         vertexAdded(e);
+       }},
+      {"volume 0 rebound to Grass, a line added, then Edit", [](T& t) { t.ReboundVolume0ToGrass(); },
+       [](T& t) { t.AddLine6To7(); }, applyEdit,
+       [](T&, Project& e) {
+         volumeOn3(e, T::GrassType);
+         line6To7Added(e);
+       }},
+      {"volume 0 rebound to Grass, an earlier polygon removed, then Edit", [](T& t) { t.ReboundVolume0ToGrass(); },
+       [](T& t) { t.RemovePolygon(0); }, applyEdit,
+       [](T&, Project& e) {
+         volumeOn3(e, T::GrassType);
+         polygon0Removed(e);
+       }},
+      {"volume 0 rebound to Grass, its polygon removed: Edit writes nothing", [](T& t) { t.ReboundVolume0ToGrass(); },
+       [](T& t) { t.RemovePolygon(3); }, applyEdit,
+       [](T&, Project& e) { DeletePolygons(e, {3}); }, QStringList{VolumesGone}},
+      {"vertex 2 chosen and Z = 99 typed in the vertex dialog, a line added, then Modify", z99TypedFor2,
+       [](T& t) { t.AddLine6To7(); }, modify,
+       [](T&, Project& e) {
+         line6To7Added(e);
+         e.Vertices[2].Z = 99;
+       }},
+      {"vertex 2 chosen and Z = 99 typed in the vertex dialog, a line removed, then Modify", z99TypedFor2,
+       [](T& t) { t.RemoveLine0(); }, modify,
+       [](T&, Project& e) {
+         line0Removed(e);
+         e.Vertices[2].Z = 99;
+       }},
+      {"polygon 2 chosen under the Polygons dialog's edit panel, a vertex added, then Re-define Color", editPolygon2,
+       [](T& t) { t.AddVertexInTheVertexDialog(); }, recolourPolygonRed,
+       [](T&, Project& e) {
+         vertexAdded(e);
+         red(e.Polygons[2]);
+       }},
+      {"polygon 2 chosen under the Polygons dialog's edit panel, an unused vertex removed, then Re-Pick Vertices",
+       editPolygon2, [](T& t) { t.RemoveVertex(0); }, repickPolygonOn0And6And7,
+       [](T&, Project& e) {
+         vertex0Removed(e);
+         e.Polygons[2].VertexIdx = {0, 6, 7, 0};
+       }},
+      {"polygon 3 chosen under the Polygons dialog's edit panel, an earlier polygon removed, then Re-define Color",
+       [](T& t) {
+         t.Show(&TMainForm::PolyMenu);
+         t.ClickRow(t.polygons().PolyListBox, 3);
+         t.Press(t.polygons().EditButton);
+       },
+       [](T& t) {
+         // The vertex dialog takes polygon 0 with its vertex 1.
+         t.RemoveVertex(1);
+       },
+       recolourPolygonRed,
+       [](T&, Project& e) {
+         RemoveSelectedVertices(e, {1});
+         red(e.Polygons[2]);
+       }},
+      {"line 1 chosen under the Lines dialog's edit panel, a vertex added, then Re-Pick Vertices", editLine1,
+       [](T& t) { t.AddVertexInTheVertexDialog(); }, repickLineOn6And7,
+       [](T&, Project& e) {
+         vertexAdded(e);
+         e.Lines[1].VertexIdx = {6, 7};
+       }},
+      {"line 1 chosen under the Lines dialog's edit panel, an unused vertex removed, then Re-define Color",
+       editLine1, [](T& t) { t.RemoveVertex(0); }, recolourLineRed,
+       [](T&, Project& e) {
+         vertex0Removed(e);
+         red(e.Lines[1]);
+       }},
+      {"vertices 8 and 9 chosen to rotate, a line added, then a turn", rotate8And9, [](T& t) { t.AddLine6To7(); },
+       turnAndClose,
+       [](T&, Project& e) {
+         line6To7Added(e);
+         turned(e, {8, 9});
+       }},
+      {"vertices 8 and 9 chosen to rotate, a line removed, then a turn", rotate8And9, [](T& t) { t.RemoveLine0(); },
+       turnAndClose,
+       [](T&, Project& e) {
+         line0Removed(e);
+         turned(e, {8, 9});
+       }},
+
+      // The library marks the texture it highlights; Scale and Mirror keep
+      // the vertex dialog's choice.
+      {"library row a.bmp, nothing elsewhere, then Remove Selected: b.bmp's polygons are marked",
+       [](T& t) { t.LibraryRow(1); }, [](T&) {},
+       [](T& t) {
+         t.Press(t.library().RemoveTexButton);
+         std::vector<int> marked;
+         for (int i = 0; i < t.project().PolygonCount(); ++i)
+           if (t.project().Polygons[i].Selected) marked.push_back(i);
+         EXPECT_EQ(marked, (std::vector<int>{1, 3}));
+       },
+       [](T&, Project& e) { RemoveTexture(e, 0); }},
+      {"vertex 2 chosen and Z = 99 typed in the vertex dialog, every vertex scaled by 2, then Modify", z99TypedFor2,
+       [](T& t) { t.ScaleAllBy2(); }, modify,
+       [](T&, Project& e) {
+         ScaleVertices(e, ScaleAxes::All, 2, Applies::All);
+         e.Vertices[2].Z = 99;
+       }},
+      {"vertex 2 chosen and Z = 99 typed in the vertex dialog, every vertex mirrored on X, then Modify", z99TypedFor2,
+       [](T& t) { t.MirrorAllX(); }, modify,
+       [](T&, Project& e) {
+         MirrorVertices(e, Axis::X, false, Applies::All);
+         e.Vertices[2].Z = 99;
+       }},
   };
   return rows;
 }
@@ -554,6 +920,9 @@ TEST_P(SideBySideRow, EveryWindowActsOnWhatItShows) {
   r.expected(*this, expected);
   EXPECT_EQ(Saved(project()), Saved(expected));
   EXPECT_EQ(prompts.unexpected, 0);
+  if (r.said) {
+    EXPECT_EQ(prompts.Texts(), *r.said);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SideBySideRow, testing::Range(size_t{0}, Rows().size()), RowTestName);

@@ -36,12 +36,12 @@ class TextureEditorTest : public EditorFixture {
     for (int i = 0; i < 8; ++i) p.Vertices.push_back({float(i % 4 == 1 || i % 4 == 2), float(i % 4 >= 2), float(i / 4)});
     p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({4, 5, 6, 4}), Polygon({4, 5, 6, 7, 4})};
     p.HasGeometry = p.GeometryShown = true;
-    p.StructureChanged();
+    ObjectsReplaced(p);
   }
 
   // Puts bitmaps into the library without the window.
   void AddTexture(const QString& path) {
     project().Textures.push_back(NewTextureRecord(path.toStdString()));
-    project().StructureChanged();
+    project().Changed();
   }
 };

@@ -40,7 +40,7 @@ TEST_F(TextureInView, AssignedTextureIsDrawnOnThePolygon) {
   p.Polygons = {quad};
   p.HasGeometry = p.GeometryShown = true;
   UpdateBounds(p);
-  p.StructureChanged();
+  ObjectsReplaced(p);
 
   // Green top rows over blue ones.
   const QString road = Bitmap(QStringLiteral("road.bmp"), 16, 16, Qt::blue,

@@ -203,7 +203,7 @@ TEST_F(LibraryTest, RowClicksMarkTheTexturesPolygonsAndCloseEndsTheSelection) {
   for (const ObjectData& poly : p.Polygons) EXPECT_EQ(poly.Selected, 0);
   ClickRow(1);
   library().CancelTexButtonClick();
-  EXPECT_EQ(p.SelectedTexture, NoTexture);
+  EXPECT_EQ(p.SelectedTexture, NoSelection);
   EXPECT_FALSE(library().isVisible());
   for (const ObjectData& poly : p.Polygons) EXPECT_EQ(poly.Selected, 0);
 }
@@ -404,12 +404,32 @@ TEST_F(LibraryTest, AnEndedChoiceLeavesNoRowHighlighted) {
     c.end();
     RunUntilIdle();
     EXPECT_TRUE(library().isVisible());
-    EXPECT_EQ(project().SelectedTexture, NoTexture);
+    EXPECT_EQ(project().SelectedTexture, NoSelection);
     EXPECT_FALSE(grid->selectionModel()->hasSelection());
     EXPECT_FALSE(library().ReplaceButton->isEnabled() || library().TransButton->isEnabled() ||
                  library().AverageButton->isEnabled() || library().RemoveTexButton->isEnabled());
     for (const ObjectData& poly : project().Polygons) EXPECT_EQ(poly.Selected, 0);
   }
+}
+
+// Texture 999 of a library of a thousand is chosen as any other: its row
+// stays highlighted and its buttons offered when the project changes.
+TEST_F(LibraryTest, TheThousandthTextureStaysChosen) {
+  const QString bitmap = Bitmap(QStringLiteral("a.bmp"), 16, 16);
+  for (int t = 0; t < 1000; ++t) project().Textures.push_back(NewTextureRecord(bitmap.toStdString()));
+  project().Changed();
+  Open();
+  QTableWidget* grid = library().StringGrid1;
+  grid->selectRow(999);
+  RunUntilIdle();
+  ASSERT_EQ(project().SelectedTexture, 999);
+  ASSERT_TRUE(RowButtonsEnabled());
+  project().Vertices.push_back({1, 1, 1});
+  ObjectsAdded(project(), ObjectKind::Vertex);
+  RunUntilIdle();
+  EXPECT_EQ(project().SelectedTexture, 999);
+  EXPECT_TRUE(grid->selectionModel()->isRowSelected(999));
+  EXPECT_TRUE(RowButtonsEnabled());
 }
 
 // The texture boxes of the other windows follow the library: Assign

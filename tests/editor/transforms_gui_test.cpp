@@ -36,7 +36,7 @@ class TransformsTest : public EditorFixture {
     p.Vertices.clear();
     for (const auto& c : coords) p.Vertices.push_back({c[0], c[1], c[2]});
     p.HasGeometry = p.GeometryShown = !p.Vertices.empty();
-    p.StructureChanged();
+    ObjectsReplaced(p);
     UpdateBounds(p);
   }
   void Mark(std::initializer_list<int> indices) {
@@ -227,7 +227,7 @@ TEST_F(TransformsTest, RotateCancelKeepsTheTurnsOnceVerticesCameOrWent) {
   // Without a turn there is nothing to keep and nothing to say.
   ShowRotate();
   project().Vertices.push_back({9, 9, 9});
-  project().StructureChanged();
+  ObjectsAdded(project(), ObjectKind::Vertex);
   ScriptedPrompts prompts;
   rotate().CancelButton->click();
   EXPECT_TRUE(prompts.Texts().isEmpty());
@@ -453,7 +453,7 @@ TEST_F(TransformsTest, TransformUndoIsRefusedAfterAStructureChange) {
   m.hide();
   // A vertex added in the vertex dialog.
   project().Vertices.push_back({9, 9, 9});
-  project().StructureChanged();
+  ObjectsAdded(project(), ObjectKind::Vertex);
   m.show();
   EXPECT_FALSE(m.UndoButton->isEnabled());
   m.UndoButton->click();  // even if it were clicked

@@ -135,7 +135,7 @@ class WorkKeptTest : public ObjectDialogFixture {
     textured.ObjectType = ObjectTypeTexturedPolygon;
     textured.TextureIdx = 0;
     textured.TexCoords = {{0, 0}, {1, 0}, {1, 1}};
-    p.StructureChanged();
+    ObjectsReplaced(p);
     UpdateBounds(p);
   }
 

@@ -33,7 +33,7 @@ class VertexFormTest : public EditorFixture {
     p.Vertices.clear();
     for (const auto& c : coords) p.Vertices.push_back({c[0], c[1], c[2]});
     p.HasGeometry = p.GeometryShown = !p.Vertices.empty();
-    p.StructureChanged();
+    ObjectsReplaced(p);
   }
 
   void Show() {
@@ -154,12 +154,16 @@ TEST_F(VertexFormTest, ListNeverNamesAVertexThatIsGone) {
   ClickRow(2);
   ClickRow(3, Qt::ControlModifier);
   EXPECT_EQ(form().SelectedRows(), (std::vector<int>{2, 3}));
-  // Another window merges the doubles and does not rebuild the list.
+  // Another window merges the doubles and does not rebuild the list: the
+  // merged vertex 2 went, vertex 3 is vertex 2 now.
   ASSERT_EQ(MergeDuplicateVertices(project()), 1);
-  EXPECT_TRUE(form().SelectedRows().empty());
+  EXPECT_EQ(form().SelectedRows(), (std::vector<int>{2}));
   EXPECT_EQ(form().RowCount(), 3);
   EXPECT_EQ(form().Label4->text(), QStringLiteral("No. of Vertices: 3"));
+  // What was chosen is not all there: the removal says so and removes nothing.
+  ScriptedPrompts prompts;
   form().RemoveVertexButtonClick();
+  EXPECT_EQ(prompts.Texts(), QStringList{QStringLiteral("Selected vertices no longer exist: nothing changed !")});
   EXPECT_EQ(project().VertexCount(), 3);
 }
 

@@ -182,7 +182,7 @@ TEST_F(PickInView, RepicksAndThePivotTakeTheClickedVertices) {
   app->polygonformHook = [&] { ++polygonDialogs; };
   app->lineformHook = [&] { ++lineDialogs; };
   Project& p = project();
-  p.PolygonRepickTarget = 0;
+  p.PolygonRepickTarget.SetOne(0);
   p.PolygonRepickMode = -1;
   for (auto [x, y] : {std::pair{30.f, 30.f}, {-30.f, 30.f}, {-30.f, -30.f}, {30.f, -30.f}})
     Click(x, y);
@@ -190,7 +190,7 @@ TEST_F(PickInView, RepicksAndThePivotTakeTheClickedVertices) {
   EXPECT_EQ(polygonDialogs, 1);
   EXPECT_EQ(p.Vertices[0].Selected, 0);
 
-  p.LineRepickTarget = 0;
+  p.LineRepickTarget.SetOne(0);
   p.LineRepickMode = -1;
   Click(40, 30);
   Click(40, 30);  // refused: the same vertex twice

@@ -125,7 +125,7 @@ TEST_F(WindowTiesTest, ModalWindowsAreTiedToTheWindowThatOpensThem) {
     for (auto& [name, w] : AllWindows(*app))
       if (w != app->MainForm && w != app->ViewForm) w->hide();
     project().Textures.clear();
-    project().StructureChanged();
+    project().Changed();
   }
 }
 

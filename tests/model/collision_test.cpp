@@ -130,10 +130,13 @@ TEST(CollisionVolumes, EveryEditThatChangesAVolumeMovesTheRevisionOn) {
     SCOPED_TRACE(c.name);
     Project p = WithQuads(4);
     p.CollisionVolumes = {Volume({0}, {1}), Volume({1, 2}, {2, 2})};
-    const uint64_t revision = p.Revision, structure = p.StructureRevision;
+    const uint64_t revision = p.Revision;
+    const auto kinds = p.KindRevisions;
     c.edit(p);
     EXPECT_EQ(p.Revision, revision + (c.moves ? 1u : 0u));
-    EXPECT_EQ(p.StructureRevision, structure);  // indices stay valid
+    // Polygons, lines and vertices keep their numbers: their lists stay.
+    for (ObjectKind k : {ObjectKind::Vertex, ObjectKind::Line, ObjectKind::Polygon})
+      EXPECT_EQ(p.KindRevision(k), kinds[static_cast<size_t>(k)]);
   }
   Project empty;
   RemoveAllCollisionVolumes(empty);

@@ -23,7 +23,7 @@ using Refs2 = std::vector<std::vector<int32_t>>;
 // Everything a reader may change, so a refused read can be shown to have
 // changed nothing.
 std::string Dump(const Project& p) {
-  std::string s = "geometry " + std::to_string(p.HasGeometry) + " rev " + std::to_string(p.StructureRevision) + "\n";
+  std::string s = "geometry " + std::to_string(p.HasGeometry) + " rev " + std::to_string(p.Revision) + "\n";
   for (const VertexData& v : p.Vertices)
     s += "v " + FormatGeneral(v.X) + " " + FormatGeneral(v.Y) + " " + FormatGeneral(v.Z) + "\n";
   for (const auto* list : {&p.Lines, &p.Polygons})
@@ -94,7 +94,7 @@ TEST(DxfImport, EachKindReadsItsFixtureWithVerticesShared) {
     ASSERT_EQ(host.log.size(), 1u);
     EXPECT_EQ(host.log[0], c.log + Fixture(c.file));
     EXPECT_TRUE(p.HasGeometry);
-    EXPECT_GT(p.StructureRevision, 0u);
+    EXPECT_GT(p.KindRevision(ObjectKind::Vertex), 0u);
     EXPECT_EQ(p.MaxX, std::max_element(c.vertices.begin(), c.vertices.end())->at(0));
     for (const VertexData& v : p.Vertices) {
       EXPECT_EQ(v.Selected, 0);
@@ -216,7 +216,7 @@ TEST(DxfImport, AddingToGeometryAppliesTheOffsetAndReusesExistingVertices) {
 
 TEST(DxfImport, CancellingTheOffsetOrFindingNoEntityChangesNothing) {
   Project p = Existing();
-  p.StructureRevision = 7;
+  p.Revision = 7;
   const std::string before = Dump(p);
   ScriptedImportHost cancel;
   cancel.acceptOffset = false;

@@ -52,11 +52,11 @@ TEST(DeleteLines, RemovesTheRowsGivenAndKeepsTheOrder) {
     SCOPED_TRACE(c.name);
     Project p = WithLines(c.lines);
     p.SelectedLine = 0;
-    const uint64_t revision = p.StructureRevision;
+    const uint64_t revision = p.KindRevision(ObjectKind::Line);
     EXPECT_EQ(DeleteLines(p, c.remove), c.lines - static_cast<int>(c.after.size()));
     EXPECT_EQ(Tags(p), c.after);
     EXPECT_EQ(p.SelectedLine, NoSelection);
-    EXPECT_NE(p.StructureRevision, revision);
+    EXPECT_NE(p.KindRevision(ObjectKind::Line), revision);
   }
   Project p = WithLines(1);
   p.SelectedLine = 0;
@@ -82,7 +82,7 @@ TEST(LineUndo, RestoresTheLinesAsTheyWereOnlyWhileTheModelFits) {
   undo = SnapshotLines(p);
   p.Lines.clear();
   p.Vertices.pop_back();
-  p.StructureChanged();
+  ObjectsCut(p, ObjectKind::Vertex, p.VertexCount());
   EXPECT_FALSE(undo.Fits(p));
   EXPECT_FALSE(RestoreLines(p, undo));
   EXPECT_TRUE(p.Lines.empty());

@@ -64,7 +64,7 @@ TEST(ManualEntry, PolygonRepickWritesEachCornerAndKeepsTheLoopClosed) {
   ObjectData tri;
   tri.VertexIdx = {0, 1, 2, 0};
   p.Polygons = {tri};
-  p.PolygonRepickTarget = 0;
+  p.PolygonRepickTarget.SetOne(0);
   int count = 0;
   TypeAll(p, ManualEntryMode::PolygonRepick, count, {{"5", Outcome::Next, "Vertex No. 2 = "}});
   // Cancelled here, the polygon is still a closed loop.
@@ -75,7 +75,7 @@ TEST(ManualEntry, PolygonRepickWritesEachCornerAndKeepsTheLoopClosed) {
   EXPECT_TRUE(p.PickList.empty());
 
   // The polygon went meanwhile: nothing stored.
-  p.PolygonRepickTarget = 3;
+  p.PolygonRepickTarget.SetOne(3);
   count = 0;
   EXPECT_EQ(AddTypedVertex(p, ManualEntryMode::PolygonRepick, count, "1").outcome, Outcome::Done);
   EXPECT_EQ(p.Polygons[0].VertexIdx, (std::vector<int32_t>{5, 6, 7, 5}));
@@ -86,12 +86,12 @@ TEST(ManualEntry, LineRepickTakesTwoEnds) {
   ObjectData line;
   line.VertexIdx = {0, 1};
   p.Lines = {line};
-  p.LineRepickTarget = 0;
+  p.LineRepickTarget.SetOne(0);
   int count = 0;
   TypeAll(p, ManualEntryMode::LineRepick, count,
           {{"8", Outcome::Next, "Vertex No. 2 = "}, {"9", Outcome::Done, ""}});
   EXPECT_EQ(p.Lines[0].VertexIdx, (std::vector<int32_t>{8, 9}));
-  p.LineRepickTarget = NoSelection;
+  p.LineRepickTarget.Clear();
   count = 0;
   EXPECT_EQ(AddTypedVertex(p, ManualEntryMode::LineRepick, count, "3").outcome, Outcome::Done);
   EXPECT_EQ(p.Lines[0].VertexIdx, (std::vector<int32_t>{8, 9}));

@@ -173,7 +173,7 @@ TEST(PickSteps, APolygonClosesOnItsFirstVertexAndFinishPickedPolygonMakesIt) {
 TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   Project p = TenVertices();
   p.Polygons = {Polygon({0, 1, 2, 3, 0}), Polygon({0, 1, 2, 3, 0})};
-  p.PolygonRepickTarget = 1;
+  p.PolygonRepickTarget.SetOne(1);
   p.PolygonRepickMode = -1;
   Clicks c(p);
   for (int v : {6, 7, 8}) c.Click({v});
@@ -194,7 +194,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
   EXPECT_EQ(p.Vertices[8].Selected, 0);
 
   p.Lines = {Line(2, 3)};
-  p.LineRepickTarget = 0;
+  p.LineRepickTarget.SetOne(0);
   p.LineRepickMode = -1;
   c.log.lines.clear();
   c.Click({3});  // its old ends are welcome again
@@ -207,7 +207,7 @@ TEST(PickSteps, ARepickRewritesItsPolygonOrLineWhenComplete) {
 
   // The same ends again end the re-pick and change nothing.
   p.LineRepickMode = -1;
-  p.LineRepickTarget = 0;
+  p.LineRepickTarget.SetOne(0);
   c.Click({3});
   c.Click({2});
   const uint64_t unchanged = p.Revision;
@@ -240,8 +240,8 @@ TEST(PickSteps, APickThatNoLongerFitsTheModelEndsAndChangesNothing) {
       {"line", [](Project& p) { p.LinePickMode = -1, p.LinePickCount = 1, p.LineFirstVertex = 8; },
        {1}},
       {"polygon re-pick of a polygon that went",
-       [](Project& p) { p.PolygonRepickMode = -1, p.PolygonRepickTarget = 3; }, {1}},
-      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.LineRepickTarget = 0, p.PickList = {9}; },
+       [](Project& p) { p.PolygonRepickMode = -1, p.PolygonRepickTarget.SetOne(3); }, {1}},
+      {"line re-pick", [](Project& p) { p.LineRepickMode = -1, p.LineRepickTarget.SetOne(0), p.PickList = {9}; },
        {1}},
   };
   for (const Case& k : cases) {
@@ -438,7 +438,7 @@ TEST(PicksInProgress, OnlyTheModeThatLostItsVertexIsGivenUp) {
   p.LinePickCount = 1;
   p.LineFirstVertex = 8;
   p.PolygonRepickMode = -1;
-  p.PolygonRepickTarget = 0;
+  p.PolygonRepickTarget.SetOne(0);
   p.PickList = {6, 7};
   p.PivotVertex = 7;
   RemoveSelectedVertices(p, {7});
@@ -449,7 +449,7 @@ TEST(PicksInProgress, OnlyTheModeThatLostItsVertexIsGivenUp) {
   EXPECT_EQ(GiveUpLostPick(p, log), PickMode::PolygonRepick);
   EXPECT_EQ(log.lines, Lines{PickAbandonedLog});
   EXPECT_EQ(p.PolygonRepickMode, 0);
-  EXPECT_EQ(p.PolygonRepickTarget, NoSelection);
+  EXPECT_EQ(p.PolygonRepickTarget.One(), NoSelection);
   EXPECT_TRUE(p.PickList.empty());
   EXPECT_EQ(p.Polygons[0].VertexIdx, (std::vector<int32_t>{0, 1, 2, 0}));
   EXPECT_EQ(p.Revision, revision);
@@ -500,10 +500,12 @@ TEST(RepickTargets, FollowTheirObject) {
     Project p = TenVertices();
     p.Polygons = {Polygon({0, 1, 2, 0}), Polygon({3, 4, 5, 3}), Polygon({4, 5, 6, 4}), Polygon({6, 7, 8, 6})};
     p.Lines = {Line(0, 1), Line(2, 3), Line(4, 5), Line(6, 7)};
-    p.PolygonRepickTarget = p.SelectedPolygon = 2;
-    p.LineRepickTarget = p.SelectedLine = 2;
+    p.PolygonRepickTarget.SetOne(2);
+    p.SelectedPolygon = 2;
+    p.LineRepickTarget.SetOne(2);
+    p.SelectedLine = 2;
     c.change(p);
-    EXPECT_EQ(p.PolygonRepickTarget, c.polygon);
-    EXPECT_EQ(p.LineRepickTarget, c.line);
+    EXPECT_EQ(p.PolygonRepickTarget.One(), c.polygon);
+    EXPECT_EQ(p.LineRepickTarget.One(), c.line);
   }
 }

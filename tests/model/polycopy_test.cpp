@@ -167,7 +167,7 @@ TEST(UndoPolygonCopy, RefusedOnceTheModelMovedOn) {
   PolyCopyUndo undo = CopyPolygons(p, {0}, {3, 0, 0}, VisibleSide::Same, TextureOrientation::Same);
   // A polygon appended after the copy would otherwise be cut off in its place.
   p.Polygons.push_back(Polygon({0, 1, 3, 0}));
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Polygon);
   EXPECT_FALSE(UndoPolygonCopy(p, undo));
   EXPECT_EQ(p.PolygonCount(), 4);
   EXPECT_EQ(p.VertexCount(), 7);
@@ -179,7 +179,7 @@ TEST(UndoPolygonCopy, DropsCollisionPlanesOnTheRemovedCopies) {
   CollVol v;
   v.PolygonIdx = {0, 2};
   v.Characteristic = {4, 4};
-  p.CollisionVolumes = {v};  // volumes are no structure change
+  p.CollisionVolumes = {v};  // set directly: the undo copy still fits
   ASSERT_TRUE(UndoPolygonCopy(p, undo));
   ASSERT_EQ(p.CollisionVolumeCount(), 1);
   EXPECT_EQ(p.CollisionVolumes[0].PolygonIdx, (std::vector<int32_t>{0}));
@@ -224,7 +224,7 @@ TEST(UndoPolygonMove, RefusedOnceTheModelMovedOn) {
   PolyMoveUndo undo = MovePolygons(p, {0}, {1, 0, 0});
   // A vertex added since would vanish with the restored array.
   p.Vertices.push_back({5, 5, 5});
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
   EXPECT_FALSE(UndoPolygonMove(p, undo));
   EXPECT_EQ(p.VertexCount(), 5);
   EXPECT_EQ(p.Vertices[0].X, 1);

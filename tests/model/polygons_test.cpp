@@ -41,7 +41,7 @@ TEST(DeletePolygons, RenumbersOrDropsCollisionPlanes) {
     Project p = WithPolygons(c.polygons);
     p.CollisionVolumes = c.before;
     p.SelectedPolygon = 0;
-    const uint64_t revision = p.StructureRevision;
+    const uint64_t revision = p.KindRevision(ObjectKind::Polygon);
     EXPECT_EQ(DeletePolygons(p, c.remove), c.polygons - static_cast<int>(c.tagsAfter.size()));
     EXPECT_EQ(Tags(p), c.tagsAfter);
     ASSERT_EQ(p.CollisionVolumeCount(), static_cast<int>(c.after.size()));
@@ -50,7 +50,7 @@ TEST(DeletePolygons, RenumbersOrDropsCollisionPlanes) {
       EXPECT_EQ(p.CollisionVolumes[v].Characteristic, c.after[v].Characteristic);
     }
     EXPECT_EQ(p.SelectedPolygon, NoSelection);
-    EXPECT_NE(p.StructureRevision, revision);
+    EXPECT_NE(p.KindRevision(ObjectKind::Polygon), revision);
   }
 }
 
@@ -58,13 +58,13 @@ TEST(DeletePolygons, NothingToRemoveChangesNothing) {
   Project p = WithPolygons(2);
   p.SelectedPolygon = 1;
   p.CollisionVolumes = {{{1}, {2}}};
-  const uint64_t revision = p.StructureRevision;
+  const uint64_t revision = p.KindRevision(ObjectKind::Polygon);
   EXPECT_EQ(DeletePolygons(p, {5, -3}), 0);
   DeletePolygon(p, 2);
   EXPECT_EQ(p.PolygonCount(), 2);
   EXPECT_EQ(p.SelectedPolygon, 1);
   EXPECT_EQ(p.CollisionVolumes[0].PolygonIdx, std::vector<int32_t>{1});
-  EXPECT_EQ(p.StructureRevision, revision);
+  EXPECT_EQ(p.KindRevision(ObjectKind::Polygon), revision);
 }
 
 TEST(DeletePolygons, PlanesWaitForTheNextBuild) {

@@ -134,7 +134,7 @@ TEST(ResetProject, EmptiesArraysAndRestoresViewStateButKeepsPlanesAndName) {
   p.AxisSize = 99;
   p.LineColorR = 0.1f;
   p.PivotVertex = 2;
-  const uint64_t revision = p.StructureRevision;
+  const auto revision = p.KindRevisions;
 
   ResetProject(p);
 
@@ -151,7 +151,7 @@ TEST(ResetProject, EmptiesArraysAndRestoresViewStateButKeepsPlanesAndName) {
   EXPECT_TRUE(p.AdditionalGPLParams.empty());
   EXPECT_EQ(p.SelectedLine, NoSelection);
   EXPECT_EQ(p.SelectedPolygon, NoSelection);
-  EXPECT_EQ(p.SelectedTexture, NoTexture);
+  EXPECT_EQ(p.SelectedTexture, NoSelection);
   EXPECT_FALSE(p.HasGeometry);
   EXPECT_FALSE(p.GeometryShown);
   EXPECT_EQ(p.Zoom, 70);
@@ -170,7 +170,7 @@ TEST(ResetProject, EmptiesArraysAndRestoresViewStateButKeepsPlanesAndName) {
   // Left alone.
   EXPECT_EQ(p.LineColorR, 0.1f);
   EXPECT_EQ(p.PivotVertex, 2);
-  EXPECT_NE(p.StructureRevision, revision);
+  for (size_t k = 0; k < ObjectKindCount; ++k) EXPECT_NE(p.KindRevisions[k], revision[k]) << k;
 }
 
 }  // namespace

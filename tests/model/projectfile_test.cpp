@@ -460,7 +460,7 @@ TEST(ProjectFile, BrokenFilesAreRefusedWithTheLineAndChangeNothing) {
     EXPECT_EQ(host.log, std::vector<std::string>{"Loading Project......"});
     ExpectSameModel(p, before);
     EXPECT_EQ(p.ProjectName, "before");
-    EXPECT_EQ(p.StructureRevision, before.StructureRevision);
+    EXPECT_EQ(p.KindRevisions, before.KindRevisions);
 
     FakeHost adder;
     adder.offsets = {std::array<float, 3>{0, 0, 0}};
@@ -537,7 +537,7 @@ TEST(ProjectFile, HostileFilesAreRefusedPromptlyWithAShortMessage) {
       EXPECT_TRUE(host.bitmapAsked.empty());
       EXPECT_EQ(host.offsetAsked, 0);
       ExpectSameModel(p, before);
-      EXPECT_EQ(p.StructureRevision, before.StructureRevision);
+      EXPECT_EQ(p.KindRevisions, before.KindRevisions);
     }
     EXPECT_EQ(KindAndSize(c.path), kindBefore);
   }
@@ -648,7 +648,7 @@ TEST(ProjectFile, AddingAProjectToItselfDoublesItWithRenumberedIndicesAndTheOffs
   // Description, display class, collision volumes and options stay.
   EXPECT_EQ(p.ProjectDescription, "kept");
   EXPECT_EQ(p.CollisionVolumeCount(), 1);
-  EXPECT_GT(p.StructureRevision, before.StructureRevision);
+  EXPECT_GT(p.KindRevision(ObjectKind::Polygon), before.KindRevision(ObjectKind::Polygon));
   EXPECT_EQ(host.log, (std::vector<std::string>{"Rebuilding Texture Library.....", "Done.", "",
                                                 "Added from Project " + path + ": ",
                                                 "7 Vertices, 1 Line(s), 2 Polygons(s), 2 Texture(s)."}));
@@ -700,7 +700,7 @@ TEST(ProjectFile, AddedVerticesMovedPastTheFloatRangeAreRefused) {
     EXPECT_EQ(host.errors, std::vector<std::string>{"Project file " + path + ", line " + std::to_string(c.line) +
                                                     ": with the offset a coordinate of this vertex is out of range"});
     ExpectSameModel(p, before);
-    EXPECT_EQ(p.StructureRevision, before.StructureRevision);
+    EXPECT_EQ(p.KindRevisions, before.KindRevisions);
   }
 }
 

@@ -93,7 +93,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
       {"a corner typed again",
        [](Project& p) {
          p.PolygonRepickMode = -1;
-         p.PolygonRepickTarget = 1;
+         p.PolygonRepickTarget.SetOne(1);
          int typed = 0;
          AddTypedVertex(p, ManualEntryMode::PolygonRepick, typed, "0");
        },
@@ -101,7 +101,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
       {"a corner typed as it was",
        [](Project& p) {
          p.PolygonRepickMode = -1;
-         p.PolygonRepickTarget = 1;
+         p.PolygonRepickTarget.SetOne(1);
          int typed = 0;
          AddTypedVertex(p, ManualEntryMode::PolygonRepick, typed, "3");
        },
@@ -109,7 +109,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
       {"a line's ends picked again",
        [&](Project& p) {
          p.LineRepickMode = -1;
-         p.LineRepickTarget = 0;
+         p.LineRepickTarget.SetOne(0);
          p.PickList = {0, 1};
          FinishRepickedLine(p, log);
        },
@@ -182,7 +182,7 @@ TEST(ProjectRevision, MovesOnWithEveryChangeOfTheDataOnly) {
          p.Zoom = 5;
          p.SelectedTexture = 1;
          p.WorkTexture = 0;
-         p.PolygonRepickTarget = 1;
+         p.PolygonRepickTarget.SetOne(1);
        },
        false},
   };

@@ -29,7 +29,7 @@ const std::string VertexHeader =
 // have changed nothing.
 std::string Dump(const Project& p) {
   std::string s = "geometry " + std::to_string(p.HasGeometry) + std::to_string(p.GeometryShown) + " rev " +
-                  std::to_string(p.StructureRevision) + "\n";
+                  std::to_string(p.Revision) + "\n";
   for (const VertexData& v : p.Vertices)
     s += "v " + FormatGeneral(v.X) + " " + FormatGeneral(v.Y) + " " + FormatGeneral(v.Z) + "\n";
   for (const ObjectData& o : p.Polygons) {
@@ -159,7 +159,7 @@ TEST(VertexTextFile, FirstLoadTakesOneVertexPerEmptyLineAndLogs) {
   EXPECT_EQ(host.offsetAsked, 0);  // nothing to offset against
   EXPECT_EQ(host.log, std::vector<std::string>{"3 Vertices loaded from file " + file});
   EXPECT_TRUE(p.HasGeometry);
-  EXPECT_EQ(p.StructureRevision, 1u);
+  EXPECT_EQ(p.KindRevision(ObjectKind::Vertex), 1u);
   EXPECT_EQ(p.MinX, -2);
   EXPECT_EQ(p.MaxX, 4);
   EXPECT_EQ(p.CenterY, 1);

@@ -155,12 +155,13 @@ TEST(RemoveTexture, PolygonsOnItLoseTheirTextureAndLaterOnesFollow) {
   } cases[] = {
       {1, {"t0.bmp", "t2.bmp"}, {0, NoTexture, 1, NoTexture, NoTexture}, 1},
       {0, {"t1.bmp", "t2.bmp"}, {NoTexture, 0, 1, NoTexture, 0}, 1},
-      {2, {"t0.bmp", "t1.bmp"}, {0, 1, NoTexture, NoTexture, 1}, NoTexture},
+      {2, {"t0.bmp", "t1.bmp"}, {0, 1, NoTexture, NoTexture, 1}, NoSelection},
   };
   for (const auto& c : cases) {
     Project p = ThreeTextures();
     p.WorkTexture = 2;
-    const uint64_t revision = p.Revision, structure = p.StructureRevision;
+    const uint64_t revision = p.Revision;
+    const auto kinds = p.KindRevisions;
     ASSERT_TRUE(RemoveTexture(p, c.remove));
     std::vector<std::string> left;
     for (const TextureData& t : p.Textures) left.push_back(t.Filename);
@@ -169,7 +170,7 @@ TEST(RemoveTexture, PolygonsOnItLoseTheirTextureAndLaterOnesFollow) {
     EXPECT_EQ(p.WorkTexture, c.workTexture) << c.remove;
     EXPECT_NE(p.Revision, revision);
     // No object came or went: the lists keep their rows and selection.
-    EXPECT_EQ(p.StructureRevision, structure);
+    EXPECT_EQ(p.KindRevisions, kinds);
     // The coordinates stay for a later assignment.
     EXPECT_EQ(p.Polygons[1].TexCoords.size(), 3u);
   }

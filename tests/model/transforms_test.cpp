@@ -161,13 +161,13 @@ TEST(MirrorTest, NegatesOrAppendsMirroredCopies) {
   for (const Case& c : cases) {
     Project p = startModel;
     Mark(p, {0, 1});
-    const uint64_t revision = p.StructureRevision;
+    const uint64_t revision = p.KindRevision(ObjectKind::Vertex);
     TransformUndo undo;
     EXPECT_EQ(MirrorVertices(p, c.axis, c.keep, c.applies, &undo), c.changed);
     EXPECT_EQ(CoordsOf(p), c.after);
     for (size_t i = start.size(); i < p.Vertices.size(); ++i) EXPECT_EQ(p.Vertices[i].Selected, 0);
-    // Appending is a change of structure; the copy still fits.
-    EXPECT_EQ(p.StructureRevision != revision, c.keep);
+    // Appending vertices moves their change record; the copy still fits.
+    EXPECT_EQ(p.KindRevision(ObjectKind::Vertex) != revision, c.keep);
     ASSERT_TRUE(undo.Offered(p));
 
     ASSERT_TRUE(RestoreVertexArray(p, undo));
@@ -259,7 +259,7 @@ TEST(TransformUndoTest, RefusedAfterAStructureChange) {
   MoveVertices(p, {1, 0, 0}, Applies::All);
   // Vertex 0 removed elsewhere: the copies would put coordinates on the wrong vertices.
   p.Vertices.erase(p.Vertices.begin());
-  p.StructureChanged();
+  ObjectsReplaced(p, ObjectKind::Vertex);
   const Coords now = CoordsOf(p);
   EXPECT_FALSE(coords.Offered(p));
   EXPECT_FALSE(RestoreCoordinates(p, coords, RestoredSelection::FromCopy));

@@ -196,17 +196,17 @@ TEST(MergeDuplicateVertices, ZeroSignsMeetNaNNeverDoes) {
 TEST(MergeDuplicateVertices, UpdatesTheBoundsOnlyWhenItRemovedSomething) {
   Project p = WithVertices({{5, 5, 5}, {-1, 0, 0}, {5, 5, 5}});
   p.GeometryShown = false;
-  const uint64_t revision = p.StructureRevision;
+  const uint64_t revision = p.KindRevision(ObjectKind::Vertex);
   Project unchanged = WithVertices({{5, 5, 5}, {-1, 0, 0}});
   EXPECT_EQ(MergeDuplicateVertices(unchanged), 0);
   EXPECT_EQ(unchanged.MinX, 0);
-  EXPECT_EQ(unchanged.StructureRevision, revision);
+  EXPECT_EQ(unchanged.KindRevision(ObjectKind::Vertex), revision);
 
   EXPECT_EQ(MergeDuplicateVertices(p), 1);
   EXPECT_EQ(p.MinX, -1);
   EXPECT_EQ(p.MaxZ, 5);
   EXPECT_TRUE(p.GeometryShown);
-  EXPECT_NE(p.StructureRevision, revision);
+  EXPECT_NE(p.KindRevision(ObjectKind::Vertex), revision);
 }
 
 TEST(MergeDuplicateVertices, SameResultAsMergingOnePairAtATime) {
@@ -252,13 +252,13 @@ TEST(RemoveSelectedVertices, NoRowsChangesNothingAndKeepsTheSnapshot) {
   Project p = WithVertices({{0, 0, 0}, {1, 0, 0}});
   VertexSnapshot undo = TakeVertexSnapshot(p);
   undo.Vertices.clear();  // tell it apart from a fresh one
-  const uint64_t revision = p.StructureRevision;
+  const uint64_t revision = p.KindRevision(ObjectKind::Vertex);
   EXPECT_EQ(RemoveSelectedVertices(p, {}, &undo), 0);
   EXPECT_EQ(RemoveSelectedVertices(p, {2, -1}, &undo), 0);
   EXPECT_EQ(p.VertexCount(), 2);
   EXPECT_TRUE(undo.Stamp.Held);
   EXPECT_TRUE(undo.Vertices.empty());
-  EXPECT_EQ(p.StructureRevision, revision);
+  EXPECT_EQ(p.KindRevision(ObjectKind::Vertex), revision);
 }
 
 TEST(RemoveSelectedVertices, LastVertexClearsGeometryAndKeepsTheBox) {
@@ -324,7 +324,7 @@ TEST(VertexSnapshot, RefusedOnceTheStructureMoved) {
   Project p = WithVertices({{1, 2, 3}});
   VertexSnapshot s = TakeVertexSnapshot(p);
   p.Vertices.push_back({4, 5, 6});
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Vertex);
   EXPECT_FALSE(s.Fits(p));
   EXPECT_FALSE(RestoreVertexSnapshot(p, s));
   EXPECT_EQ(p.VertexCount(), 2);
@@ -382,7 +382,7 @@ TEST(RemoveAllVertices, AsksThenEmptiesAllButLogsOnce) {
                 p.CollisionVolumeCount(),
             0);
   EXPECT_TRUE(p.GLTextureNames.empty());
-  EXPECT_EQ(p.SelectedTexture, NoTexture);
+  EXPECT_EQ(p.SelectedTexture, NoSelection);
   EXPECT_FALSE(p.HasGeometry);
   EXPECT_EQ(p.MaxX, 3);
   EXPECT_EQ(log.lines, std::vector<std::string>{"All Vertices removed !"});

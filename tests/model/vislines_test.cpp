@@ -44,13 +44,13 @@ TEST(VisualizationLines, ConvertAppendsLinesAndEmptiesTheChain) {
   RecordingLog log;
   CreateVisualizationLines(p, log);
   log.lines.clear();
-  const auto revision = p.StructureRevision;
+  const auto revision = p.KindRevision(ObjectKind::Line);
   ConvertVisualizationLines(p, log);
   EXPECT_TRUE(p.VisLines.empty());
   ASSERT_EQ(p.LineCount(), 5);
   EXPECT_EQ(p.Lines[4].VertexIdx, (std::vector<int32_t>{2, 0}));
   EXPECT_EQ(p.Lines[2].ObjectType, ObjectTypeLine);
-  EXPECT_NE(p.StructureRevision, revision);
+  EXPECT_NE(p.KindRevision(ObjectKind::Line), revision);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Subsequent Lines removed",
                                                  "Converted visualization lines to 3DO lines"}));
 }

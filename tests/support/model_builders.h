@@ -15,7 +15,7 @@ inline Project WithVertices(std::vector<VertexData> vertices) {
   Project p;
   p.Vertices = std::move(vertices);
   p.HasGeometry = p.GeometryShown = !p.Vertices.empty();
-  p.StructureChanged();
+  ObjectsReplaced(p);
   return p;
 }
 

@@ -16,7 +16,7 @@ class ObjectDialogFixture : public EditorFixture {
     Project& p = project();
     p.Vertices.resize(10);
     p.HasGeometry = p.GeometryShown = true;
-    p.StructureChanged();
+    ObjectsReplaced(p);
   }
 
   // Replaces the objects by make(0) .. make(n - 1), object i tagged i by its R value.
@@ -28,7 +28,7 @@ class ObjectDialogFixture : public EditorFixture {
       o.R = i / 10.f;
       objects.push_back(o);
     }
-    project().StructureChanged();
+    ObjectsReplaced(project());
   }
   // The tags left, in order.
   static std::vector<float> TagsOf(const std::vector<ObjectData>& objects) {
