@@ -376,30 +376,17 @@ TEST(TrivexcOutput, NamesTheSystemDoesNotResolveEndWithMinusThree) {
 // a link to a descriptor of a root process, and that process's file never
 // gets a byte, in any run.
 TEST(TrivexcOutput, NoSwapOfTheNameWritesThroughALinkTheSystemDoesNotFollow) {
-  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
-  const ProtectedSymlinks protect;
-  if (!protect.ok()) GTEST_SKIP() << "fs.protected_symlinks is off here and cannot be turned on";
-  TempFolder shared, hidden, cwd;
-  ASSERT_TRUE(OpenFolderToAll(shared.path(), 01777));
-  ASSERT_EQ(::chmod(hidden.path().c_str(), 0700), 0);
-  const std::string log = hidden.File("log");
-  Put(log, "root's log");
-  const HeldElsewhere held(log);
-  ASSERT_TRUE(held.ok());
-  const NameSwapper swapper(shared.path(), "x.3do", held.Name(), Nobody, NoGroup);
-  ASSERT_TRUE(swapper.ok());
-  int written = 0, refused = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (written + refused < 300 && std::chrono::steady_clock::now() < end) {
+  TempFolder cwd;
+  const SwapRace race = RaceAgainstSwappedName("x.3do", 300, [&](const std::string& target) {
     // No restart for large pages: twice the runs in the time.
-    const ProgramResult r = RunProgram(kTrivexc, {kBox, shared.File("x.3do")}, cwd.path(),
-                                       {.environment = {{"GLIBC_TUNABLES", "glibc.malloc.hugetlb=0"}}});
-    ++(r.exitCode == 0 ? written : refused);
-  }
-  EXPECT_TRUE(swapper.ok()) << "the name was no longer swapped";
-  const std::string got = Slurp(log);
-  EXPECT_TRUE(got == "root's log") << "a conversion wrote through the link: the file holds " << got.size() << " bytes";
+    return RunProgram(kTrivexc, {kBox, target}, cwd.path(), {.environment = {{"GLIBC_TUNABLES", "glibc.malloc.hugetlb=0"}}})
+               .exitCode == 0;
+  });
+  if (!race.skipped.empty()) GTEST_SKIP() << race.skipped;
+  EXPECT_TRUE(race.swapping) << "the name was no longer swapped";
+  EXPECT_TRUE(race.held == HeldContent) << "a conversion wrote through the link: the file holds " << race.held.size()
+                                        << " bytes";
   // Both kinds of run happened: the name was swapped while the converter looked.
-  EXPECT_GT(written, 0);
-  EXPECT_GT(refused, 0);
+  EXPECT_GT(race.written, 0);
+  EXPECT_GT(race.refused, 0);
 }

@@ -411,6 +411,15 @@ ProgramResult WriteAs(uid_t user, std::vector<gid_t> groups, const std::string& 
   return RunProgram(WriteFileProgram, {target, content}, folder, options);
 }
 
+// Saves `content` to `target` as `user`, in this process for root; what
+// went wrong, empty when it was saved.
+std::string SaveAs(uid_t user, std::vector<gid_t> groups, const std::string& target, const std::string& content) {
+  std::string error;
+  if (user == 0) return WriteFileAtomic(target, content, error) ? "" : error;
+  const ProgramResult r = WriteAs(user, std::move(groups), target, content, "/");
+  return r.exitCode == 0 ? "" : "exit " + std::to_string(r.exitCode) + ": " + r.err;
+}
+
 // The one temporary file in the folder; empty when there is none.
 std::string TheTemporary(const TempFolder& folder) {
   std::string found;
@@ -610,13 +619,7 @@ TEST(OutputFileTest, ASaveKeepsWhoMayReadTheFile) {
     ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
     ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
     const ino_t before = Stat(target).st_ino;
-    if (c.saver == 0) {
-      std::string error;
-      ASSERT_TRUE(WriteFileAtomic(target, "new", error)) << error;
-    } else {
-      const ProgramResult r = WriteAs(c.saver, c.groups, target, "new", "/");
-      ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
+    ASSERT_EQ(SaveAs(c.saver, c.groups, target, "new"), "");
     const struct stat after = Stat(target);
     EXPECT_EQ(Slurp(target), "new");
     EXPECT_EQ(after.st_uid, c.ownerAfter);
@@ -899,13 +902,7 @@ TEST(OutputFileTest, ASaveKeepsTheFilesAclAndExtendedAttributes) {
       }
     };
     shutOut("before the save");
-    if (c.saver == 0) {
-      std::string error;
-      ASSERT_TRUE(WriteFileAtomic(target, "new", error)) << error;
-    } else {
-      const ProgramResult r = WriteAs(c.saver, c.groups, target, "new", "/");
-      ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
+    ASSERT_EQ(SaveAs(c.saver, c.groups, target, "new"), "");
     const struct stat after = Stat(target);
     EXPECT_EQ(Slurp(target), "new");
     EXPECT_EQ(AclOf(target), acl);

@@ -959,30 +959,16 @@ TEST(ProjectFile, DescriptorNamesAreWhatTheSystemResolvesThemTo) {
 // own and a link to a descriptor of a root process, and that process's file
 // never gets a byte, in any save.
 TEST(ProjectFile, NoSwapOfTheNameWritesThroughALinkTheSystemDoesNotFollow) {
-  if (!CanRunAsOtherUsers()) GTEST_SKIP() << NotRoot();
-  const ProtectedSymlinks protect;
-  if (!protect.ok()) GTEST_SKIP() << "fs.protected_symlinks is off here and cannot be turned on";
-  TempFolder shared, hidden;
-  ASSERT_TRUE(OpenFolderToAll(shared.path(), 01777));
-  ASSERT_EQ(::chmod(hidden.path().c_str(), 0700), 0);
-  const std::string log = hidden.File("log");
-  Put(log, "root's log");
-  const HeldElsewhere held(log);
-  ASSERT_TRUE(held.ok());
-  const NameSwapper swapper(shared.path(), "x.3dp", held.Name(), Nobody, NoGroup);
-  ASSERT_TRUE(swapper.ok());
   const Project p = SmallProject();
-  int saved = 0, refused = 0;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (saved + refused < 1500 && std::chrono::steady_clock::now() < end) {
+  const SwapRace race = RaceAgainstSwappedName("x.3dp", 1500, [&](const std::string& target) {
     Project copy = p;
     FakeHost host;
-    ++(WriteProjectFile(copy, shared.File("x.3dp"), SmallOptions(), ProjectSideFiles{}, host) ? saved : refused);
-  }
-  EXPECT_TRUE(swapper.ok()) << "the name was no longer swapped";
-  const std::string got = Slurp(log);
-  EXPECT_TRUE(got == "root's log") << "a save wrote through the link: the file holds " << got.size() << " bytes";
+    return WriteProjectFile(copy, target, SmallOptions(), ProjectSideFiles{}, host);
+  });
+  if (!race.skipped.empty()) GTEST_SKIP() << race.skipped;
+  EXPECT_TRUE(race.swapping) << "the name was no longer swapped";
+  EXPECT_TRUE(race.held == HeldContent) << "a save wrote through the link: the file holds " << race.held.size() << " bytes";
   // Both kinds of save happened: the name was swapped while the writer looked.
-  EXPECT_GT(saved, 0);
-  EXPECT_GT(refused, 0);
+  EXPECT_GT(race.written, 0);
+  EXPECT_GT(race.refused, 0);
 }

@@ -12,7 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+
+#include "other_user.h"
+#include "plain_files.h"
+#include "temp_folder.h"
 
 // A child process that holds `path` open for appending, until the object goes.
 class HeldElsewhere {
@@ -96,3 +102,40 @@ class NameSwapper {
   pid_t pid_ = -1;
   bool ok_ = false;
 };
+
+// What became of a race of writes against a name another user swaps.
+struct SwapRace {
+  std::string skipped;  // why the race could not be run here; empty when it ran
+  bool swapping = false;  // the name was still being swapped at the end
+  std::string held;       // what the root process's file holds afterwards
+  int written = 0, refused = 0;
+};
+
+inline constexpr const char* HeldContent = "root's log";
+
+// Writes to `name` in a folder open to all (fs.protected_symlinks on) with
+// `write` (true: written), over and over, up to `most` times or 20 seconds,
+// while nobody swaps the name between a file of its own and a link to a
+// descriptor of a root process.
+inline SwapRace RaceAgainstSwappedName(const std::string& name, int most,
+                                       const std::function<bool(const std::string& target)>& write) {
+  SwapRace race;
+  if (!CanRunAsOtherUsers()) return race.skipped = NotRoot(), race;
+  const ProtectedSymlinks protect;
+  if (!protect.ok()) return race.skipped = "fs.protected_symlinks is off here and cannot be turned on", race;
+  TempFolder shared, hidden;
+  const std::string log = hidden.File("log");
+  Put(log, HeldContent);
+  if (!OpenFolderToAll(shared.path(), 01777) || ::chmod(hidden.path().c_str(), 0700) != 0)
+    return race.skipped = "the folders cannot be set up", race;
+  const HeldElsewhere held(log);
+  if (!held.ok()) return race.skipped = "no process holds the file", race;
+  const NameSwapper swapper(shared.path(), name, held.Name(), Nobody, NoGroup);
+  if (!swapper.ok()) return race.skipped = "the name cannot be swapped", race;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (race.written + race.refused < most && std::chrono::steady_clock::now() < end)
+    ++(write(shared.File(name)) ? race.written : race.refused);
+  race.swapping = swapper.ok();
+  race.held = Slurp(log);
+  return race;
+}
