@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   // Each dialog that widens, moved flush right by the user and shown there
   // again: widened, it stays wholly on the screen.
   p.Lines = {Line(0, 1)};
-  p.StructureChanged();
+  ObjectsAdded(p, ObjectKind::Line);
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const struct {
     const char* name;

@@ -620,7 +620,7 @@ bool SettledAtWidth(QWidget* w, int width) {
 TEST_F(DesktopTest, ADialogThatWidensStaysWhollyOnTheScreen) {
   AddPolygons();
   project().Lines = {Line(0, 1)};
-  project().StructureChanged();
+  ObjectsAdded(project(), ObjectKind::Line);
   TCollisionForm& collision = *app->CollisionForm;
   TPolygonform& polygons = *app->Polygonform;
   TLineform& lines = *app->Lineform;
