@@ -182,7 +182,9 @@ void MakeRoomToGrow(QWidget* window, QSize size) {
   const QSize growth = (size - window->size()).expandedTo(QSize(0, 0));
   if (growth.isNull()) return;
   const QRect area = window->screen()->availableGeometry();
-  const QRect frame = window->frameGeometry();
+  // The frame as the window manager last told its margins: the widget's own
+  // frame geometry can lag a showing behind and leave them out.
+  const QRect frame = window->geometry().marginsAdded(ShownFrameMargins(window));
   const auto shift = [](int start, int end, int grown, int areaStart, int areaEnd) {
     const int wanted = std::min(0, areaEnd - (end + grown));
     return std::min(0, std::max(wanted, areaStart - start));
