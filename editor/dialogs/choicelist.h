@@ -56,9 +56,6 @@ class ChoiceList {
   // These objects are chosen, and selected in the list, as a click would.
   void Choose(const std::vector<int>& objects);
 
-  ChoiceId Id() const { return id_; }
-  ObjectKind Kind() const { return kind_; }
-
  private:
   // The list's selection made the choice's, without the handlers running.
   void SelectChosen();
